@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <stdexcept>
+
+namespace pelorin {
+
+// The stable codes of every error the system raises. The automation host
+// turns each into the D-Bus error name "Pelorin.Automation.Error.<name>", so
+// names once published never change.
+enum class ErrorCode {
+  Overflow,        // a 16-bit count, a position or a double left its range
+  Database,        // the database engine could not open or read a file or table
+  NoElementTable,  // a lookup while no element table is open
+  UnknownMember,   // a late-bound call named a member the class does not have
+  TypeMismatch,    // an argument that cannot be converted to the member's type
+  ReadOnly,        // a put of a read-only member
+  NotOwner,        // a call on an object from a connection that did not create it
+  NoSuchObject,    // a call on an object that is gone or never was
+  Automation,      // any other failure of the automation host or its peer
+};
+
+// Name of the code as it appears in D-Bus error names: "Overflow", "Database", ...
+const char* ErrorCodeName(ErrorCode code);
+
+// The one error family of the system. The message says what failed and where
+// (the file, the member, the position), in English, for programmers.
+class Error : public std::runtime_error {
+ public:
+  Error(ErrorCode code, const QString& message);
+
+  ErrorCode code() const noexcept { return code_; }
+  QString message() const { return QString::fromUtf8(what()); }
+
+ private:
+  ErrorCode code_;
+};
+
+// A 16-bit signed count, position or length that must not wrap: the original
+// platform counts these in 16 bits and stops with an overflow beyond 32,767.
+// `what` names the quantity for the error message.
+[[noreturn]] void ThrowOverflow(const QString& what);
+
+inline int16_t CheckedInt16(long long value, const char* what) {
+  if (value > INT16_MAX || value < INT16_MIN)
+    ThrowOverflow(QString::fromUtf8(what));
+  return static_cast<int16_t>(value);
+}
+
+}  // namespace pelorin

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <memory>
+
+namespace pelorin {
+
+// The data-source control: a view over every record of one table of an
+// Access database file (Jet 3, Jet 4 or ACE), read through libmdb. Its
+// settings are public fields, as on the original control; Refresh() opens
+// the file named by DatabaseName and reads RecordSource into the view.
+//
+// The view has a current record and a no-match flag that every user shares.
+// Finds compare a literal text with a column, ignoring letter case, and cost
+// O(1): Refresh() builds a case-folded index of each column, keeping the
+// first record in the table's own order for each key.
+//
+// Every failure raises pelorin::Error with ErrorCode::Database and a message
+// that names the file and the reason; nothing is printed.
+class DataControl {
+ public:
+  DataControl();
+  ~DataControl();
+  DataControl(const DataControl&) = delete;
+  DataControl& operator=(const DataControl&) = delete;
+
+  QString Connect = QStringLiteral("Access");
+  QString DatabaseName;
+  bool Exclusive = false;
+  bool ReadOnly = true;
+  QString RecordSource = QStringLiteral("ATOMS");
+
+  // Opens DatabaseName, reads the table RecordSource whole and closes the
+  // file again. On failure the view is left closed, never half-read.
+  void Refresh();
+  // Drops the view; the settings stay.
+  void Close();
+  bool IsOpen() const;
+
+  // Makes the first record, in the table's order, whose `column` equals
+  // `literal` without regard to letter case the current one; sets NoMatch()
+  // when there is none (the current record then stays where it was).
+  // `literal` is data: no character in it has a special meaning.
+  // Raises a Database error when the view is closed or has no such column.
+  void FindFirst(QStringView column, QStringView literal);
+  bool NoMatch() const;
+
+  // The text of `column` in the current record: text as stored, numbers in
+  // their shortest decimal form with "." (a Single 1.008 reads "1.008").
+  // Raises a Database error for a null field, a missing column, or when there
+  // is no current record.
+  QString FieldText(QStringView column) const;
+
+  // Record navigation, for the navigation bar. Positions count from 0;
+  // -1 means no current record (an empty table).
+  int RecordCount() const;
+  int AbsolutePosition() const;
+  void MoveFirst();
+  void MovePrevious();  // stops at the first record
+  void MoveNext();      // stops at the last record
+  void MoveLast();
+
+ private:
+  struct View;
+  std::unique_ptr<View> view_;
+  int current_ = -1;
+  bool noMatch_ = false;
+};
+
+}  // namespace pelorin
