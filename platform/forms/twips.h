@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QRect>
+
+class QWidget;
+
+namespace pelorin::forms {
+
+// Places and sizes of windows and controls are kept in twips, a twentieth of
+// a printer's point, so that a form looks the same at any screen density.
+// Pixels are twips × logical DPI ÷ 1440, rounded: 96 DPI gives 15 twips a
+// pixel.
+inline constexpr int kTwipsPerInch = 1440;
+
+int TwipsToPixels(int twips, qreal dpi);
+QRect TwipsToPixels(const QRect& twips, qreal dpi);
+
+// The logical DPI of the screen `widget` is on (its window's screen, or the
+// primary screen while it has none yet). Horizontal and vertical DPI are the
+// same on every screen Qt reports, so one figure serves both axes.
+qreal LogicalDpi(const QWidget* widget);
+
+// Puts `widget` (a control) at a rect in twips of its parent's client area.
+void PlaceControl(QWidget* widget, const QRect& twips);
+
+// Sizes and places the top-level `window` so that its client area `client`
+// (a QMainWindow's central widget: what lies below the menu bar) has the
+// given screen rect in twips. The frame and the menu bar are added around
+// it, so the client area itself keeps the exact size.
+void PlaceClientArea(QWidget* window, QWidget* client, const QRect& twips);
+
+}  // namespace pelorin::forms
