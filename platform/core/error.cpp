@@ -13,6 +13,7 @@ const char* ErrorCodeName(ErrorCode code) {
     case ErrorCode::NotOwner: return "NotOwner";
     case ErrorCode::NoSuchObject: return "NoSuchObject";
     case ErrorCode::Automation: return "Automation";
+    case ErrorCode::Settings: return "Settings";
   }
   return "Automation";
 }

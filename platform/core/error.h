@@ -20,6 +20,7 @@ enum class ErrorCode {
   NotOwner,        // a call on an object from a connection that did not create it
   NoSuchObject,    // a call on an object that is gone or never was
   Automation,      // any other failure of the automation host or its peer
+  Settings,        // the per-user settings store could not be written
 };
 
 // Name of the code as it appears in D-Bus error names: "Overflow", "Database", ...
