@@ -1,1 +1,244 @@
-// filled in by the folder's developer
+#include "platform/data/data_control.h"
+
+#include "platform/core/error.h"
+#include "platform/data/mdb_reader.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace pelorin {
+namespace {
+
+[[noreturn]] void Fail(const QString& message) { throw Error(ErrorCode::Database, message); }
+
+// Letter case is folded one UTF-16 unit at a time (simple case folding), so a
+// folded text has the length of the original and a find can fold the
+// literal as it hashes and compares it, without building a folded copy.
+inline char16_t Fold(char16_t c) {
+  if (c < 0x80) return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+  return QChar::toCaseFolded(c);
+}
+
+inline uint32_t HashFolded(QStringView text) {
+  uint32_t h = 2166136261u;  // FNV-1a over folded units
+  for (QChar c : text) {
+    h ^= Fold(c.unicode());
+    h *= 16777619u;
+  }
+  return h ^ (h >> 15);
+}
+
+// Open-addressing table from a folded key to the first row holding it.
+class FoldedIndex {
+ public:
+  void Build(const std::vector<QString>& folded, const std::vector<bool>& present) {
+    size_t capacity = 8;
+    while (capacity < folded.size() * 2) capacity *= 2;
+    slots_.assign(capacity, Slot{});
+    mask_ = capacity - 1;
+    keys_ = &folded;
+    for (size_t row = 0; row < folded.size(); ++row) {
+      if (!present[row]) continue;
+      const uint32_t h = HashFolded(folded[row]);
+      size_t i = h & mask_;
+      bool seen = false;
+      while (slots_[i].row >= 0) {
+        if (slots_[i].hash == h && folded[slots_[i].row] == folded[row]) {
+          seen = true;  // an earlier row in the table's order keeps the key
+          break;
+        }
+        i = (i + 1) & mask_;
+      }
+      if (!seen) slots_[i] = Slot{h, static_cast<int32_t>(row)};
+    }
+  }
+
+  // The first row whose folded key equals `literal` folded, or -1.
+  int Find(QStringView literal) const {
+    const uint32_t h = HashFolded(literal);
+    for (size_t i = h & mask_;; i = (i + 1) & mask_) {
+      const Slot& s = slots_[i];
+      if (s.row < 0) return -1;
+      if (s.hash == h && Equal((*keys_)[s.row], literal)) return s.row;
+    }
+  }
+
+ private:
+  struct Slot {
+    uint32_t hash = 0;
+    int32_t row = -1;
+  };
+  static bool Equal(const QString& folded, QStringView literal) {
+    if (folded.size() != literal.size()) return false;
+    const QChar* a = folded.constData();
+    const QChar* b = literal.data();
+    for (qsizetype i = 0; i < literal.size(); ++i)
+      if (a[i].unicode() != Fold(b[i].unicode())) return false;
+    return true;
+  }
+
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;
+  const std::vector<QString>* keys_ = nullptr;
+};
+
+}  // namespace
+
+struct DataControl::View {
+  struct Column {
+    QString name;
+    std::vector<QString> text;     // per row: the field's text form
+    std::vector<bool> hasText;     // false for a null or a value with no text form
+    std::vector<bool> isNull;
+    std::vector<QString> folded;   // per row: text with letter case folded
+    FoldedIndex index;
+  };
+  QString fileName;
+  QString tableName;
+  std::vector<Column> columns;
+  int rowCount = 0;
+
+  int ColumnIndex(QStringView name) const {
+    for (size_t i = 0; i < columns.size(); ++i)
+      if (columns[i].name.size() == name.size() &&
+          QStringView(columns[i].name).compare(name, Qt::CaseInsensitive) == 0)
+        return static_cast<int>(i);
+    return -1;
+  }
+};
+
+DataControl::DataControl() = default;
+DataControl::~DataControl() = default;
+
+void DataControl::Refresh() {
+  const QString fileName = DatabaseName;
+  if (fileName.isEmpty()) {
+    Close();
+    Fail(QStringLiteral("Cannot read the database file: no file name is set"));
+  }
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) {
+    Close();
+    Fail(QStringLiteral("Cannot read the database file \"%1\": %2").arg(fileName, file.errorString()));
+  }
+  QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    Close();
+    Fail(QStringLiteral("Cannot read the database file \"%1\": %2").arg(fileName, file.errorString()));
+  }
+  file.close();
+  RefreshFromBytes(std::move(bytes), fileName);
+}
+
+void DataControl::RefreshFromBytes(QByteArray bytes, const QString& fileName) {
+  // The old view goes first: a failed refresh leaves the view closed rather
+  // than showing the records of a file the settings no longer name.
+  Close();
+  if (Connect.compare(QStringLiteral("Access"), Qt::CaseInsensitive) != 0 && !Connect.isEmpty())
+    Fail(QStringLiteral("Cannot read the database file \"%1\": unsupported connection type \"%2\"")
+             .arg(fileName, Connect));
+  mdb::TableData data = mdb::ReadTable(bytes, fileName, RecordSource);
+
+  auto view = std::make_unique<View>();
+  view->fileName = fileName;
+  view->tableName = RecordSource;
+  view->rowCount = static_cast<int>(data.rows.size());
+  view->columns.resize(data.columnNames.size());
+  for (size_t c = 0; c < data.columnNames.size(); ++c) {
+    View::Column& column = view->columns[c];
+    column.name = data.columnNames[c];
+    column.text.reserve(data.rows.size());
+    column.folded.reserve(data.rows.size());
+    for (auto& row : data.rows) {
+      mdb::Field& field = row[c];
+      const bool hasText = field.kind == mdb::Field::Kind::Text;
+      column.hasText.push_back(hasText);
+      column.isNull.push_back(field.kind == mdb::Field::Kind::Null);
+      QString folded;
+      if (hasText) {
+        folded.resize(field.text.size());
+        for (qsizetype i = 0; i < field.text.size(); ++i)
+          folded[i] = QChar(Fold(field.text[i].unicode()));
+      }
+      column.folded.push_back(std::move(folded));
+      column.text.push_back(std::move(field.text));
+    }
+    column.index.Build(column.folded, column.hasText);
+  }
+  view_ = std::move(view);
+  current_ = view_->rowCount > 0 ? 0 : -1;
+  noMatch_ = false;
+}
+
+void DataControl::Close() {
+  view_.reset();
+  current_ = -1;
+  noMatch_ = false;
+}
+
+bool DataControl::IsOpen() const { return view_ != nullptr; }
+
+int DataControl::ColumnIndex(QStringView column) const {
+  if (!view_) Fail(QStringLiteral("The element view is not open"));
+  const int index = view_->ColumnIndex(column);
+  if (index < 0)
+    Fail(QStringLiteral("Table \"%1\" of the database file \"%2\" has no column \"%3\"")
+             .arg(view_->tableName, view_->fileName, column.toString()));
+  return index;
+}
+
+void DataControl::FindFirst(QStringView column, QStringView literal) {
+  FindFirst(ColumnIndex(column), literal);
+}
+
+void DataControl::FindFirst(int column, QStringView literal) {
+  if (!view_) Fail(QStringLiteral("The element view is not open"));
+  if (column < 0 || column >= static_cast<int>(view_->columns.size()))
+    Fail(QStringLiteral("Table \"%1\" has no column number %2").arg(view_->tableName).arg(column));
+  const int row = view_->columns[column].index.Find(literal);
+  noMatch_ = row < 0;
+  if (row >= 0) current_ = row;
+}
+
+bool DataControl::NoMatch() const { return noMatch_; }
+
+QString DataControl::FieldText(QStringView column) const { return FieldText(ColumnIndex(column)); }
+
+QString DataControl::FieldText(int column) const {
+  if (!view_) Fail(QStringLiteral("The element view is not open"));
+  if (column < 0 || column >= static_cast<int>(view_->columns.size()))
+    Fail(QStringLiteral("Table \"%1\" has no column number %2").arg(view_->tableName).arg(column));
+  if (current_ < 0)
+    Fail(QStringLiteral("Table \"%1\" of the database file \"%2\" has no current record")
+             .arg(view_->tableName, view_->fileName));
+  const View::Column& c = view_->columns[column];
+  if (!c.hasText[current_])
+    Fail(QStringLiteral("Field \"%1\" of record %2 of table \"%3\" in \"%4\" %5")
+             .arg(c.name)
+             .arg(current_ + 1)
+             .arg(view_->tableName, view_->fileName,
+                  c.isNull[current_] ? QStringLiteral("is null and has no text form")
+                                     : QStringLiteral("has no text form")));
+  return c.text[current_];
+}
+
+int DataControl::RecordCount() const { return view_ ? view_->rowCount : 0; }
+int DataControl::AbsolutePosition() const { return current_; }
+
+void DataControl::MoveFirst() {
+  if (view_ && view_->rowCount > 0) current_ = 0;
+}
+void DataControl::MovePrevious() {
+  if (current_ > 0) --current_;
+}
+void DataControl::MoveNext() {
+  if (view_ && current_ + 1 < view_->rowCount) ++current_;
+}
+void DataControl::MoveLast() {
+  if (view_ && view_->rowCount > 0) current_ = view_->rowCount - 1;
+}
+
+}  // namespace pelorin

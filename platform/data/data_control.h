@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
@@ -26,15 +27,24 @@ class DataControl {
   DataControl(const DataControl&) = delete;
   DataControl& operator=(const DataControl&) = delete;
 
+  // "Access" (or empty): the only kind of source there is.
   QString Connect = QStringLiteral("Access");
   QString DatabaseName;
+  // Advisory only: the file is read whole and closed again within Refresh(),
+  // so it is never held open, shared or not.
   bool Exclusive = false;
+  // The view is always read-only, whatever this says: there is no writing
+  // through this control. false is accepted and changes nothing.
   bool ReadOnly = true;
+  // The table's name, matched without regard to letter case.
   QString RecordSource = QStringLiteral("ATOMS");
 
   // Opens DatabaseName, reads the table RecordSource whole and closes the
   // file again. On failure the view is left closed, never half-read.
   void Refresh();
+  // Refresh() from the bytes of a file already in memory; `fileName` is only
+  // used in messages. Refresh() reads the file and comes here.
+  void RefreshFromBytes(QByteArray bytes, const QString& fileName);
   // Drops the view; the settings stay.
   void Close();
   bool IsOpen() const;
@@ -47,8 +57,17 @@ class DataControl {
   void FindFirst(QStringView column, QStringView literal);
   bool NoMatch() const;
 
+  // The number of a column, matched without regard to case, for the
+  // overloads below that skip the name lookup; valid until the next
+  // Refresh(). Raises a Database error when there is no such column.
+  int ColumnIndex(QStringView column) const;
+  void FindFirst(int column, QStringView literal);
+  QString FieldText(int column) const;
+
   // The text of `column` in the current record: text as stored, numbers in
-  // their shortest decimal form with "." (a Single 1.008 reads "1.008").
+  // their shortest decimal form with "." (a Single 1.008 reads "1.008"),
+  // without an exponent from 1e-5 up to 1e15; Currency as its decimal value
+  // ("3.5"); a date as "YYYY-MM-DD hh:mm:ss"; a Boolean as "True" or "False".
   // Raises a Database error for a null field, a missing column, or when there
   // is no current record.
   QString FieldText(QStringView column) const;

@@ -1,0 +1,3 @@
+pelorin_add_test(data_control_test GTEST LABELS data
+  SOURCES data_control_test.cpp
+  DEPS pelorin::data)
