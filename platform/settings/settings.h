@@ -6,11 +6,22 @@ namespace pelorin {
 
 // The per-user store of text settings by application, section and key: an
 // INI file per application, $XDG_CONFIG_HOME/Pelorin/<application>.ini
-// (~/.config when XDG_CONFIG_HOME is unset). A missing, unreadable or damaged
-// store reads as nothing stored; a save replaces the file atomically.
+// (~/.config when XDG_CONFIG_HOME is unset or not absolute), found afresh at
+// every call. Values are kept exactly: any character a path can hold, blanks
+// at either end and line feeds included.
+//
+// A missing, unreadable or damaged store reads as nothing stored, that is as
+// `defaultValue`. A save keeps every other key of the file and replaces the
+// file atomically (temporary file beside it, flushed to disk, renamed over
+// it), so a process killed while saving leaves the old store or the new one;
+// a save that fails raises pelorin::Error (ErrorCode::Settings) naming the
+// file and the reason.
 QString GetSetting(const QString& application, const QString& section, const QString& key,
                    const QString& defaultValue = QString());
 void SaveSetting(const QString& application, const QString& section, const QString& key,
                  const QString& value);
+
+// The file that holds the settings of `application`, as the calls above find it now.
+QString SettingsFilePath(const QString& application);
 
 }  // namespace pelorin

@@ -1,0 +1,276 @@
+#include "platform/settings/settings.h"
+
+#include "platform/core/error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <random>
+#include <thread>
+
+extern char** environ;
+
+namespace pelorin {
+namespace {
+
+const QString kApp = QStringLiteral("chemical");
+const QString kSection = QStringLiteral("Settings");
+const QString kKey = QStringLiteral("DataBaseFileName");
+
+// Every test gets its own empty configuration home.
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home_.isValid());
+    qputenv("XDG_CONFIG_HOME", home_.path().toUtf8());
+  }
+  void TearDown() override { qunsetenv("XDG_CONFIG_HOME"); }
+
+  QString storePath() const { return home_.path() + QStringLiteral("/Pelorin/chemical.ini"); }
+
+  void writeStore(const QByteArray& contents) {
+    ASSERT_TRUE(QDir().mkpath(home_.path() + QStringLiteral("/Pelorin")));
+    QFile file(storePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(contents);
+  }
+
+  QTemporaryDir home_;
+};
+
+TEST_F(SettingsTest, TheStoreIsOneIniFilePerApplicationUnderTheConfigHome) {
+  EXPECT_EQ(SettingsFilePath(kApp), storePath());
+  SaveSetting(kApp, kSection, kKey, QStringLiteral("/data/chemical.mdb"));
+  QFile file(storePath());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("[Settings]\nDataBaseFileName=/data/chemical.mdb\n"));
+}
+
+TEST_F(SettingsTest, NothingStoredReadsAsTheDefault) {
+  EXPECT_EQ(GetSetting(kApp, kSection, kKey, QStringLiteral("fallback")), QStringLiteral("fallback"));
+  EXPECT_EQ(GetSetting(kApp, kSection, kKey), QString());
+  SaveSetting(kApp, kSection, QStringLiteral("Other"), QStringLiteral("x"));
+  EXPECT_EQ(GetSetting(kApp, kSection, kKey, QStringLiteral("fallback")), QStringLiteral("fallback"));
+  EXPECT_EQ(GetSetting(QStringLiteral("Tovrin"), kSection, QStringLiteral("Other"), QStringLiteral("d")),
+            QStringLiteral("d"));
+}
+
+TEST_F(SettingsTest, TheConfigHomeIsReadAtEveryCall) {
+  SaveSetting(kApp, kSection, kKey, QStringLiteral("first"));
+  QTemporaryDir other;
+  qputenv("XDG_CONFIG_HOME", other.path().toUtf8());
+  EXPECT_EQ(GetSetting(kApp, kSection, kKey, QStringLiteral("none")), QStringLiteral("none"));
+  SaveSetting(kApp, kSection, kKey, QStringLiteral("second"));
+  EXPECT_TRUE(QFile::exists(other.path() + QStringLiteral("/Pelorin/chemical.ini")));
+
+  // Unset, the store lies under ~/.config.
+  const QByteArray oldHome = qgetenv("HOME");
+  qunsetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", home_.path().toUtf8());
+  EXPECT_EQ(SettingsFilePath(kApp), home_.path() + QStringLiteral("/.config/Pelorin/chemical.ini"));
+  qputenv("HOME", oldHome);
+}
+
+struct RoundTripCase {
+  const char* name;
+  const char16_t* value;
+};
+
+class RoundTrip : public SettingsTest, public ::testing::WithParamInterface<RoundTripCase> {};
+
+TEST_P(RoundTrip, AValueReadsBackUnchanged) {
+  const QString value = QString::fromUtf16(GetParam().value);
+  SaveSetting(kApp, kSection, kKey, value);
+  EXPECT_EQ(GetSetting(kApp, kSection, kKey, QStringLiteral("<none>")), value);
+}
+
+const RoundTripCase kRoundTripCases[] = {
+    {"plain", u"/home/user/chemical.mdb"},
+    {"japanese_and_blanks", u"/home/ユーザー/化学 データ/ﾃﾞｰﾀﾍﾞｰｽ 1.mdb"},
+    {"ini_specials", u"/tmp/a=b;c#d[e]f\\g\"h'i`j,k.mdb"},
+    {"comma_and_blank", u"/tmp/a, b.mdb"},
+    {"leading_and_trailing_blanks", u"  /tmp/x.mdb  "},
+    {"line_feeds_and_controls", u"/tmp/a\nb\r\nc\td\x01" u"e\x7f.mdb\n"},
+    {"qt_variant_marker", u"@Variant(\\0\\0\\0\\x7f)"},
+    {"at_signs", u"@@x@"},
+    {"section_like", u"[General]\n[Settings]\nDataBaseFileName=/evil.mdb"},
+    {"percent", u"%General%U0041"},
+    {"empty", u""},
+    {"pattern_after_cancel", u"*.mdb"},
+    {"non_bmp", u"/tmp/\U0001F9EA.mdb"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Values, RoundTrip, ::testing::ValuesIn(kRoundTripCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsTest, ASaveKeepsTheOtherKeysAndSections) {
+  SaveSetting(kApp, kSection, kKey, QStringLiteral("old"));
+  SaveSetting(kApp, kSection, QStringLiteral("Other"), QStringLiteral("keep me"));
+  SaveSetting(kApp, QStringLiteral("Window"), QStringLiteral("Left"), QStringLiteral("120"));
+  SaveSetting(QStringLiteral("Tovrin"), kSection, kKey, QStringLiteral("tovrin's"));
+  SaveSetting(kApp, kSection, kKey, QStringLiteral("new"));
+
+  EXPECT_EQ(GetSetting(kApp, kSection, kKey), QStringLiteral("new"));
+  EXPECT_EQ(GetSetting(kApp, kSection, QStringLiteral("Other")), QStringLiteral("keep me"));
+  EXPECT_EQ(GetSetting(kApp, QStringLiteral("Window"), QStringLiteral("Left")), QStringLiteral("120"));
+  EXPECT_EQ(GetSetting(QStringLiteral("Tovrin"), kSection, kKey), QStringLiteral("tovrin's"));
+}
+
+TEST_F(SettingsTest, AValueSavedAMomentAgoWithTheSameLengthIsReadBack) {
+  // Same length, same second: a reader that trusts size and time reads stale.
+  for (const char* value : {"/tmp/a.mdb", "/tmp/b.mdb", "/tmp/c.mdb"}) {
+    SaveSetting(kApp, kSection, kKey, QString::fromLatin1(value));
+    EXPECT_EQ(GetSetting(kApp, kSection, kKey), QString::fromLatin1(value));
+  }
+}
+
+struct DamagedCase {
+  const char* name;
+  QByteArray contents;
+};
+
+class DamagedStore : public SettingsTest, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(DamagedStore, ReadsAsNothingStoredAndASaveRepairsIt) {
+  writeStore(GetParam().contents);
+  EXPECT_EQ(GetSetting(kApp, kSection, kKey, QStringLiteral("default")), QStringLiteral("default"));
+  SaveSetting(kApp, kSection, kKey, QStringLiteral("/tmp/x.mdb"));
+  EXPECT_EQ(GetSetting(kApp, kSection, kKey, QStringLiteral("default")), QStringLiteral("/tmp/x.mdb"));
+}
+
+const DamagedCase kDamagedCases[] = {
+    {"unclosed_section", QByteArray("[Settings\nDataBaseFileName=/tmp/old.mdb\n")},
+    {"line_without_equals", QByteArray("[Settings]\nDataBaseFileName=/tmp/old.mdb\ngarbage line\n")},
+    {"binary", QByteArray("\x00\xff\xfe[\x01\x02\nDataBase\x00FileName\xc3", 18)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Contents, DamagedStore, ::testing::ValuesIn(kDamagedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsTest, AnEmptyStoreReadsAsNothingStored) {
+  writeStore(QByteArray());
+  EXPECT_EQ(GetSetting(kApp, kSection, kKey, QStringLiteral("default")), QStringLiteral("default"));
+}
+
+TEST_F(SettingsTest, AFailedSaveNamesTheFileAndTheReason) {
+  // The store's folder cannot be made: a file stands in its place.
+  QFile blocker(home_.path() + QStringLiteral("/Pelorin"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  try {
+    SaveSetting(kApp, kSection, kKey, QStringLiteral("x"));
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.code(), ErrorCode::Settings);
+    EXPECT_EQ(e.message(), QStringLiteral("Cannot save the setting to %1: cannot create the folder %2")
+                               .arg(storePath(), home_.path() + QStringLiteral("/Pelorin")));
+  }
+  EXPECT_EQ(GetSetting(kApp, kSection, kKey, QStringLiteral("default")), QStringLiteral("default"));
+}
+
+TEST_F(SettingsTest, AnUnreadableStoreReadsAsNothingStoredAndIsNotOverwritten) {
+  if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
+  SaveSetting(kApp, kSection, QStringLiteral("Other"), QStringLiteral("keep"));
+  ASSERT_TRUE(QFile::setPermissions(storePath(), QFileDevice::WriteOwner));
+  EXPECT_EQ(GetSetting(kApp, kSection, QStringLiteral("Other"), QStringLiteral("d")), QStringLiteral("d"));
+  try {
+    SaveSetting(kApp, kSection, kKey, QStringLiteral("x"));
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.code(), ErrorCode::Settings);
+    EXPECT_TRUE(e.message().startsWith(QStringLiteral("Cannot save the setting to ") + storePath() +
+                                       QStringLiteral(": ")))
+        << e.what();
+  }
+  ASSERT_TRUE(QFile::setPermissions(storePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+  EXPECT_EQ(GetSetting(kApp, kSection, QStringLiteral("Other")), QStringLiteral("keep"));
+}
+
+TEST_F(SettingsTest, AFolderInPlaceOfTheStoreReadsAsNothingStoredAndFailsToSave) {
+  ASSERT_TRUE(QDir().mkpath(storePath()));
+  EXPECT_EQ(GetSetting(kApp, kSection, kKey, QStringLiteral("d")), QStringLiteral("d"));
+  try {
+    SaveSetting(kApp, kSection, kKey, QStringLiteral("x"));
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.code(), ErrorCode::Settings);
+    EXPECT_TRUE(e.message().startsWith(QStringLiteral("Cannot save the setting to ") + storePath() +
+                                       QStringLiteral(": ")))
+        << e.what();
+  }
+  EXPECT_TRUE(QFileInfo(storePath()).isDir());
+}
+
+TEST_F(SettingsTest, AnApplicationNameThatIsNoFileNameIsRefused) {
+  EXPECT_EQ(GetSetting(QStringLiteral("../evil"), kSection, kKey, QStringLiteral("d")), QStringLiteral("d"));
+  try {
+    SaveSetting(QStringLiteral("../evil"), kSection, kKey, QStringLiteral("x"));
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.code(), ErrorCode::Settings);
+  }
+  EXPECT_FALSE(QFile::exists(home_.path() + QStringLiteral("/evil.ini")));
+}
+
+// A child saves in a loop and is killed at random moments; after every kill
+// the store must read back as one whole value that the child wrote, or the
+// one before, with the other key intact.
+TEST_F(SettingsTest, AProcessKilledWhileSavingLeavesAWholeStore) {
+  const QString initial = QStringLiteral("/initial/0//end");
+  SaveSetting(kApp, kSection, kKey, initial);
+  SaveSetting(kApp, kSection, QStringLiteral("Other"), QStringLiteral("keep"));
+
+  // The child's scratch files go into the test's home, not the shared /tmp.
+  const QByteArray tmp = (home_.path() + QStringLiteral("/tmp")).toUtf8();
+  ASSERT_TRUE(QDir().mkpath(QString::fromUtf8(tmp)));
+  const QByteArray xdgEnv = "XDG_CONFIG_HOME=" + home_.path().toUtf8();
+  const QByteArray tmpEnv = "TMPDIR=" + tmp;
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e) {
+    if (strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0 && strncmp(*e, "TMPDIR=", 7) != 0) env.push_back(*e);
+  }
+  env.push_back(const_cast<char*>(xdgEnv.constData()));
+  env.push_back(const_cast<char*>(tmpEnv.constData()));
+  env.push_back(nullptr);
+
+  const QRegularExpression shape(QStringLiteral("^/(initial|child)/(\\d+)/(x*)/end$"));
+  std::mt19937 random(20240601);
+  std::uniform_int_distribution<int> delayMs(2, 40);
+  QSet<QString> seen;
+  for (int round = 0; round < 50; ++round) {
+    char program[] = SAVE_LOOP_PATH;
+    char app[] = "chemical";
+    char prefix[] = "/child";
+    char* argv[] = {program, app, prefix, nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, program, nullptr, nullptr, argv, env.data()), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself in round " << round;
+
+    const QString value = GetSetting(kApp, kSection, kKey, QStringLiteral("<nothing>"));
+    const QRegularExpressionMatch match = shape.match(value);
+    ASSERT_TRUE(match.hasMatch()) << "round " << round << ": " << value.toStdString();
+    EXPECT_EQ(match.captured(2).toInt(), match.captured(3).size()) << value.toStdString();
+    ASSERT_EQ(GetSetting(kApp, kSection, QStringLiteral("Other")), QStringLiteral("keep"));
+    seen.insert(value);
+  }
+  // The kills must have landed among saves, not only before the first.
+  EXPECT_GT(seen.size(), 2);
+}
+
+}  // namespace
+}  // namespace pelorin
