@@ -160,3 +160,176 @@ TEST(DataControlErrors, ClosedViewRaises) {
 
 }  // namespace
 }  // namespace pelorin
+
+namespace pelorin {
+namespace {
+
+using jet4::Column;
+using jet4::ColumnType;
+using jet4::Value;
+
+// A file of the given ATOMS rows (ID, SYMBOL, WEIGHT as Text or Double).
+QByteArray AtomsFile(std::vector<std::vector<Value>> rows, ColumnType weightType = ColumnType::Double) {
+  return jet4::BuildDatabase({jet4::Table{
+      QStringLiteral("ATOMS"),
+      {Column{QStringLiteral("ID"), ColumnType::Long}, Column{QStringLiteral("SYMBOL"), ColumnType::Text, 3},
+       Column{QStringLiteral("WEIGHT"), weightType}},
+      std::move(rows)}});
+}
+
+void OpenBytes(DataControl& control, QByteArray bytes) {
+  control.RecordSource = QStringLiteral("ATOMS");
+  control.RefreshFromBytes(std::move(bytes), QStringLiteral("fixture.mdb"));
+}
+
+TEST(WrittenFiles, SymbolsEqualButForCaseFindTheFirst) {
+  DataControl control;
+  OpenBytes(control, AtomsFile({{int32_t{1}, QStringLiteral("Co"), 58.933},
+                                {int32_t{2}, QStringLiteral("CO"), 28.01},
+                                {int32_t{3}, QStringLiteral("co"), 1.0}}));
+  for (const char16_t* asked : {u"co", u"CO", u"cO", u"Co"}) {
+    control.FindFirst(u"symbol", QStringView(asked));
+    ASSERT_FALSE(control.NoMatch());
+    EXPECT_EQ(control.FieldText(u"SYMBOL").toStdString(), "Co");
+    EXPECT_EQ(control.FieldText(u"WEIGHT").toStdString(), "58.933");
+  }
+}
+
+TEST(WrittenFiles, LiteralIsData) {
+  DataControl control;
+  OpenBytes(control, AtomsFile({{int32_t{1}, QStringLiteral("H"), 1.008}}));
+  for (const char16_t* asked : {u"'", u"H' OR '1'='1", u"*", u"H*", u"?", u"", u"h "}) {
+    control.FindFirst(u"SYMBOL", QStringView(asked));
+    EXPECT_TRUE(control.NoMatch()) << QString::fromUtf16(asked).toStdString();
+  }
+  control.FindFirst(u"ID", u"1");
+  EXPECT_FALSE(control.NoMatch());
+}
+
+TEST(WrittenFiles, TextWeightsAsStoredAndEmptyIsNotNull) {
+  DataControl control;
+  OpenBytes(control, AtomsFile({{int32_t{1}, QStringLiteral("H"), QStringLiteral("  1.008")},
+                                {int32_t{2}, QStringLiteral("He"), QStringLiteral("n/a")},
+                                {int32_t{3}, QStringLiteral("Li"), QString()}},
+                               ColumnType::Text));
+  control.FindFirst(u"SYMBOL", u"h");
+  EXPECT_EQ(control.FieldText(u"WEIGHT").toStdString(), "  1.008");
+  control.FindFirst(u"SYMBOL", u"he");
+  EXPECT_EQ(control.FieldText(u"WEIGHT").toStdString(), "n/a");
+}
+
+TEST(WrittenFiles, NullFieldOfAFoundRecordRaises) {
+  DataControl control;
+  OpenBytes(control, AtomsFile({{int32_t{1}, QStringLiteral("H"), std::monostate{}},
+                                {int32_t{2}, std::monostate{}, 4.0026}}));
+  control.FindFirst(u"SYMBOL", u"H");
+  ASSERT_FALSE(control.NoMatch());
+  const std::string message = DatabaseError([&] { (void)control.FieldText(u"WEIGHT"); });
+  EXPECT_NE(message.find("is null and has no text form"), std::string::npos) << message;
+  EXPECT_NE(message.find("fixture.mdb"), std::string::npos) << message;
+  control.FindFirst(u"ID", u"2");
+  ASSERT_FALSE(control.NoMatch());
+  EXPECT_NE(DatabaseError([&] { (void)control.FieldText(u"SYMBOL"); }).find("null"), std::string::npos);
+  control.FindFirst(u"SYMBOL", u"");
+  EXPECT_TRUE(control.NoMatch()) << "a null equals no text, not even the empty one";
+}
+
+TEST(WrittenFiles, EnvironmentDoesNotSteerDecoding) {
+  // libmdb takes its target character set from MDBICONV; our text is UTF-8
+  // whatever it says.
+  const QByteArray file = AtomsFile({{int32_t{1}, QStringLiteral("Hé"), 1.0}});
+  setenv("MDBICONV", "UTF-16LE", 1);
+  DataControl control;
+  OpenBytes(control, file);
+  unsetenv("MDBICONV");
+  control.MoveFirst();
+  EXPECT_EQ(control.FieldText(u"SYMBOL"), QStringLiteral("Hé"));
+}
+
+struct BadFile {
+  const char* name;
+  std::function<QByteArray()> bytes;
+  const char* reason;
+};
+
+class BadFileTest : public testing::TestWithParam<BadFile> {};
+
+TEST_P(BadFileTest, RaisesWithTheReasonAndPrintsNothing) {
+  const BadFile& c = GetParam();
+  DataControl control;
+  OpenBytes(control, AtomsFile({{int32_t{1}, QStringLiteral("H"), 1.008}}));
+  ASSERT_TRUE(control.IsOpen());
+  testing::internal::CaptureStderr();
+  const std::string message = DatabaseError([&] { OpenBytes(control, c.bytes()); });
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_NE(message.find("fixture.mdb"), std::string::npos) << message;
+  EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+  EXPECT_FALSE(control.IsOpen()) << "a failed refresh leaves the view closed";
+}
+
+// The row pointer at TDEF offset 55 of the ATOMS definition, and the data
+// page that holds the usage maps.
+constexpr int kPage = 4096;
+
+QByteArray WithEmptyUsageMap() {
+  // The owned-pages map of ATOMS becomes a row of length 0: libmdb 1.0.0
+  // reads through a NULL pointer there.
+  QByteArray b = AtomsFile({{int32_t{1}, QStringLiteral("H"), 1.008}});
+  const int tdef = 4;  // writer's layout: ATOMS definition on page 4
+  const auto* p = reinterpret_cast<const unsigned char*>(b.constData());
+  const uint32_t ptr = p[tdef * kPage + 55] | p[tdef * kPage + 56] << 8 | p[tdef * kPage + 57] << 16;
+  const int page = static_cast<int>(ptr >> 8);
+  const int row = static_cast<int>(ptr & 0xFF);
+  // Make row `row` start where the row before it starts (or at the page end).
+  const int slot = page * kPage + 0x0E + 2 * row;
+  const int end = row == 0 ? kPage : (p[slot - 2] | p[slot - 1] << 8) & 0x1FFF;
+  b[slot] = static_cast<char>(end & 0xFF);
+  b[slot + 1] = static_cast<char>((end >> 8) & 0xFF);
+  return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, BadFileTest,
+    testing::Values(
+        BadFile{"empty", [] { return QByteArray(); }, "the file is empty"},
+        BadFile{"text", [] { return QByteArray("ID,SYMBOL,WEIGHT\n1,H,1.008\n"); }, "not an Access database file"},
+        BadFile{"badVersion",
+                [] {
+                  QByteArray b = AtomsFile({});
+                  b[0x14] = 0x42;
+                  return b;
+                },
+                "unknown database format version"},
+        BadFile{"truncated", [] { return AtomsFile({}).left(3 * kPage + 100); }, "not a whole number of pages"},
+        BadFile{"noAtoms",
+                [] {
+                  return jet4::BuildDatabase({jet4::Table{
+                      QStringLiteral("OTHER"), {Column{QStringLiteral("ID"), ColumnType::Long}}, {}}});
+                },
+                "no table \"ATOMS\""},
+        BadFile{"emptyUsageMap", WithEmptyUsageMap, "page map of table \"ATOMS\" is missing"},
+        BadFile{"catalogNotADefinition",
+                [] {
+                  QByteArray b = AtomsFile({});
+                  b[2 * kPage] = 1;
+                  return b;
+                },
+                "definition of the catalog is not a table definition page"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DataControlErrors, AccessFileFromDisk) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("chemical.mdb"));
+  jet4::WriteDatabase(path, {jet4::Table{QStringLiteral("ATOMS"),
+                                         {Column{QStringLiteral("SYMBOL"), ColumnType::Text, 3},
+                                          Column{QStringLiteral("WEIGHT"), ColumnType::Single}},
+                                         {{QStringLiteral("H"), 1.008f}}}});
+  DataControl control;
+  control.DatabaseName = path;
+  control.Refresh();
+  control.FindFirst(u"SYMBOL", u"h");
+  EXPECT_EQ(control.FieldText(u"WEIGHT").toStdString(), "1.008");
+}
+
+}  // namespace
+}  // namespace pelorin
