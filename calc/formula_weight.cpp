@@ -1,0 +1,198 @@
+#include "calc/formula_weight.h"
+
+#include "elements/element_table.h"
+#include "platform/core/error.h"
+
+#include <QChar>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace pelorin {
+
+namespace {
+
+constexpr int kMaxCount = INT16_MAX;
+
+// A group nested this deep can never close: every enclosing group counts its
+// inner group's characters plus its "(" and ")", so the outermost count would
+// reach 2 x 16,384 = 32,768 even for empty groups.
+constexpr std::size_t kDoomedDepth = (kMaxCount + 1) / 2;
+
+bool IsNumberChar(char16_t c) { return (c >= u'0' && c <= u'9') || c == u'.'; }
+bool IsSeparator(char16_t c) { return c == u'\uFF65' || c == u'+'; }
+
+[[noreturn]] void ThrowCountOverflow(qsizetype groupStart) {
+  ThrowOverflow(QStringLiteral("the character count of the group at position %1").arg(groupStart + 1));
+}
+
+[[noreturn]] void ThrowWeightOverflow() {
+  throw Error(ErrorCode::Overflow,
+              QStringLiteral("Overflow: the formula weight is beyond the range of a double"));
+}
+
+// Every sum and product of weights goes through here: an infinite result
+// means the true one left the range of a double.
+inline double Finite(double value) {
+  if (std::isinf(value)) [[unlikely]]
+    ThrowWeightOverflow();
+  return value;
+}
+
+// The state of one group while it is being read; see ParseGroup.
+struct Group {
+  qsizetype start = 0;  // where the group's text begins, in the whole text
+  int count = 0;        // becomes Consumed; kept within 16 bits
+  bool termStarted = false;
+  double total = 0;
+  double termSum = 0;
+  double coefficient = 1;
+
+  void Count(int n) {
+    count += n;
+    if (count > kMaxCount) [[unlikely]]
+      ThrowCountOverflow(start);
+  }
+};
+
+// The open groups, innermost last. Ordinary formulas nest a few levels, so
+// the first levels live in place and a formula costs no allocation; deeper
+// ones spill to the heap, never onto the machine stack.
+class GroupStack {
+ public:
+  Group& Top() { return depth_ <= kInline ? inline_[depth_ - 1] : spill_.back(); }
+  std::size_t Depth() const { return depth_; }
+
+  void Push(qsizetype start) {
+    Group group;
+    group.start = start;
+    if (depth_ < kInline) inline_[depth_] = group;
+    else spill_.push_back(group);
+    ++depth_;
+  }
+  void Pop() {
+    if (depth_ > kInline) spill_.pop_back();
+    --depth_;
+  }
+
+ private:
+  static constexpr std::size_t kInline = 24;
+  std::array<Group, kInline> inline_;
+  std::vector<Group> spill_;
+  std::size_t depth_ = 0;
+};
+
+}  // namespace
+
+GroupResult ParseGroup(QStringView text, const ElementTable& table) {
+  // The rest of every group is a suffix of `text`, so one position stands
+  // for it: the rest of the innermost open group is text[pos...]. Removing
+  // characters from its front is moving pos, never copying.
+  const char16_t* const chars = text.utf16();
+  const qsizetype size = text.size();
+  qsizetype pos = 0;
+  auto first = [&]() -> char16_t { return pos < size ? chars[pos] : char16_t(0); };
+  auto hasFirst = [&] { return pos < size; };
+
+  // A number run: every digit and point in a row, "1.2.3" whole.
+  auto numberRun = [&](Group& group) {
+    const qsizetype begin = pos;
+    while (pos < size && IsNumberChar(chars[pos])) ++pos;
+    group.Count(static_cast<int>(std::min<qsizetype>(pos - begin, kMaxCount + 1)));
+    return LeadingNumber(text.sliced(begin, pos - begin));
+  };
+
+  GroupStack groups;
+  groups.Push(0);
+  double itemWeight = 0;
+
+  for (;;) {
+    Group* group = &groups.Top();
+
+    // End of a group: at the end of the text or at its ")". An inner group
+    // hands its result to its parent as the item just read: (OH) in Ca(OH)2.
+    if (!hasFirst() || first() == u')') {
+      const double weight = Finite(group->total + Finite(group->termSum * group->coefficient));
+      const int consumed = group->count;
+      if (groups.Depth() == 1) return GroupResult{static_cast<int16_t>(consumed), weight};
+      const qsizetype innerStart = group->start;
+      groups.Pop();
+      group = &groups.Top();
+      // The inner text and its ")"; when the ")" was missing, the count
+      // runs past the end and the rest is simply empty.
+      group->Count(consumed + 1);
+      pos = std::min<qsizetype>(innerStart + consumed + 1, size);
+      itemWeight = weight;
+    } else {
+      // A separator closes the term: "･" or "+" in CuSO4･5H2O. Only here,
+      // so a separator right behind a coefficient or another separator is
+      // skipped below as an unknown character.
+      if (IsSeparator(first())) {
+        ++pos;
+        group->Count(1);
+        group->total = Finite(group->total + Finite(group->termSum * group->coefficient));
+        group->termSum = 0;
+        group->termStarted = false;
+      }
+
+      // A coefficient at the start of a term: 5 in CuSO4･5H2O, 2 in (2H2O)3.
+      if (!group->termStarted) {
+        group->termStarted = true;
+        group->coefficient = hasFirst() && IsNumberChar(first()) ? numberRun(*group) : 1;
+      }
+
+      // An inner group: its "(" opens a group whose text runs from here.
+      if (first() == u'(') {
+        ++pos;
+        group->Count(1);
+        if (groups.Depth() >= kDoomedDepth) [[unlikely]]
+          ThrowOverflow(QStringLiteral("the nesting depth at position %1").arg(pos));
+        groups.Push(pos);
+        continue;
+      }
+
+      // An element symbol: Na in NaCl, co in co. The table decides, with
+      // the whole run of lower-case letters behind the first character.
+      const QString symbol = table.FindElementSymbol(text.sliced(pos));
+      if (symbol.isEmpty()) {
+        // Nothing readable: skip one character (none at the end) and keep
+        // the term as it is: the blank in "H 2O", and the 2 behind it.
+        if (hasFirst()) ++pos;
+        group->Count(1);
+        continue;
+      }
+      itemWeight = table.AtomicWeightBySymbol(symbol);
+      pos += std::min<qsizetype>(symbol.size(), size - pos);
+      group->Count(static_cast<int>(std::min<qsizetype>(symbol.size(), kMaxCount + 1)));
+    }
+
+    // A subscript behind an element or an inner group: 2 in H2O, 2 in (OH)2.
+    const double subscript = hasFirst() && IsNumberChar(first()) ? numberRun(*group) : 1;
+    group->termSum = Finite(group->termSum + Finite(itemWeight * subscript));
+  }
+}
+
+double FormulaWeight(QString& text, const ElementTable& table) {
+  // Brackets become parentheses in the caller's own text, one kind after
+  // the other, each found from the start: [Co(NH3)6]Cl3 becomes
+  // (Co(NH3)6)Cl3. A position is a 16-bit count, so a bracket beyond 32,767
+  // stops here, with the earlier replacements kept.
+  static constexpr std::array<std::pair<char16_t, char16_t>, 4> kRewrites{
+      {{u'[', u'('}, {u'{', u'('}, {u']', u')'}, {u'}', u')'}}};
+  for (const auto& [from, to] : kRewrites) {
+    qsizetype at = 0;
+    while ((at = text.indexOf(QChar(from), at)) >= 0) {
+      if (at + 1 > kMaxCount)
+        ThrowOverflow(QStringLiteral("the position %1 of a bracket").arg(at + 1));
+      text[at] = QChar(to);
+      ++at;
+    }
+  }
+  // The top-level group's count is not used: behind a surplus ")" the
+  // formula ends, and the rest is ignored.
+  return ParseGroup(text, table).Weight;
+}
+
+}  // namespace pelorin

@@ -1,0 +1,255 @@
+#include "elements/element_table.h"
+
+#include "platform/core/error.h"
+#include "platform/data/data_control.h"
+#include "platform/data/jet4_writer.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace pelorin {
+namespace {
+
+using jet4::Column;
+using jet4::ColumnType;
+using jet4::Table;
+using jet4::Value;
+
+// A real Access file holding one ATOMS table, opened through a real
+// data-source control.
+class Atoms {
+ public:
+  explicit Atoms(Table atoms) {
+    const QString path = dir_.filePath(QStringLiteral("atoms.mdb"));
+    jet4::WriteDatabase(path, {atoms});
+    view_.DatabaseName = path;
+    view_.RecordSource = QStringLiteral("ATOMS");
+    view_.Refresh();
+  }
+  const ElementTable& table() const { return table_; }
+  DataControl& view() { return view_; }
+
+ private:
+  QTemporaryDir dir_;
+  DataControl view_;
+  ElementTable table_{[this]() -> DataControl& { return view_; }};
+};
+
+Value T(const char16_t* text) { return QString::fromUtf16(text); }
+
+// Ordinary symbols with numeric weights, and one symbol stored twice in
+// different case, to show that the first in the table's order wins.
+Table OrdinaryAtoms() {
+  return Table{QStringLiteral("ATOMS"),
+               {{QStringLiteral("ID"), ColumnType::Long},
+                {QStringLiteral("SYMBOL"), ColumnType::Text, 4},
+                {QStringLiteral("WEIGHT"), ColumnType::Double}},
+               {{int32_t{1}, T(u"H"), 1.008},
+                {int32_t{7}, T(u"N"), 14.007},
+                {int32_t{8}, T(u"O"), 15.999},
+                {int32_t{11}, T(u"Na"), 22.98976928},
+                {int32_t{17}, T(u"Cl"), 35.45},
+                {int32_t{27}, T(u"Co"), 58.933194},
+                {int32_t{200}, T(u"Xy"), 1.5},
+                {int32_t{201}, T(u"XY"), 2.5}}};
+}
+
+// Weights and numbers kept as text, as a hand-made file may hold them.
+Table TextAtoms() {
+  return Table{QStringLiteral("ATOMS"),
+               {{QStringLiteral("ID"), ColumnType::Text, 8},
+                {QStringLiteral("SYMBOL"), ColumnType::Text, 4},
+                {QStringLiteral("WEIGHT"), ColumnType::Text, 32}},
+               {{T(u" 1"), T(u"H"), T(u"  1.008")},
+                {T(u"-5"), T(u"Q"), T(u"\t-2.5 kg")},
+                {T(u" 0"), T(u"Z"), T(u"about 3")},
+                {T(u"7"), T(u"Li"), T(u"6.94")},
+                {T(u"-32768"), T(u"Mn"), T(u"5.4938E1")}}};
+}
+
+class ElementTableTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ordinary_ = std::make_unique<Atoms>(OrdinaryAtoms());
+    text_ = std::make_unique<Atoms>(TextAtoms());
+  }
+  static void TearDownTestSuite() {
+    ordinary_.reset();
+    text_.reset();
+  }
+  static std::unique_ptr<Atoms> ordinary_;
+  static std::unique_ptr<Atoms> text_;
+};
+std::unique_ptr<Atoms> ElementTableTest::ordinary_;
+std::unique_ptr<Atoms> ElementTableTest::text_;
+
+struct SymbolCase {
+  const char* name;
+  const char16_t* text;
+  const char16_t* symbol;
+};
+
+class FindElementSymbolCases : public ElementTableTest,
+                               public ::testing::WithParamInterface<SymbolCase> {};
+
+TEST_P(FindElementSymbolCases, FindsTheStoredSymbol) {
+  const SymbolCase& c = GetParam();
+  EXPECT_EQ(ordinary_->table().FindElementSymbol(QString::fromUtf16(c.text)),
+            QString::fromUtf16(c.symbol));
+}
+
+const SymbolCase kSymbolCases[] = {
+    {"TwoLetters", u"NaCl", u"Na"},
+    {"RunEndsAtDigit", u"Cl3", u"Cl"},
+    {"OneLetter", u"H2O", u"H"},
+    {"LowerCaseGivesStoredCase", u"co", u"Co"},
+    {"RunIsNotShortened", u"Nacl", u""},
+    {"Empty", u"", u""},
+    {"Quote", u"'H", u""},
+    {"Digit", u"2H", u""},
+    {"Blank", u" H", u""},
+    {"Closer", u")H", u""},
+    {"CaseTwinFindsTheFirst", u"xy", u"Xy"},
+    // Upper-case letters and anything outside "a".."z" end the run.
+    {"CapitalEndsTheRun", u"NO", u"N"},
+    {"AccentEndsTheRun", u"H\u00e9", u"H"},
+};
+INSTANTIATE_TEST_SUITE_P(Symbols, FindElementSymbolCases, ::testing::ValuesIn(kSymbolCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ElementTableTest, FindElementSymbolTakesAtMost32767Characters) {
+  const QString longest = QStringLiteral("H") + QString(32766, QLatin1Char('2'));
+  EXPECT_EQ(ordinary_->table().FindElementSymbol(longest), QStringLiteral("H"));
+  try {
+    ordinary_->table().FindElementSymbol(longest + QLatin1Char('2'));
+    FAIL() << "no overflow";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.code(), ErrorCode::Overflow);
+    EXPECT_STREQ(error.what(),
+                 "Overflow: the length 32768 of the text to find a symbol in exceeds 32767");
+  }
+}
+
+TEST_F(ElementTableTest, AtomicWeightBySymbol) {
+  const ElementTable& table = ordinary_->table();
+  EXPECT_DOUBLE_EQ(table.AtomicWeightBySymbol(u"Na"), 22.98976928);
+  EXPECT_DOUBLE_EQ(table.AtomicWeightBySymbol(u"cl"), 35.45);
+  EXPECT_DOUBLE_EQ(table.AtomicWeightBySymbol(u"XY"), 1.5);  // the first of the case twins
+  EXPECT_EQ(table.AtomicWeightBySymbol(u"Zz"), 0);
+  EXPECT_EQ(table.AtomicWeightBySymbol(u""), 0);
+}
+
+TEST_F(ElementTableTest, WeightsStoredAsText) {
+  const ElementTable& table = text_->table();
+  EXPECT_DOUBLE_EQ(table.AtomicWeightBySymbol(u"H"), 1.008);  // blanks in front
+  EXPECT_DOUBLE_EQ(table.AtomicWeightBySymbol(u"Q"), -2.5);   // a tab, a sign, a unit
+  EXPECT_EQ(table.AtomicWeightBySymbol(u"Z"), 0);             // no number in front
+  EXPECT_DOUBLE_EQ(table.AtomicWeightBySymbol(u"Mn"), 54.938);  // an exponent
+}
+
+TEST_F(ElementTableTest, LookupsByNumberWriteABlankOrASign) {
+  const ElementTable& text = text_->table();
+  EXPECT_EQ(text.SymbolById(1), QStringLiteral("H"));
+  EXPECT_DOUBLE_EQ(text.AtomicWeightById(1), 1.008);
+  EXPECT_EQ(text.SymbolById(-5), QStringLiteral("Q"));
+  EXPECT_DOUBLE_EQ(text.AtomicWeightById(-5), -2.5);
+  EXPECT_EQ(text.SymbolById(0), QStringLiteral("Z"));
+  EXPECT_EQ(text.SymbolById(-32768), QStringLiteral("Mn"));
+  // "7" is stored without the blank, so " 7" never finds it.
+  EXPECT_EQ(text.SymbolById(7), QString());
+  EXPECT_EQ(text.AtomicWeightById(7), 0);
+}
+
+TEST_F(ElementTableTest, FailedFindByNumberReadsNoField) {
+  // The current record is left on a found record; a failed find must not
+  // report that record's fields.
+  DataControl& view = ordinary_->view();
+  const ElementTable& table = ordinary_->table();
+  ASSERT_EQ(table.FindElementSymbol(u"Co"), QStringLiteral("Co"));
+  EXPECT_EQ(table.SymbolById(27), QString());  // numeric ID 27 reads "27", never " 27"
+  EXPECT_EQ(table.AtomicWeightById(27), 0);
+  EXPECT_EQ(table.SymbolById(999), QString());
+  EXPECT_TRUE(view.NoMatch());
+}
+
+TEST(ElementTableClosed, EveryLookupRaisesNoElementTable) {
+  DataControl closed;
+  int calls = 0;
+  ElementTable table([&]() -> DataControl& {
+    ++calls;
+    return closed;
+  });
+  const std::function<void()> lookups[] = {
+      [&] { table.FindElementSymbol(u"H"); },
+      [&] { table.AtomicWeightBySymbol(u"H"); },
+      [&] { table.SymbolById(1); },
+      [&] { table.AtomicWeightById(1); },
+  };
+  for (const auto& lookup : lookups) {
+    try {
+      lookup();
+      ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+      EXPECT_EQ(error.code(), ErrorCode::NoElementTable);
+      EXPECT_STREQ(error.what(), "no element table is open");
+    }
+  }
+  EXPECT_EQ(calls, 4);  // the view is asked for at every lookup
+}
+
+struct NumberCase {
+  const char* name;
+  const char16_t* text;
+  double value;
+};
+
+class LeadingNumberCases : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(LeadingNumberCases, Reads) {
+  EXPECT_DOUBLE_EQ(LeadingNumber(QString::fromUtf16(GetParam().text)), GetParam().value);
+}
+
+const NumberCase kNumberCases[] = {
+    {"Empty", u"", 0},
+    {"NoNumber", u"abc", 0},
+    {"Integer", u"12", 12},
+    {"Fraction", u"1.008", 1.008},
+    {"SmallFraction", u"0.005", 0.005},
+    {"LonePoint", u".", 0},
+    {"TwoPointsFirst", u"..5", 0},
+    {"PointFive", u".5", 0.5},
+    {"FiveThenPoint", u"5.", 5},
+    {"SecondPointEnds", u"1.2.3", 1.2},
+    {"BlanksAnywhere", u" 1 2\t.\n5x", 12.5},
+    {"Minus", u"-2.5", -2.5},
+    {"Plus", u"+4", 4},
+    {"TwoSignsAreNoNumber", u"+-4", 0},
+    {"Exponent", u"6.02214076E23", 6.02214076e23},
+    {"NegativeExponent", u"1.5e-3", 0.0015},
+    {"ExponentNeedsDigits", u"7E", 7},
+    {"LongDigits", u"12345678901234567890123", 12345678901234567890123.0},
+    {"ManyFractionDigits", u"0.1000000000000000000000000000001", 0.1},
+    {"TinyIsZero", u"1e-400", 0},
+    {"LargestDouble", u"1.7976931348623157e308", 1.7976931348623157e308},
+};
+INSTANTIATE_TEST_SUITE_P(Numbers, LeadingNumberCases, ::testing::ValuesIn(kNumberCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LeadingNumber, BeyondADoubleIsOverflow) {
+  for (const QString& text : {QString(400, QLatin1Char('9')), QStringLiteral("2e308"),
+                              QStringLiteral("-1e999999999999")}) {
+    try {
+      LeadingNumber(text);
+      ADD_FAILURE() << "no overflow for " << text.toStdString();
+    } catch (const Error& error) {
+      EXPECT_EQ(error.code(), ErrorCode::Overflow);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pelorin
