@@ -1,1 +1,129 @@
 #include "platform/dialogs/common_dialog.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QWidget>
+
+namespace pelorin {
+namespace {
+
+// The one spelling of a file type that QFileDialog reads patterns from:
+// "label (p1 p2)". Its own combo box shows this text; ShowOpen puts the bare
+// label back in its place.
+QString QtNameFilter(const FileType& type) {
+  return type.label + QStringLiteral(" (") + type.patterns.join(QLatin1Char(' ')) +
+         QLatin1Char(')');
+}
+
+bool IsRegularFile(const QString& path) { return QFileInfo(path).isFile(); }
+
+}  // namespace
+
+std::vector<FileType> ParseFilter(const QString& filter) {
+  std::vector<FileType> types;
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    FileType type{parts[i], {}};
+    for (const QString& raw : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+      const QString pattern = raw.trimmed();
+      if (pattern.isEmpty()) continue;
+      // "*.*" selects every file, names without a dot too, as it always has.
+      type.patterns.append(pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern);
+    }
+    if (type.patterns.isEmpty()) type.patterns.append(QStringLiteral("*"));
+    types.push_back(std::move(type));
+  }
+  return types;
+}
+
+QString HelpDocumentFor(const QString& helpFile, const QString& executablePath) {
+  if (helpFile.isEmpty()) return QString();
+  const QString exeFolder = QFileInfo(executablePath).absolutePath();
+  const QFileInfo help(QDir(exeFolder), helpFile);
+  const QString suffix = help.suffix().toLower();
+  if (suffix == QLatin1String("html") || suffix == QLatin1String("htm")) {
+    return IsRegularFile(help.absoluteFilePath()) ? help.absoluteFilePath() : QString();
+  }
+  const QString stem = help.completeBaseName();
+  const QString share = QDir::cleanPath(exeFolder + QStringLiteral("/../share/pelorin/help"));
+  for (const QString& folder : {help.absolutePath(), share}) {
+    for (const QString& name : {stem + QStringLiteral(".html"), stem + QStringLiteral("/index.html")}) {
+      const QString candidate = folder + QLatin1Char('/') + name;
+      if (IsRegularFile(candidate)) return candidate;
+    }
+  }
+  return QString();
+}
+
+CommonDialog::CommonDialog(QWidget* owner)
+    : QObject(owner),
+      openUrl([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
+      owner_(owner) {}
+
+void CommonDialog::ShowOpen() {
+  const std::vector<FileType> types = ParseFilter(Filter);
+
+  QFileDialog dialog(owner_);
+  // Qt's own dialog, not the desktop's: the same on every desktop, and one
+  // that a test can drive. No title, folder or flags of our own: an open
+  // prompt that takes any name typed, as the original does.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::AnyFile);
+
+  QStringList qtFilters;
+  for (const FileType& type : types) qtFilters.append(QtNameFilter(type));
+  const int selected =
+      (FilterIndex >= 1 && FilterIndex <= static_cast<int>(types.size())) ? FilterIndex - 1 : 0;
+  auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+  if (!qtFilters.isEmpty()) {
+    dialog.setNameFilters(qtFilters);
+    dialog.selectNameFilter(qtFilters[selected]);
+    // The file types read as given ("ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙ(*.mdb)"), not in Qt's
+    // spelling; the dialog applies a filter by its index, so only the shown
+    // text changes.
+    for (int i = 0; combo && i < combo->count() && i < static_cast<int>(types.size()); ++i) {
+      combo->setItemText(i, types[i].label);
+    }
+  }
+  // selectFile puts a name that matches no file, a pattern too, into the
+  // file-name box as it stands.
+  if (!FileName.isEmpty()) dialog.selectFile(FileName);
+
+  if (dialog.exec() != QDialog::Accepted) return;
+  const QStringList chosen = dialog.selectedFiles();
+  if (!chosen.isEmpty()) FileName = chosen.first();
+  const int index = combo ? combo->currentIndex()
+                          : static_cast<int>(qtFilters.indexOf(dialog.selectedNameFilter()));
+  if (index >= 0 && !qtFilters.isEmpty()) FilterIndex = index + 1;
+}
+
+void CommonDialog::ShowHelp() {
+  if (HelpCommand != HelpContents) return;
+  const QString document = HelpDocumentFor(HelpFile, QCoreApplication::applicationFilePath());
+  if (document.isEmpty()) {
+    tellUser(QStringLiteral("ヘルプファイル %1 が見つかりません。").arg(HelpFile));
+    return;
+  }
+  if (!openUrl || !openUrl(QUrl::fromLocalFile(document))) {
+    tellUser(QStringLiteral("ヘルプファイル %1 を表示できるビューアが見つかりません。")
+                 .arg(QDir::toNativeSeparators(document)));
+  }
+}
+
+void CommonDialog::tellUser(const QString& text) {
+  // Not modal: the help command returns at once and the window stays usable.
+  auto* box = new QMessageBox(QMessageBox::Information, QGuiApplication::applicationDisplayName(),
+                              text, QMessageBox::Ok, owner_);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::NonModal);
+  box->show();
+}
+
+}  // namespace pelorin

@@ -1,0 +1,242 @@
+#include "platform/dialogs/common_dialog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace pelorin {
+namespace {
+
+const QString kDatabaseFilter = QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙ(*.mdb)|*.mdb|全てのﾌｧｲﾙ(*.*)|*.*");
+
+// Runs `drive` on the file dialog once ShowOpen has put it up.
+void WhenDialogOpens(std::function<void(QFileDialog*)> drive) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, drive] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    drive(dialog);
+  });
+  timer->start(10);
+}
+
+bool Touch(const QString& path) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly);
+}
+
+QStringList ComboTexts(QFileDialog* dialog) {
+  QStringList texts;
+  auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+  for (int i = 0; combo && i < combo->count(); ++i) texts << combo->itemText(i);
+  return texts;
+}
+
+QList<QMessageBox*> VisibleMessageBoxes() {
+  QList<QMessageBox*> boxes;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) boxes << box;
+  }
+  return boxes;
+}
+
+}  // namespace
+
+class CommonDialogTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void cleanup() {
+    for (QMessageBox* box : VisibleMessageBoxes()) box->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  void parseFilter_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QList<QStringList>>("patterns");
+    QTest::newRow("the database prompt's two types")
+        << kDatabaseFilter << QStringList{u"ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙ(*.mdb)"_qs, u"全てのﾌｧｲﾙ(*.*)"_qs}
+        << QList<QStringList>{{"*.mdb"}, {"*"}};
+    QTest::newRow("several patterns of one type")
+        << u"Access|*.mdb;*.accdb"_qs << QStringList{"Access"} << QList<QStringList>{{"*.mdb", "*.accdb"}};
+    QTest::newRow("a label without pattern is left out")
+        << u"Text|*.txt|Orphan"_qs << QStringList{"Text"} << QList<QStringList>{{"*.txt"}};
+    QTest::newRow("empty filter") << QString() << QStringList{} << QList<QStringList>{};
+  }
+  void parseFilter() {
+    QFETCH(QString, filter);
+    QFETCH(QStringList, labels);
+    QFETCH(QList<QStringList>, patterns);
+    const std::vector<FileType> types = ParseFilter(filter);
+    QStringList gotLabels;
+    QList<QStringList> gotPatterns;
+    for (const FileType& t : types) {
+      gotLabels << t.label;
+      gotPatterns << t.patterns;
+    }
+    QCOMPARE(gotLabels, labels);
+    QCOMPARE(gotPatterns, patterns);
+  }
+
+  void showOpenSetsUpTheDialog_data() {
+    QTest::addColumn<int>("filterIndex");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("first type") << 1 << 0;
+    QTest::newRow("second type") << 2 << 1;
+    QTest::newRow("out of range takes the first") << 7 << 0;
+  }
+  void showOpenSetsUpTheDialog() {
+    QFETCH(int, filterIndex);
+    QFETCH(int, selected);
+    CommonDialog common;
+    common.Filter = kDatabaseFilter;
+    common.FilterIndex = filterIndex;
+    common.FileName = QStringLiteral("*.mdb");
+    QStringList shown, filters;
+    int current = -1;
+    QString nameBox;
+    bool native = true;
+    WhenDialogOpens([&](QFileDialog* dialog) {
+      shown = ComboTexts(dialog);
+      filters = dialog->nameFilters();
+      auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+      current = combo ? combo->currentIndex() : -1;
+      auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      nameBox = edit ? edit->text() : QString();
+      native = !dialog->testOption(QFileDialog::DontUseNativeDialog);
+      dialog->reject();
+    });
+    common.ShowOpen();
+    QVERIFY(!native);
+    QCOMPARE(shown, (QStringList{u"ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙ(*.mdb)"_qs, u"全てのﾌｧｲﾙ(*.*)"_qs}));
+    QCOMPARE(filters, (QStringList{u"ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙ(*.mdb) (*.mdb)"_qs, u"全てのﾌｧｲﾙ(*.*) (*)"_qs}));
+    QCOMPARE(current, selected);
+    QCOMPARE(nameBox, QStringLiteral("*.mdb"));
+  }
+
+  void acceptTakesTheChosenFile() {
+    QTemporaryDir dir;
+    const QString chosen = dir.filePath(u"化学 データ/元素 表.mdb"_qs);
+    QVERIFY(Touch(chosen));
+    CommonDialog common;
+    common.Filter = kDatabaseFilter;
+    common.FileName = QStringLiteral("*.mdb");
+    WhenDialogOpens([&](QFileDialog* dialog) {
+      dialog->selectNameFilter(u"全てのﾌｧｲﾙ(*.*)"_qs);
+      dialog->selectFile(chosen);
+      static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept is protected
+    });
+    common.ShowOpen();
+    QCOMPARE(common.FileName, chosen);
+    QCOMPARE(common.FilterIndex, 2);
+  }
+
+  void cancelKeepsFileNameAndFilterIndex() {
+    QTemporaryDir dir;
+    QVERIFY(Touch(dir.filePath("a.mdb")));
+    CommonDialog common;
+    common.Filter = kDatabaseFilter;
+    common.FileName = QStringLiteral("*.mdb");
+    WhenDialogOpens([&](QFileDialog* dialog) {
+      dialog->selectNameFilter(u"全てのﾌｧｲﾙ(*.*)"_qs);
+      dialog->selectFile(dir.filePath("a.mdb"));
+      dialog->reject();
+    });
+    common.ShowOpen();
+    QCOMPARE(common.FileName, QStringLiteral("*.mdb"));
+    QCOMPARE(common.FilterIndex, 1);
+  }
+
+  void helpDocumentFor_data() {
+    QTest::addColumn<QStringList>("present");  // files made under the temporary root
+    QTest::addColumn<QString>("helpFile");
+    QTest::addColumn<QString>("expected");     // relative to the root; empty: none
+    QTest::newRow("beside the executable")
+        << QStringList{"bin/Chemical.html", "share/pelorin/help/Chemical.html"} << "Chemical.hlp"
+        << "bin/Chemical.html";
+    QTest::newRow("a folder beside the executable")
+        << QStringList{"bin/Chemical/index.html"} << "Chemical.hlp" << "bin/Chemical/index.html";
+    QTest::newRow("the install layout")
+        << QStringList{"share/pelorin/help/Chemical.html"} << "Chemical.hlp"
+        << "share/pelorin/help/Chemical.html";
+    QTest::newRow("the install layout, a folder")
+        << QStringList{"share/pelorin/help/Chemical/index.html"} << "Chemical.hlp"
+        << "share/pelorin/help/Chemical/index.html";
+    QTest::newRow("a help file in a folder of its own")
+        << QStringList{"docs/Chemical.html"} << "../docs/Chemical.hlp" << "docs/Chemical.html";
+    QTest::newRow("an html help file is taken as it is")
+        << QStringList{"bin/guide.htm"} << "guide.htm" << "bin/guide.htm";
+    QTest::newRow("no document") << QStringList{"bin/Other.html"} << "Chemical.hlp" << "";
+    QTest::newRow("a folder is no document")
+        << QStringList{"bin/Chemical.html/x"} << "Chemical.hlp" << "";
+  }
+  void helpDocumentFor() {
+    QFETCH(QStringList, present);
+    QFETCH(QString, helpFile);
+    QFETCH(QString, expected);
+    QTemporaryDir root;
+    for (const QString& file : present) QVERIFY(Touch(root.filePath(file)));
+    const QString found = HelpDocumentFor(helpFile, root.filePath("bin/chemical"));
+    QCOMPARE(found, expected.isEmpty() ? QString() : QDir::cleanPath(root.filePath(expected)));
+  }
+
+  void showHelpOpensTheDocumentWithTheViewer() {
+    QTemporaryDir dir;
+    QVERIFY(Touch(dir.filePath(u"ヘルプ/Chemical.html"_qs)));
+    CommonDialog common;
+    QList<QUrl> opened;
+    common.openUrl = [&](const QUrl& url) { opened << url; return true; };
+    common.HelpCommand = 3;
+    common.HelpFile = dir.filePath(u"ヘルプ/Chemical.hlp"_qs);
+    common.ShowHelp();
+    QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(dir.filePath(u"ヘルプ/Chemical.html"_qs))});
+    QVERIFY(VisibleMessageBoxes().isEmpty());
+
+    common.HelpCommand = 2;  // not a command we run
+    common.ShowHelp();
+    QCOMPARE(opened.size(), 1);
+  }
+
+  void showHelpTellsTheUserWithoutBlocking_data() {
+    QTest::addColumn<bool>("documentPresent");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no help document") << false << u"ヘルプファイル %1 が見つかりません。"_qs;
+    QTest::newRow("no viewer") << true << u"ヘルプファイル %1 を表示できるビューアが見つかりません。"_qs;
+  }
+  void showHelpTellsTheUserWithoutBlocking() {
+    QFETCH(bool, documentPresent);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    if (documentPresent) QVERIFY(Touch(dir.filePath("Chemical.html")));
+    CommonDialog common;
+    int calls = 0;
+    common.openUrl = [&](const QUrl&) { ++calls; return false; };
+    common.HelpCommand = 3;
+    common.HelpFile = dir.filePath("Chemical.hlp");
+    common.ShowHelp();  // returns at once: nothing here answers a modal box
+    QCOMPARE(calls, documentPresent ? 1 : 0);
+    const QList<QMessageBox*> boxes = VisibleMessageBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0]->windowModality(), Qt::NonModal);
+    QCOMPARE(boxes[0]->text(),
+             message.arg(documentPresent ? dir.filePath("Chemical.html") : dir.filePath("Chemical.hlp")));
+  }
+};
+
+}  // namespace pelorin
+
+QTEST_MAIN(pelorin::CommonDialogTest)
+#include "common_dialog_test.moc"
