@@ -1,0 +1,40 @@
+# mdb-ver says JET4, and mdb-export prints the rows of elements.csv, each as
+# the CSV line with its symbol quoted. A weight is compared as the decimal it
+# names: the CSV may write 72.630 where mdb-export prints 72.63.
+#   cmake -DMDB_VER=... -DMDB_EXPORT=... -DMDB=... -DCSV=... -P mdbtools_check.cmake
+cmake_minimum_required(VERSION 3.25)
+execute_process(COMMAND ${MDB_VER} ${MDB} OUTPUT_VARIABLE version RESULT_VARIABLE rc
+  OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT rc EQUAL 0 OR NOT version STREQUAL "JET4")
+  message(FATAL_ERROR "mdb-ver ${MDB}: \"${version}\" (exit ${rc}), not JET4")
+endif()
+
+execute_process(COMMAND ${MDB_EXPORT} ${MDB} ATOMS OUTPUT_VARIABLE exported RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "mdb-export ${MDB} ATOMS failed (exit ${rc})")
+endif()
+file(STRINGS ${CSV} csv_lines)
+string(REPLACE "\n" ";" exported_lines "${exported}")
+list(FILTER exported_lines EXCLUDE REGEX "^$")
+
+list(LENGTH csv_lines csv_count)
+list(LENGTH exported_lines exported_count)
+if(NOT exported_count EQUAL csv_count)
+  message(FATAL_ERROR "mdb-export printed ${exported_count} lines, elements.csv has ${csv_count}")
+endif()
+math(EXPR last "${csv_count} - 1")
+foreach(i RANGE 0 ${last})
+  list(GET csv_lines ${i} want)
+  list(GET exported_lines ${i} got)
+  if(i GREATER 0)
+    string(REGEX REPLACE "^([^,]*),([^,]*)," "\\1,\"\\2\"," want "${want}")
+    if(want MATCHES "\\.[0-9]*$")
+      string(REGEX REPLACE "0+$" "" want "${want}")
+      string(REGEX REPLACE "\\.$" "" want "${want}")
+    endif()
+  endif()
+  if(NOT got STREQUAL want)
+    message(FATAL_ERROR "line ${i}: mdb-export printed \"${got}\", expected \"${want}\"")
+  endif()
+endforeach()
+message(STATUS "mdb-ver: JET4; mdb-export: ${last} rows as in elements.csv")
