@@ -1,0 +1,85 @@
+#pragma once
+
+#include "elements/element_table.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+
+namespace pelorin {
+
+class CommonDialog;
+class DataControl;
+class DataNavigator;
+
+// The calculator window: a formula typed into Text1 is weighed again at
+// every change and its weight shown in Text2. It also carries the two
+// facilities the server needs a window for: the data-source control
+// dbChemical (the one view of the element table) and the CommonDialog.
+//
+// The window holds the controls and the four commands, nothing more: the
+// weighing is calc's FormulaWeight over an ElementTable on dbChemical, and
+// what loading, exit and a close by the frame mean is decided by WindowSlot
+// and the server.
+class FrmChemical : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit FrmChemical(QWidget* parent = nullptr);
+  ~FrmChemical() override;
+
+  QLineEdit* Text1() const { return text1_; }
+  QLineEdit* Text2() const { return text2_; }
+  QLabel* Label1() const { return label1_; }
+  QLabel* Label2() const { return label2_; }
+  DataNavigator* dbChemical() const { return dbChemical_; }
+  pelorin::CommonDialog& commonDialog() const { return *commonDialog_; }
+  // The element view of dbChemical, for the lookups of the rest of the server.
+  DataControl& elementView() const;
+
+  // The menu commands, also reachable from code.
+  void HelpContents();  // "目次(&C)" and F1: the help viewer at the contents
+  void About();         // "ﾊﾞｰｼﾞｮﾝ情報(&A)...": the modal About box
+
+  // The two lines of the About box, joined by a carriage return and a line feed.
+  static QString AboutText();
+  // The title of the About box: the application's title, the project name.
+  static QString ApplicationTitle();
+
+ signals:
+  // "Velmoraの終了(&X)" was chosen; what follows is the server's business.
+  void exitChosen();
+  // The user closed the window by its frame (the close has been accepted).
+  void closedByFrame();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void Recalculate();
+  void ShowWeight(const QString& weight);
+  void ShowFailure(const QString& reason);
+
+  ElementTable table_;
+  std::unique_ptr<pelorin::CommonDialog> commonDialog_;
+  QLabel* label1_;
+  QLineEdit* text1_;
+  QLabel* label2_;
+  QLineEdit* text2_;
+  DataNavigator* dbChemical_;
+  // Says why Text2 is empty when the weight could not be worked out; lies
+  // in the free part of the client area, so the window keeps its size.
+  QLabel* label3_;
+};
+
+// The Japanese sentence the window shows when a weight cannot be worked out
+// for `error` (a pelorin::Error or anything else derived from std::exception).
+QString WeightFailureText(const std::exception& error);
+
+}  // namespace pelorin

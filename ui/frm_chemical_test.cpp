@@ -1,0 +1,491 @@
+#include "ui/frm_chemical.h"
+
+#include "platform/core/error.h"
+#include "platform/data/data_control.h"
+#include "platform/data/jet4_writer.h"
+#include "platform/dialogs/common_dialog.h"
+#include "platform/forms/twips.h"
+#include "ui/data_navigator.h"
+#include "ui/window_slot.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace pelorin;
+
+namespace {
+
+// Round weights, so that every expected text is exact.
+std::vector<jet4::Table> AtomsTable() {
+  jet4::Table atoms{QStringLiteral("ATOMS"),
+                    {{QStringLiteral("ID"), jet4::ColumnType::Long},
+                     {QStringLiteral("SYMBOL"), jet4::ColumnType::Text, 3},
+                     {QStringLiteral("WEIGHT"), jet4::ColumnType::Double}},
+                    {}};
+  const std::pair<const char*, double> rows[] = {
+      {"H", 1}, {"C", 12}, {"N", 14}, {"O", 16}, {"S", 32}, {"Cl", 35.5}, {"Co", 59}, {"Cu", 63.5}};
+  int32_t id = 1;
+  for (const auto& [symbol, weight] : rows)
+    atoms.rows.push_back({id++, QString::fromLatin1(symbol), weight});
+  return {atoms};
+}
+
+// An ATOMS that opens but has no SYMBOL column: every lookup fails in the engine.
+std::vector<jet4::Table> AtomsWithoutSymbols() {
+  return {{QStringLiteral("ATOMS"),
+           {{QStringLiteral("ID"), jet4::ColumnType::Long},
+            {QStringLiteral("WEIGHT"), jet4::ColumnType::Double}},
+           {{int32_t{1}, 1.0}}}};
+}
+
+// QTest::keyClicks takes Latin-1 only; "･" and other characters beyond it
+// arrive as a key press carrying the text, as an input method delivers them.
+void Type(QWidget* widget, const QString& text) {
+  for (QChar c : text) {
+    if (c.unicode() < 0x80) {
+      QTest::keyClick(widget, c.toLatin1());
+    } else {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(widget, &press);
+      QApplication::sendEvent(widget, &release);
+    }
+  }
+}
+
+void ProcessDeferredDeletes() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
+
+class FrmChemicalTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir dir_;
+  QString atomsPath_;
+  QString brokenPath_;
+
+  void Bind(FrmChemical& window, const QString& path) {
+    window.elementView().DatabaseName = path;
+    window.elementView().RecordSource = QStringLiteral("ATOMS");
+    window.elementView().Refresh();
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    atomsPath_ = dir_.filePath(QStringLiteral("atoms.mdb"));
+    brokenPath_ = dir_.filePath(QStringLiteral("no_symbols.mdb"));
+    jet4::WriteDatabase(atomsPath_, AtomsTable());
+    jet4::WriteDatabase(brokenPath_, AtomsWithoutSymbols());
+  }
+
+  // --- the window's place, size and controls --------------------------------
+
+  void firstShowIsMinimizedAndRestoresToTheClientArea() {
+    WindowSlot slot;
+    slot.Show();
+    FrmChemical& window = slot.Window();
+    QVERIFY(window.windowState() & Qt::WindowMinimized);
+    window.showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const qreal dpi = forms::LogicalDpi(&window);
+    QCOMPARE(dpi, 96.0);
+    const QWidget* client = window.centralWidget();
+    QCOMPARE(client->size(), QSize(forms::TwipsToPixels(6780, dpi), forms::TwipsToPixels(4125, dpi)));
+    QCOMPARE(client->mapToGlobal(QPoint(0, 0)),
+             QPoint(forms::TwipsToPixels(1140, dpi), forms::TwipsToPixels(1800, dpi)));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Velmora"));
+    QVERIFY(!window.windowIcon().isNull());
+    QCOMPARE(window.windowIcon().availableSizes().value(0), QSize(32, 32));
+    QCOMPARE(QApplication::focusWidget(), window.Text1());
+    QVERIFY(window.Text1()->text().isEmpty());
+    QVERIFY(window.Text2()->text().isEmpty());
+  }
+
+  void controlsStandAtTheirTwips_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twips");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Label1") << "Label1" << QRect(240, 360, 1815, 255) << "Chemical Formula:";
+    QTest::newRow("Text1") << "Text1" << QRect(2040, 360, 1815, 375) << "";
+    QTest::newRow("Label2") << "Label2" << QRect(240, 840, 1455, 255) << "Molecular Weight:";
+    QTest::newRow("Text2") << "Text2" << QRect(2040, 840, 1815, 375) << "";
+    QTest::newRow("dbChemical") << "dbChemical" << QRect(120, 1920, 3135, 375) << "ChemicalFormula";
+  }
+  void controlsStandAtTheirTwips() {
+    QFETCH(QString, name);
+    QFETCH(QRect, twips);
+    QFETCH(QString, text);
+    FrmChemical window;
+    auto* control = window.findChild<QWidget*>(name);
+    QVERIFY(control);
+    QCOMPARE(control->parentWidget(), window.centralWidget());
+    QCOMPARE(control->geometry(), forms::TwipsToPixels(twips, 96.0));
+    QCOMPARE(control->accessibleName().isEmpty(), false);
+    if (auto* label = qobject_cast<QLabel*>(control)) QCOMPARE(label->text(), text);
+    if (auto* box = qobject_cast<QLineEdit*>(control)) QCOMPARE(box->text(), text);
+    if (auto* bar = qobject_cast<DataNavigator*>(control)) {
+      QCOMPARE(bar->caption(), text);
+      QVERIFY(!bar->control().IsOpen());
+      QCOMPARE(bar->control().RecordSource, QStringLiteral("ATOMS"));
+      QVERIFY(bar->control().DatabaseName.isEmpty());
+      QVERIFY(bar->control().ReadOnly);
+    }
+  }
+
+  void tabGoesFromText1ToText2AndBack() {
+    FrmChemical window;
+    window.showNormal();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(QApplication::focusWidget(), window.Text1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window.Text2());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window.Text1());
+    QCOMPARE(window.Label1()->focusPolicy(), Qt::NoFocus);
+    for (auto* button : window.dbChemical()->findChildren<QToolButton*>())
+      QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+  }
+
+  // --- menus -----------------------------------------------------------------
+
+  void menuEntriesHaveTheirCaptionsAndKeys_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QKeySequence>("accessKey");
+    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::newRow("mnuFile") << "mnuFile" << "ﾌｧｲﾙ(&F)" << QKeySequence(Qt::ALT | Qt::Key_F)
+                             << QKeySequence();
+    QTest::newRow("mnuFileExitItem") << "mnuFileExitItem" << "Velmoraの終了(&X)"
+                                     << QKeySequence(Qt::ALT | Qt::Key_X) << QKeySequence();
+    QTest::newRow("mnuHelp") << "mnuHelp" << "ﾍﾙﾌﾟ(&H)" << QKeySequence(Qt::ALT | Qt::Key_H)
+                             << QKeySequence();
+    QTest::newRow("mnuHelpIndexItem") << "mnuHelpIndexItem" << "目次(&C)"
+                                      << QKeySequence(Qt::ALT | Qt::Key_C) << QKeySequence(Qt::Key_F1);
+    QTest::newRow("mnuHelpAboutItem") << "mnuHelpAboutItem" << "ﾊﾞｰｼﾞｮﾝ情報(&A)..."
+                                      << QKeySequence(Qt::ALT | Qt::Key_A) << QKeySequence();
+  }
+  void menuEntriesHaveTheirCaptionsAndKeys() {
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QKeySequence, accessKey);
+    QFETCH(QKeySequence, shortcut);
+    FrmChemical window;
+    auto* action = window.findChild<QAction*>(name);
+    QVERIFY(action);
+    QCOMPARE(action->text(), caption);
+    QCOMPARE(QKeySequence::mnemonic(action->text()), accessKey);
+    QCOMPARE(action->shortcut(), shortcut);
+  }
+
+  void menusHoldTheirEntriesInOrder() {
+    FrmChemical window;
+    auto names = [](const QList<QAction*>& actions) {
+      QStringList list;
+      for (const QAction* a : actions) list << a->objectName();
+      return list;
+    };
+    QCOMPARE(names(window.menuBar()->actions()), (QStringList{"mnuFile", "mnuHelp"}));
+    auto* file = window.findChild<QMenu*>(QStringLiteral("mnuFile"));
+    auto* help = window.findChild<QMenu*>(QStringLiteral("mnuHelp"));
+    QCOMPARE(names(file->actions()), (QStringList{"mnuFile1", "mnuFileExitItem"}));
+    QCOMPARE(names(help->actions()), (QStringList{"mnuHelpIndexItem", "mnuHelp1", "mnuHelpAboutItem"}));
+    QVERIFY(file->actions().at(0)->isSeparator());
+    QVERIFY(help->actions().at(1)->isSeparator());
+  }
+
+  // The file menu begins with a separator; Qt would hide one in that place.
+  void theLeadingSeparatorOfTheFileMenuIsDrawn() {
+    FrmChemical window;
+    window.showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* file = window.findChild<QMenu*>(QStringLiteral("mnuFile"));
+    file->popup(window.mapToGlobal(QPoint(0, 0)));
+    QVERIFY(QTest::qWaitForWindowExposed(file));
+    const QRect separator = file->actionGeometry(file->actions().at(0));
+    const QRect exit = file->actionGeometry(file->actions().at(1));
+    QVERIFY(separator.height() > 0);
+    QVERIFY(separator.bottom() < exit.top());
+    file->hide();
+  }
+
+  // --- commands --------------------------------------------------------------
+
+  void f1RunsTheSameCommandAsTheContentsEntry_data() {
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("entry 目次(&C)") << false;
+    QTest::newRow("F1 in Text1") << true;
+  }
+  void f1RunsTheSameCommandAsTheContentsEntry() {
+    QFETCH(bool, byKey);
+    FrmChemical window;
+    QList<QUrl> opened;
+    window.commonDialog().openUrl = [&](const QUrl& url) {
+      opened << url;
+      return true;
+    };
+    window.showNormal();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    if (byKey)
+      QTest::keyClick(window.Text1(), Qt::Key_F1);
+    else
+      window.findChild<QAction*>(QStringLiteral("mnuHelpIndexItem"))->trigger();
+    QCOMPARE(window.commonDialog().HelpCommand, int16_t{3});
+    QCOMPARE(window.commonDialog().HelpFile, QStringLiteral("Chemical.hlp"));
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.at(0).fileName(), QStringLiteral("Chemical.html"));
+    QVERIFY(window.isVisible());
+  }
+
+  void aboutBoxHasTwoLinesAndOneOkButton() {
+    FrmChemical window;
+    window.showNormal();
+    QString text, title;
+    QMessageBox::Icon icon = QMessageBox::Warning;
+    QList<QAbstractButton*> buttons;
+    bool okIsOk = false;
+    QTimer::singleShot(0, this, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(box);
+      text = box->text();
+      title = box->windowTitle();
+      icon = box->icon();
+      buttons = box->buttons();
+      okIsOk = box->button(QMessageBox::Ok) != nullptr;
+      box->button(QMessageBox::Ok)->click();
+    });
+    window.findChild<QAction*>(QStringLiteral("mnuHelpAboutItem"))->trigger();
+    QCOMPARE(text.split(QStringLiteral("\r\n")).size(), 2);
+    QCOMPARE(text.split(QStringLiteral("\r\n")).at(0), QStringLiteral("Velmora Version 2.0"));
+    QVERIFY(text.split(QStringLiteral("\r\n")).at(1).startsWith(QStringLiteral("Copyright")));
+    QCOMPARE(text, FrmChemical::AboutText());
+    QCOMPARE(title, QStringLiteral("Pelorin"));
+    QCOMPARE(icon, QMessageBox::NoIcon);
+    QCOMPARE(buttons.size(), 1);
+    QVERIFY(okIsOk);
+    QVERIFY(window.Text2()->text().isEmpty());
+  }
+
+  // --- live recalculation ----------------------------------------------------
+
+  void typingWeighsTheFormula_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("weight");
+    QTest::newRow("water") << "H2O" << "18";
+    QTest::newRow("hydrate with ･") << "CuSO4･5H2O" << "249.5";
+    QTest::newRow("hydrate with +") << "CuSO4+5H2O" << "249.5";
+    QTest::newRow("square brackets") << "[Co(NH3)6]Cl3" << "267.5";
+    QTest::newRow("braces") << "{Co(NH3)6}Cl3" << "267.5";
+    QTest::newRow("round brackets") << "(Co(NH3)6)Cl3" << "267.5";
+    QTest::newRow("unknown characters skipped") << "?" << "0";
+  }
+  void typingWeighsTheFormula() {
+    QFETCH(QString, typed);
+    QFETCH(QString, weight);
+    FrmChemical window;
+    Bind(window, atomsPath_);
+    Type(window.Text1(), typed);
+    QCOMPARE(window.Text1()->text(), typed);  // brackets as typed
+    QCOMPARE(window.Text2()->text(), weight);
+    QVERIFY(window.Text2()->toolTip().isEmpty());
+  }
+
+  void everyCharacterWeighsAgain() {
+    FrmChemical window;
+    Bind(window, atomsPath_);
+    QStringList seen;
+    connect(window.Text2(), &QLineEdit::textChanged, this, [&](const QString& t) { seen << t; });
+    QTest::keyClicks(window.Text1(), QStringLiteral("H2O"));
+    QCOMPARE(seen, (QStringList{"1", "2", "18"}));
+    QTest::keyClick(window.Text1(), Qt::Key_Backspace);
+    QCOMPARE(window.Text2()->text(), QStringLiteral("2"));
+    window.Text1()->selectAll();
+    QTest::keyClick(window.Text1(), Qt::Key_Delete);
+    QCOMPARE(window.Text2()->text(), QStringLiteral("0"));
+  }
+
+  void textTypedIntoText2StaysUntilText1Changes() {
+    FrmChemical window;
+    Bind(window, atomsPath_);
+    QTest::keyClicks(window.Text1(), QStringLiteral("H2"));
+    QTest::keyClicks(window.Text2(), QStringLiteral("abc"));
+    QCOMPARE(window.Text2()->text(), QStringLiteral("2abc"));
+    QCOMPARE(window.Text1()->text(), QStringLiteral("H2"));
+    QTest::keyClicks(window.Text1(), QStringLiteral("O"));
+    QCOMPARE(window.Text2()->text(), QStringLiteral("18"));
+  }
+
+  void theNavigationBarChangesNoWeight() {
+    FrmChemical window;
+    Bind(window, atomsPath_);
+    Type(window.Text1(), QStringLiteral("CuSO4･5H2O"));
+    for (const char* name : {"last", "previous", "first", "next", "next"}) {
+      window.dbChemical()->findChild<QToolButton*>(QString::fromLatin1(name))->click();
+      QTest::keyClick(window.Text1(), Qt::Key_Backspace);
+      QTest::keyClicks(window.Text1(), QStringLiteral("O"));
+      QCOMPARE(window.Text2()->text(), QStringLiteral("249.5"));
+    }
+    QCOMPARE(window.elementView().AbsolutePosition() >= 0, true);
+  }
+
+  void navigationButtonsDoNothingWhenUnbound() {
+    FrmChemical window;
+    for (auto* button : window.dbChemical()->findChildren<QToolButton*>()) button->click();
+    QVERIFY(!window.elementView().IsOpen());
+    QVERIFY(window.Text2()->text().isEmpty());
+  }
+
+  // --- when no weight can be worked out ---------------------------------------
+
+  void aFailedWeightLeavesText2EmptyWithTheReason_data() {
+    QTest::addColumn<QString>("file");  // "" for nothing bound
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("code");
+    QTest::newRow("nothing bound") << "" << "H" << int(ErrorCode::NoElementTable);
+    QTest::newRow("table without SYMBOL") << "broken" << "H" << int(ErrorCode::Database);
+  }
+  void aFailedWeightLeavesText2EmptyWithTheReason() {
+    QFETCH(QString, file);
+    QFETCH(QString, typed);
+    QFETCH(int, code);
+    FrmChemical window;
+    window.showNormal();
+    if (!file.isEmpty()) Bind(window, brokenPath_);
+    Type(window.Text1(), typed);
+    const QString reason = WeightFailureText(Error(ErrorCode(code), QStringLiteral("x")));
+    QVERIFY(window.Text2()->text().isEmpty());
+    QCOMPARE(window.Text2()->toolTip(), reason);
+    QCOMPARE(window.Text2()->accessibleDescription(), reason);
+    auto* label3 = window.findChild<QLabel*>(QStringLiteral("Label3"));
+    QVERIFY(label3->isVisible());
+    QCOMPARE(label3->text(), reason);
+    // The client area keeps its size for the message.
+    QCOMPARE(window.centralWidget()->size(), QSize(452, 275));
+
+    // The next change that can be weighed clears it all.
+    Bind(window, atomsPath_);
+    QTest::keyClicks(window.Text1(), QStringLiteral("2"));
+    QCOMPARE(window.Text2()->text(), QStringLiteral("2"));
+    QVERIFY(window.Text2()->toolTip().isEmpty());
+    QVERIFY(window.Text2()->accessibleDescription().isEmpty());
+    QVERIFY(!label3->isVisible());
+  }
+
+  void overflowIsReportedNotThrown() {
+    FrmChemical window;
+    Bind(window, atomsPath_);
+    // A subscript of 400 nines lies beyond the range of a double.
+    window.Text1()->setText(QStringLiteral("H") + QString(400, QLatin1Char('9')));
+    QVERIFY(window.Text2()->text().isEmpty());
+    QCOMPARE(window.Text2()->toolTip(),
+             WeightFailureText(Error(ErrorCode::Overflow, QStringLiteral("x"))));
+  }
+
+  // --- the slot: load, show, hide, unload and the hooks ------------------------
+
+  void loadAfterUnloadStartsFromTheInitialState() {
+    WindowSlot slot;
+    QList<bool> loaded;
+    slot.LoadedChanged = [&](bool on) { loaded << on; };
+    QVERIFY(!slot.IsLoaded());
+    FrmChemical& first = slot.Window();  // any use loads it, hidden
+    QVERIFY(slot.IsLoaded());
+    QVERIFY(!first.isVisible());
+    Bind(first, atomsPath_);
+    QTest::keyClicks(first.Text1(), QStringLiteral("H2O"));
+    QPointer<FrmChemical> old = &first;
+    slot.Load();  // loading a loaded window does nothing
+    QCOMPARE(&slot.Window(), old.data());
+
+    slot.Unload();
+    QVERIFY(!slot.IsLoaded());
+    QVERIFY(old && !old->isVisible());
+    ProcessDeferredDeletes();
+    QVERIFY(!old);
+
+    FrmChemical& second = slot.Window();
+    QVERIFY(second.Text1()->text().isEmpty());
+    QVERIFY(second.Text2()->text().isEmpty());
+    QVERIFY(!second.elementView().IsOpen());
+    QVERIFY(second.elementView().DatabaseName.isEmpty());
+    QCOMPARE(loaded, (QList<bool>{true, false, true}));
+  }
+
+  void showAfterHideKeepsTheWindowLoaded() {
+    WindowSlot slot;
+    slot.Hide();
+    QVERIFY(slot.IsLoaded());
+    QVERIFY(!slot.Window().isVisible());
+    slot.Show();
+    QVERIFY(slot.Window().isVisible());
+    QVERIFY(slot.Window().windowState() & Qt::WindowMinimized);
+    slot.Hide();
+    QVERIFY(slot.IsLoaded());
+    QVERIFY(!slot.Window().isVisible());
+  }
+
+  void exitEntryRunsOnlyTheExitHook() {
+    WindowSlot slot;
+    int exits = 0, frameCloses = 0;
+    // The server's exit unloads the window from inside the menu's handler.
+    slot.ExitCommand = [&] {
+      ++exits;
+      slot.Unload();
+    };
+    slot.ClosedByFrame = [&] { ++frameCloses; };
+    slot.Show();
+    QPointer<FrmChemical> window = &slot.Window();
+    window->findChild<QAction*>(QStringLiteral("mnuFileExitItem"))->trigger();
+    QCOMPARE(exits, 1);
+    QCOMPARE(frameCloses, 0);
+    QVERIFY(!slot.IsLoaded());
+    ProcessDeferredDeletes();
+    QVERIFY(!window);
+  }
+
+  void exitEntryAloneLeavesTheWindowLoaded() {
+    WindowSlot slot;
+    slot.Show();
+    slot.Window().findChild<QAction*>(QStringLiteral("mnuFileExitItem"))->trigger();
+    QVERIFY(slot.IsLoaded());
+    QVERIFY(slot.Window().isVisible());
+  }
+
+  void closingByTheFrameUnloadsAndTellsTheServer() {
+    WindowSlot slot;
+    int exits = 0, frameCloses = 0;
+    bool loadedWhenTold = true;
+    slot.ExitCommand = [&] { ++exits; };
+    slot.ClosedByFrame = [&] {
+      ++frameCloses;
+      loadedWhenTold = slot.IsLoaded();
+    };
+    slot.Show();
+    QPointer<FrmChemical> window = &slot.Window();
+    QVERIFY(window->close());
+    QCOMPARE(frameCloses, 1);
+    QCOMPARE(exits, 0);
+    QVERIFY(!loadedWhenTold);
+    QVERIFY(!slot.IsLoaded());
+    ProcessDeferredDeletes();
+    QVERIFY(!window);
+  }
+};
+
+QTEST_MAIN(FrmChemicalTest)
+#include "frm_chemical_test.moc"

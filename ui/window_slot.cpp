@@ -1,0 +1,70 @@
+#include "ui/window_slot.h"
+
+#include "ui/frm_chemical.h"
+
+namespace pelorin {
+
+void WindowSlot::Deleter::operator()(FrmChemical* window) const { delete window; }
+
+WindowSlot::WindowSlot() = default;
+
+// The slot outlives every event loop of the process, so a window still
+// loaded here is deleted at once rather than left to an event loop.
+WindowSlot::~WindowSlot() = default;
+
+FrmChemical& WindowSlot::Window() {
+  Load();
+  return *window_;
+}
+
+void WindowSlot::Load() {
+  if (window_) return;
+  window_.reset(new FrmChemical);
+  shown_ = false;
+  QObject::connect(window_.get(), &FrmChemical::exitChosen, window_.get(),
+                   [this] { OnExitChosen(); });
+  QObject::connect(window_.get(), &FrmChemical::closedByFrame, window_.get(),
+                   [this] { OnClosedByFrame(); });
+  if (LoadedChanged) LoadedChanged(true);
+}
+
+void WindowSlot::Show() {
+  Load();
+  if (!shown_) {
+    shown_ = true;
+    window_->showMinimized();
+  } else {
+    window_->show();
+  }
+}
+
+void WindowSlot::Hide() {
+  Load();
+  window_->hide();
+}
+
+void WindowSlot::Unload() {
+  if (!window_) return;
+  FrmChemical* window = window_.release();
+  shown_ = false;
+  window->hide();
+  // Detach before deleting: the caller may be one of the window's own
+  // handlers (the exit command runs inside the menu's event handling), so
+  // the window must outlive the current event and cannot call back here.
+  QObject::disconnect(window, nullptr, nullptr, nullptr);
+  window->deleteLater();
+  if (LoadedChanged) LoadedChanged(false);
+}
+
+void WindowSlot::OnExitChosen() {
+  if (ExitCommand) ExitCommand();
+}
+
+void WindowSlot::OnClosedByFrame() {
+  // Closing by the frame runs none of the window's commands and releases
+  // nothing: it unloads the window and lets the server know.
+  Unload();
+  if (ClosedByFrame) ClosedByFrame();
+}
+
+}  // namespace pelorin

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace pelorin {
+
+class FrmChemical;
+
+// The one place where the server's window lives. There is a single window
+// per process, which is either not loaded, loaded and hidden, or loaded and
+// shown. Any use of it through Window() while it is not loaded loads it
+// first, hidden, in its initial state: empty text boxes and nothing bound
+// to dbChemical.
+class WindowSlot {
+ public:
+  WindowSlot();
+  ~WindowSlot();
+  WindowSlot(const WindowSlot&) = delete;
+  WindowSlot& operator=(const WindowSlot&) = delete;
+
+  // The window, loaded hidden first when it is not loaded.
+  FrmChemical& Window();
+  bool IsLoaded() const { return window_ != nullptr; }
+
+  // Creates the window, hidden; does nothing when it is loaded already.
+  void Load();
+  // Makes the window visible, loading it first; the first show after a load
+  // shows it minimized, and restoring gives its own size and place.
+  void Show();
+  // Keeps the window loaded and invisible, loading it first.
+  void Hide();
+  // Destroys the window and its controls, discarding both texts and the
+  // binding of dbChemical. Safe from inside one of the window's own
+  // handlers: the window is hidden and detached at once (IsLoaded() is false
+  // on return) and deleted when control is back in the event loop. Nothing
+  // when not loaded.
+  void Unload();
+
+  // Hooks the server sets. ExitCommand runs when "Velmoraの終了(&X)" is
+  // chosen; the window does nothing else on exit. ClosedByFrame runs after
+  // a close by the window's frame has unloaded the window. LoadedChanged
+  // runs after every load (true) and unload (false), for the host that ends
+  // the process when no window is loaded and no object lives.
+  std::function<void()> ExitCommand;
+  std::function<void()> ClosedByFrame;
+  std::function<void(bool loaded)> LoadedChanged;
+
+ private:
+  void OnExitChosen();
+  void OnClosedByFrame();
+
+  struct Deleter {
+    void operator()(FrmChemical* window) const;
+  };
+  std::unique_ptr<FrmChemical, Deleter> window_;
+  bool shown_ = false;  // shown since the last load
+};
+
+}  // namespace pelorin
