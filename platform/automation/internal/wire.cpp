@@ -1,0 +1,59 @@
+#include "platform/automation/internal/wire.h"
+
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
+#include <QEventLoop>
+
+#include <climits>
+
+namespace pelorin::automation::wire {
+
+QString ErrorName(ErrorCode code) {
+  return QLatin1String(kErrorPrefix) + QLatin1String(ErrorCodeName(code));
+}
+
+ErrorCode ErrorCodeFromName(const QString& name) {
+  if (!name.startsWith(QLatin1String(kErrorPrefix))) return ErrorCode::Automation;
+  const QString tail = name.mid(int(qstrlen(kErrorPrefix)));
+  // The enum has no end marker; ErrorCodeName answers "Automation" for any
+  // value it does not know, so walking a generous range finds every code.
+  for (int i = 0; i < 256; ++i) {
+    const auto code = static_cast<ErrorCode>(i);
+    if (tail == QLatin1String(ErrorCodeName(code))) return code;
+  }
+  return ErrorCode::Automation;
+}
+
+QDBusMessage ErrorReply(const QDBusMessage& call, const Error& error) {
+  return call.createErrorReply(ErrorName(error.code()), error.message());
+}
+
+Error ErrorFromReply(const QDBusMessage& reply) {
+  const QString name = reply.errorName();
+  if (name.startsWith(QLatin1String(kErrorPrefix)))
+    return Error(ErrorCodeFromName(name), reply.errorMessage());
+  return Error(ErrorCode::Automation, QStringLiteral("%1: %2").arg(name, reply.errorMessage()));
+}
+
+QDBusMessage CallAndWait(const QDBusConnection& connection, const QDBusMessage& call) {
+  // INT_MAX is the bus library's "no timeout". The bus itself answers with
+  // NoReply the moment the peer disconnects, so nothing waits on a dead peer.
+  QDBusPendingCall pending = connection.asyncCall(call, INT_MAX);
+  if (!pending.isFinished()) {
+    QDBusPendingCallWatcher watcher(pending);
+    QEventLoop loop;
+    QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+    // The check after connecting closes the gap in which the answer could
+    // have come in before anyone listened for it.
+    if (!pending.isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  }
+  QDBusMessage reply = pending.reply();
+  if (reply.type() == QDBusMessage::ErrorMessage) throw ErrorFromReply(reply);
+  if (reply.type() != QDBusMessage::ReplyMessage)
+    throw Error(ErrorCode::Automation,
+                QStringLiteral("No answer to %1.%2 at %3 on %4")
+                    .arg(call.interface(), call.member(), call.path(), call.service()));
+  return reply;
+}
+
+}  // namespace pelorin::automation::wire

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+namespace pelorin::automation {
+
+// The argument with which the bus starts a server for a client. Its presence
+// in the command line, and nothing else, makes the start mode 1.
+inline constexpr char kEmbeddingMarker[] = "--embedding";
+
+// Text of the D-Bus service file that lets the bus start `executable` for the
+// bus name `identifier`:
+//
+//   [D-BUS Service]
+//   Name=Pelorin.ChemicalSubstance
+//   Exec='/usr/bin/chemical' --embedding
+//
+// The bus splits Exec like a shell would, so the path is single-quoted (a
+// quote inside becomes '\''), and blanks, "$" or "\" in it stay literal.
+// Throws Error(Automation) for an identifier that is no valid bus name or a
+// path with a line break or NUL, either of which would let the path add
+// lines of its own to the file.
+QString ServiceFileText(const QString& identifier, const QString& executable);
+
+// $XDG_DATA_HOME/dbus-1/services/<identifier>.service, ~/.local/share when
+// XDG_DATA_HOME is unset.
+QString UserServiceFilePath(const QString& identifier);
+
+// Self-registration: writes the user's service file when it is missing or
+// differs from ServiceFileText (for example names another executable), in one
+// atomic replace. Answers whether it wrote. Throws Error(Automation) with the
+// path and the reason when the file cannot be written.
+bool EnsureServiceFile(const QString& identifier, const QString& executable);
+
+}  // namespace pelorin::automation
