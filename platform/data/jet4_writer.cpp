@@ -36,7 +36,6 @@ constexpr int kMapBits = 64 * 8;                           // pages one usage ma
 constexpr int kMaxNameLength = 64;                         // Access's limit for names
 constexpr int kMaxColumns = 255;
 constexpr int kMaxTextLength = 255;
-constexpr int kMemoHeaderSize = 12;
 constexpr int kMaxMemoBytes = 0x00FFFFFF;  // the 24-bit length of a long value
 constexpr uint32_t kFormatMagic = 1625;    // in every definition and descriptor
 

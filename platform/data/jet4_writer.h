@@ -12,13 +12,27 @@ namespace pelorin::jet4 {
 // A small writer of new Jet 4 (Access 2000) database files: enough to make
 // the shipped element table and the test fixtures as real Access files,
 // which libmdb and other readers open as they would any file Access wrote.
+//
+// What it lays out: any number of tables (as many as fit their usage maps on
+// one page, about 28), each with 1 to 255 columns and up to 512 pages of rows
+// (some hundred thousand short rows); no indexes, no relations. Table and
+// column names are 1 to 64 UTF-16 code units of any characters, unique
+// without regard to case. Text is stored as UTF-16, uncompressed. A Memo
+// stays in its row while the row fits a page and otherwise moves to pages of
+// long values, so a memo can be long (up to 16 MB of UTF-16).
+//
+// Values go into columns that hold them exactly: int32_t into Long, into
+// Integer (when it fits 16 bits), Double and Currency; double into Double,
+// and into Single only when the single holds it exactly; float into Single
+// and Double; Currency into Currency; QString into Text (at most textLength
+// characters) and Memo.
 
 enum class ColumnType { Long, Integer, Text, Memo, Double, Single, Currency };
 
 struct Column {
   QString name;
   ColumnType type;
-  int textLength = 255;  // characters, for Text columns
+  int textLength = 255;  // characters, for Text columns: 1 to 255
 };
 
 // Currency is a count of ten-thousandths, as stored: 3.5 is Currency{35000}.
@@ -40,7 +54,9 @@ struct Table {
 // width, more data than the writer lays out.
 QByteArray BuildDatabase(const std::vector<Table>& tables);
 
-// BuildDatabase, written to `path` (replacing any file there).
+// BuildDatabase, written to `path` (replacing any file there, and only once
+// the whole file is written). Raises pelorin::Error (Database) as above, and
+// for a file that cannot be written, with the path and the system's reason.
 void WriteDatabase(const QString& path, const std::vector<Table>& tables);
 
 }  // namespace pelorin::jet4
