@@ -1,1 +1,76 @@
-// filled in by the folder's developer
+#include "elements/database_location.h"
+
+#include "platform/data/data_control.h"
+#include "platform/dialogs/common_dialog.h"
+#include "platform/settings/settings.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace pelorin {
+namespace {
+
+const QString kSection = QStringLiteral("Settings");
+const QString kKey = QStringLiteral("DataBaseFileName");
+
+// The prompt's two file types, in this order, and its initial file name.
+const QString kPromptFilter = QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙ(*.mdb)|*.mdb|全てのﾌｧｲﾙ(*.*)|*.*");
+const QString kPromptFileName = QStringLiteral("*.mdb");
+
+}  // namespace
+
+bool FileExists(const QString& path) {
+  // A NUL would cut the name short on its way to the system.
+  if (path.isEmpty() || path.contains(QChar(0))) return false;
+  return QFileInfo(path).isFile();
+}
+
+QString DatabaseSettingsApplication(const QString& executablePath) {
+  return QFileInfo(executablePath).completeBaseName();
+}
+
+QString DefaultDataBaseFileName(const QString& executablePath) {
+  QString folder = QFileInfo(executablePath).absolutePath();
+  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  return folder + DatabaseSettingsApplication(executablePath) + QStringLiteral(".mdb");
+}
+
+void LocateDataBaseFile(QString& DataBaseFileName, DataControl& data, CommonDialog& dialog,
+                        const std::function<void()>& unloadWindow, const QString& executablePath) {
+  DataBaseFileName = GetSetting(DatabaseSettingsApplication(executablePath), kSection, kKey,
+                                DefaultDataBaseFileName(executablePath));
+
+  if (!FileExists(DataBaseFileName)) {
+    dialog.Filter = kPromptFilter;
+    dialog.FilterIndex = 1;
+    dialog.FileName = kPromptFileName;
+    dialog.ShowOpen();
+    // Taken whatever the user did: after a cancel it is "*.mdb", which names
+    // no file, so the window is unloaded below and the next creation asks again.
+    DataBaseFileName = dialog.FileName;
+  }
+
+  if (FileExists(DataBaseFileName)) {
+    data.DatabaseName = DataBaseFileName;
+    data.RecordSource = QStringLiteral("ATOMS");
+    data.Refresh();
+  } else if (unloadWindow) {
+    unloadWindow();
+  }
+}
+
+void LocateDataBaseFile(QString& DataBaseFileName, DataControl& data, CommonDialog& dialog,
+                        const std::function<void()>& unloadWindow) {
+  LocateDataBaseFile(DataBaseFileName, data, dialog, unloadWindow,
+                     QCoreApplication::applicationFilePath());
+}
+
+void SaveDataBaseFileName(const QString& DataBaseFileName, const QString& executablePath) {
+  SaveSetting(DatabaseSettingsApplication(executablePath), kSection, kKey, DataBaseFileName);
+}
+
+void SaveDataBaseFileName(const QString& DataBaseFileName) {
+  SaveDataBaseFileName(DataBaseFileName, QCoreApplication::applicationFilePath());
+}
+
+}  // namespace pelorin

@@ -1,2 +1,57 @@
 #pragma once
-// The locating and saving steps of the database file; filled in with them.
+
+#include <QString>
+
+#include <functional>
+
+namespace pelorin {
+
+class CommonDialog;
+class DataControl;
+
+// The one test by which the server decides whether a path names a file: true
+// exactly when the file's length can be queried, which here means that the
+// path (after symbolic links) names a regular file. It opens nothing and
+// raises nothing; every failure answers false. So do:
+// - a folder, as the length query fails on one;
+// - a device, pipe or socket: it has no length, and opening a pipe for the
+//   engine would wait for a writer forever;
+// - empty text.
+// A name is taken literally: wildcard characters are no pattern, so "*.mdb"
+// is true only when a file of exactly that name exists. A relative name is
+// taken from the current folder. A file of length zero is true.
+bool FileExists(const QString& path);
+
+// The settings' application name: the executable's file name without its
+// last extension (QFileInfo::completeBaseName, so "chemical" for both
+// "chemical" and "chemical.bin", and "my.tool" for "my.tool.bin").
+QString DatabaseSettingsApplication(const QString& executablePath);
+
+// The database file used when nothing is stored: the executable's folder,
+// "/", the application name and ".mdb", plainly joined. The folder never
+// ends in "/" except at the root, where no second "/" is added
+// ("/chemical" gives "/chemical.mdb", not "//chemical.mdb").
+QString DefaultDataBaseFileName(const QString& executablePath);
+
+// The locating steps, run when a ChemicalSubstance is created and the window
+// is loaded. Reads the remembered path (application name, section
+// "Settings", key "DataBaseFileName", the default above when nothing is
+// stored) into `DataBaseFileName`. When no file is there, prompts once with
+// `dialog` (the types "ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙ(*.mdb)" and "全てのﾌｧｲﾙ(*.*)", the first
+// selected, the name "*.mdb") and takes the prompt's FileName whatever the
+// user did. Then, if a file is there, binds `data` to it and the table ATOMS
+// and refreshes it, the engine's error passing to the caller unchanged;
+// otherwise calls `unloadWindow`. Nothing is stored here.
+void LocateDataBaseFile(QString& DataBaseFileName, DataControl& data, CommonDialog& dialog,
+                        const std::function<void()>& unloadWindow, const QString& executablePath);
+// The same for the running executable (QCoreApplication::applicationFilePath()).
+void LocateDataBaseFile(QString& DataBaseFileName, DataControl& data, CommonDialog& dialog,
+                        const std::function<void()>& unloadWindow);
+
+// The saving step, run at an object's final release: stores
+// `DataBaseFileName` under the same setting, whatever it holds. A failed
+// save raises pelorin::Error (ErrorCode::Settings).
+void SaveDataBaseFileName(const QString& DataBaseFileName, const QString& executablePath);
+void SaveDataBaseFileName(const QString& DataBaseFileName);
+
+}  // namespace pelorin

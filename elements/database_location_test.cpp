@@ -1,0 +1,322 @@
+#include "elements/database_location.h"
+
+#include "platform/core/error.h"
+#include "platform/data/data_control.h"
+#include "platform/data/jet4_writer.h"
+#include "platform/dialogs/common_dialog.h"
+#include "platform/settings/settings.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+#include <optional>
+
+namespace pelorin {
+namespace {
+
+const QString kSection = QStringLiteral("Settings");
+const QString kKey = QStringLiteral("DataBaseFileName");
+
+void WriteElementTable(const QString& path, const QString& tableName = QStringLiteral("ATOMS")) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  jet4::WriteDatabase(path, {jet4::Table{tableName,
+                                         {{"ID", jet4::ColumnType::Long},
+                                          {"SYMBOL", jet4::ColumnType::Text, 3},
+                                          {"WEIGHT", jet4::ColumnType::Double}},
+                                         {{int32_t{1}, QStringLiteral("H"), 1.008},
+                                          {int32_t{2}, QStringLiteral("He"), 4.0026}}}});
+}
+
+bool WriteBytes(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Answers every open prompt the way a user would, and notes how it was set up.
+class PromptUser {
+ public:
+  struct Seen {
+    QStringList types;
+    int selectedType = -1;
+    QString fileNameBox;
+  };
+
+  // `choice` empty: the user cancels; otherwise picks that file.
+  explicit PromptUser(std::optional<QString> choice) : choice_(std::move(choice)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
+    timer_.start(10);
+  }
+
+  const QList<Seen>& prompts() const { return prompts_; }
+
+ private:
+  void answer() {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return;
+    Seen seen;
+    if (auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+      for (int i = 0; i < combo->count(); ++i) seen.types << combo->itemText(i);
+      seen.selectedType = combo->currentIndex();
+    }
+    if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+      seen.fileNameBox = edit->text();
+    }
+    prompts_ << seen;
+    if (choice_) {
+      dialog->selectFile(*choice_);
+      static_cast<QDialog*>(dialog)->accept();
+    } else {
+      dialog->reject();
+    }
+  }
+
+  std::optional<QString> choice_;
+  QTimer timer_;
+  QList<Seen> prompts_;
+};
+
+}  // namespace
+
+// One run of the server, as the locating and saving steps see it: an
+// executable in <home>/bin, its settings under <home>/config.
+class DatabaseLocationTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> home_;
+  QString exe_;
+  QString defaultFile_;
+
+  QString stored() const { return GetSetting("chemical", kSection, kKey, QStringLiteral("<nothing>")); }
+
+  struct Run {
+    QString name;
+    DataControl data;
+    CommonDialog dialog;
+    int unloads = 0;
+  };
+
+  void locate(Run& run) {
+    LocateDataBaseFile(run.name, run.data, run.dialog, [&run] { ++run.unloads; }, exe_);
+  }
+
+ private slots:
+  void init() {
+    home_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(home_->isValid());
+    qputenv("XDG_CONFIG_HOME", home_->filePath("config").toUtf8());
+    exe_ = home_->filePath("bin/chemical");
+    defaultFile_ = home_->filePath("bin/chemical.mdb");
+  }
+  void cleanup() {
+    qunsetenv("XDG_CONFIG_HOME");
+    home_.reset();
+  }
+
+  void fileExists_data() {
+    QTest::addColumn<QString>("name");  // relative to the temporary home
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("a file") << "bin/chemical.mdb" << true;
+    QTest::newRow("a file of length zero") << "empty.mdb" << true;
+    QTest::newRow("a folder") << "bin" << false;
+    QTest::newRow("a missing file") << "gone.mdb" << false;
+    QTest::newRow("a pattern is no file") << "bin/*.mdb" << false;
+    QTest::newRow("a file whose name is a pattern") << "odd/*.mdb" << true;
+    QTest::newRow("a link to a file") << "link.mdb" << true;
+    QTest::newRow("a dangling link") << "dangling.mdb" << false;
+    QTest::newRow("a pipe") << "pipe.mdb" << false;
+  }
+  void fileExists() {
+    QFETCH(QString, name);
+    QFETCH(bool, expected);
+    WriteElementTable(defaultFile_);
+    QVERIFY(WriteBytes(home_->filePath("empty.mdb"), QByteArray()));
+    QVERIFY(WriteBytes(home_->filePath("odd/*.mdb"), QByteArray("x")));
+    QVERIFY(QFile::link(defaultFile_, home_->filePath("link.mdb")));
+    QVERIFY(QFile::link(home_->filePath("gone.mdb"), home_->filePath("dangling.mdb")));
+    QCOMPARE(::mkfifo(QFile::encodeName(home_->filePath("pipe.mdb")).constData(), 0600), 0);
+    QCOMPARE(FileExists(home_->filePath(name)), expected);
+  }
+
+  void fileExistsOfNothing() {
+    QVERIFY(!FileExists(QString()));
+    QVERIFY(!FileExists(home_->filePath("bin/chemical.mdb") + QChar(0) + "x"));
+  }
+
+  void defaultPath_data() {
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<QString>("application");
+    QTest::addColumn<QString>("defaultFile");
+    QTest::newRow("the deliverable") << "/opt/pelorin/bin/chemical" << "chemical"
+                                     << "/opt/pelorin/bin/chemical.mdb";
+    QTest::newRow("an extension is dropped") << "/opt/chemical.bin" << "chemical" << "/opt/chemical.mdb";
+    QTest::newRow("only the last extension") << "/opt/my.tool.bin" << "my.tool" << "/opt/my.tool.mdb";
+    QTest::newRow("at the root, one slash") << "/chemical" << "chemical" << "/chemical.mdb";
+    QTest::newRow("japanese and blanks") << u"/home/化学 者/chemical"_qs << "chemical"
+                                         << u"/home/化学 者/chemical.mdb"_qs;
+  }
+  void defaultPath() {
+    QFETCH(QString, executable);
+    QFETCH(QString, application);
+    QFETCH(QString, defaultFile);
+    QCOMPARE(DatabaseSettingsApplication(executable), application);
+    QCOMPARE(DefaultDataBaseFileName(executable), defaultFile);
+  }
+
+  void nothingStoredAndTheDefaultPresentBindsWithoutAPrompt() {
+    WriteElementTable(defaultFile_);
+    PromptUser user(std::nullopt);
+    Run run;
+    locate(run);
+    QCOMPARE(user.prompts().size(), 0);
+    QCOMPARE(run.unloads, 0);
+    QCOMPARE(run.name, defaultFile_);
+    QVERIFY(run.data.IsOpen());
+    QCOMPARE(run.data.DatabaseName, defaultFile_);
+    QCOMPARE(run.data.RecordSource, QStringLiteral("ATOMS"));
+    run.data.FindFirst(u"SYMBOL", u"he");
+    QVERIFY(!run.data.NoMatch());
+    QCOMPARE(stored(), QStringLiteral("<nothing>"));  // nothing is stored before the release
+  }
+
+  void aGoneFileIsAskedForAndTheChoiceStoredOnlyAtTheRelease() {
+    WriteElementTable(defaultFile_);  // the default would do, but a path is stored
+    SaveSetting("chemical", kSection, kKey, home_->filePath("gone/chemical.mdb"));
+    const QString chosen = home_->filePath(u"化学 データ/元素;表 = #1 'x' \\ [Settings] .mdb"_qs);
+    WriteElementTable(chosen);
+
+    Run run;
+    {
+      PromptUser user(chosen);
+      locate(run);
+      QCOMPARE(user.prompts().size(), 1);
+      const PromptUser::Seen& seen = user.prompts().first();
+      QCOMPARE(seen.types, (QStringList{u"ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙ(*.mdb)"_qs, u"全てのﾌｧｲﾙ(*.*)"_qs}));
+      QCOMPARE(seen.selectedType, 0);
+      QCOMPARE(seen.fileNameBox, QStringLiteral("*.mdb"));
+    }
+    // Bound at once ...
+    QCOMPARE(run.name, chosen);
+    QCOMPARE(run.unloads, 0);
+    QVERIFY(run.data.IsOpen());
+    QCOMPARE(run.data.DatabaseName, chosen);
+    // ... stored only by the saving step.
+    QCOMPARE(stored(), home_->filePath("gone/chemical.mdb"));
+    SaveDataBaseFileName(run.name, exe_);
+    QCOMPARE(stored(), chosen);
+
+    // The next creation finds it without asking.
+    PromptUser user(std::nullopt);
+    Run next;
+    locate(next);
+    QCOMPARE(user.prompts().size(), 0);
+    QCOMPARE(next.name, chosen);
+    QVERIFY(next.data.IsOpen());
+  }
+
+  void aStoredPathWithAnyCharacterIsFoundAgain() {
+    // Quotes and line feeds: characters the prompt's name box cannot take,
+    // yet a path may hold.
+    const QString odd = home_->filePath(u" 化学/\"quoted\" a=b;c#d\nline ' \\ .mdb "_qs);
+    WriteElementTable(odd);
+    SaveDataBaseFileName(odd, exe_);
+    PromptUser user(std::nullopt);
+    Run run;
+    locate(run);
+    QCOMPARE(user.prompts().size(), 0);
+    QCOMPARE(run.name, odd);
+    QVERIFY(run.data.IsOpen());
+    QCOMPARE(run.data.DatabaseName, odd);
+  }
+
+  void aCancelUnloadsAndStoresThePatternSoTheNextRunAsksAgain() {
+    PromptUser user(std::nullopt);
+    Run run;
+    locate(run);
+    QCOMPARE(user.prompts().size(), 1);
+    QCOMPARE(run.unloads, 1);
+    QCOMPARE(run.name, QStringLiteral("*.mdb"));
+    QVERIFY(!run.data.IsOpen());
+    SaveDataBaseFileName(run.name, exe_);
+    QCOMPARE(stored(), QStringLiteral("*.mdb"));
+
+    WriteElementTable(defaultFile_);  // the stored pattern wins over the default
+    Run next;
+    locate(next);
+    QCOMPARE(user.prompts().size(), 2);
+    QCOMPARE(next.unloads, 1);
+  }
+
+  void aChosenNameThatIsNoFileUnloads() {
+    PromptUser user(home_->filePath("typed but missing.mdb"));
+    Run run;
+    locate(run);
+    QCOMPARE(run.name, home_->filePath("typed but missing.mdb"));
+    QCOMPARE(run.unloads, 1);
+    QVERIFY(!run.data.IsOpen());
+  }
+
+  void aFileTheEngineCannotReadFailsWithTheEnginesError_data() {
+    QTest::addColumn<int>("kind");
+    QTest::newRow("length zero") << 0;
+    QTest::newRow("no Access file") << 1;
+    QTest::newRow("no table ATOMS") << 2;
+  }
+  void aFileTheEngineCannotReadFailsWithTheEnginesError() {
+    QFETCH(int, kind);
+    const QString file = home_->filePath("bad.mdb");
+    if (kind == 0) QVERIFY(WriteBytes(file, QByteArray()));
+    if (kind == 1) QVERIFY(WriteBytes(file, QByteArray("Standard Jet DB? no, a text file\n").repeated(200)));
+    if (kind == 2) WriteElementTable(file, QStringLiteral("ELEMENTS"));
+    SaveSetting("chemical", kSection, kKey, file);
+
+    PromptUser user(std::nullopt);
+    Run run;
+    try {
+      locate(run);
+      QFAIL("no error");
+    } catch (const Error& e) {
+      QCOMPARE(e.code(), ErrorCode::Database);
+      QVERIFY2(e.message().contains(file), e.what());
+    }
+    QCOMPARE(user.prompts().size(), 0);  // the file is there: no prompt
+    QCOMPARE(run.unloads, 0);
+    QCOMPARE(run.name, file);
+    QVERIFY(!run.data.IsOpen());
+  }
+
+  void aDamagedSettingsFileReadsAsNothingStored() {
+    WriteElementTable(defaultFile_);
+    QVERIFY(WriteBytes(SettingsFilePath("chemical"), QByteArray("[Settings\n\x01\x02garbage\n")));
+    PromptUser user(std::nullopt);
+    Run run;
+    locate(run);
+    QCOMPARE(user.prompts().size(), 0);
+    QCOMPARE(run.name, defaultFile_);
+    QVERIFY(run.data.IsOpen());
+    SaveDataBaseFileName(run.name, exe_);
+    QCOMPARE(stored(), defaultFile_);
+  }
+
+  void theSavingStepStoresWhateverTheNameHolds() {
+    for (const QString& name : {QString(), QStringLiteral("*.mdb"), u" /no/such \n file.mdb "_qs}) {
+      SaveDataBaseFileName(name, exe_);
+      QCOMPARE(GetSetting("chemical", kSection, kKey, QStringLiteral("<nothing>")), name);
+    }
+  }
+};
+
+}  // namespace pelorin
+
+QTEST_MAIN(pelorin::DatabaseLocationTest)
+#include "database_location_test.moc"
