@@ -178,16 +178,18 @@ QString ElementTable::FindElementSymbol(QStringView text) const {
   }
 
   DataControl& view = OpenView();
-  view.FindFirst(kSymbol, text.first(length));
+  // Resolved once per lookup: the view may have been refreshed since the last.
+  const int symbolColumn = view.ColumnIndex(kSymbol);
+  view.FindFirst(symbolColumn, text.first(length));
   if (view.NoMatch()) return {};
-  return view.FieldText(kSymbol);
+  return view.FieldText(symbolColumn);
 }
 
 double ElementTable::AtomicWeightBySymbol(QStringView symbol) const {
   DataControl& view = OpenView();
-  view.FindFirst(kSymbol, symbol);
+  view.FindFirst(view.ColumnIndex(kSymbol), symbol);
   if (view.NoMatch()) return 0;
-  return LeadingNumber(view.FieldText(kWeight));
+  return LeadingNumber(view.FieldText(view.ColumnIndex(kWeight)));
 }
 
 QString ElementTable::SymbolById(int16_t id) const {
@@ -209,6 +211,34 @@ double ElementTable::AtomicWeightById(int16_t id) const {
 }
 
 double LeadingNumber(QStringView text) {
+  // The usual weight or subscript ("58.933194", "12", "1.5") in one pass:
+  // digits with at most one point, ending at the end of the text or at a
+  // character that cannot continue a number. Anything else (blanks, a sign,
+  // an exponent, many digits) takes the general way below.
+  {
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    uint64_t mantissa = 0;
+    int digits = 0;
+    int fractionDigits = 0;
+    bool point = false;
+    for (; p != end; ++p) {
+      const unsigned digit = static_cast<unsigned>(*p) - u'0';
+      if (digit <= 9) {
+        mantissa = mantissa * 10 + digit;
+        ++digits;
+        fractionDigits += point;
+      } else if (*p == u'.' && !point) {
+        point = true;
+      } else {
+        break;
+      }
+    }
+    if (digits > 0 && digits <= 15 &&
+        (p == end || !(IsBlank(*p) || *p == u'E' || *p == u'e')))
+      return static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
+  }
+
   // Weights and subscripts are short: the plain form fits a small buffer,
   // and most of them are read exactly without the general decimal parser
   // (an integer of at most 15 digits over a power of ten is rounded once).
