@@ -365,5 +365,36 @@ TEST(Jet4WriterRowSize, ARowOfTextsBiggerThanAPageIsRefused) {
   }
 }
 
+TEST(Jet4WriterLayout, MoreThanTheUsageMapsDescribeIsRefused) {
+  // Rows of seven full texts fill a page each; 513 of them pass the 512
+  // pages one usage map row lists.
+  std::vector<Column> columns;
+  std::vector<Value> row;
+  for (int i = 0; i < 7; ++i) {
+    columns.push_back({QStringLiteral("C%1").arg(i), ColumnType::Text, 255});
+    row.push_back(QString(255, QChar(u'q')));
+  }
+  Table wide{QStringLiteral("WIDE"), columns, std::vector<std::vector<Value>>(512, row)};
+  EXPECT_NO_THROW(BuildDatabase({wide}));
+  wide.rows.push_back(row);
+  try {
+    BuildDatabase({wide});
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.code(), ErrorCode::Database);
+    EXPECT_TRUE(e.message().contains(QStringLiteral("table \"WIDE\" needs 513 pages of rows"))) << e.what();
+  }
+
+  std::vector<Table> many;
+  for (int i = 0; i < 40; ++i) many.push_back({QStringLiteral("T%1").arg(i), {{QStringLiteral("X"), ColumnType::Long}}, {}});
+  try {
+    BuildDatabase(many);
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.code(), ErrorCode::Database);
+    EXPECT_TRUE(e.message().contains(QStringLiteral("40 tables are more"))) << e.what();
+  }
+}
+
 }  // namespace
 }  // namespace pelorin::jet4
