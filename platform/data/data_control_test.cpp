@@ -333,3 +333,31 @@ TEST(DataControlErrors, AccessFileFromDisk) {
 
 }  // namespace
 }  // namespace pelorin
+
+namespace pelorin {
+namespace {
+
+// Files found by fuzzing, each of which once made libmdb loop, crash or print.
+TEST(FuzzRegressions, DamagedFilesEndQuietly) {
+  for (const char* name : {"jet4-property-loop.mdb", "jet4-empty-usage-map.mdb"}) {
+    QFile file(TestData(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    const QByteArray bytes = file.readAll();
+    for (const char* table : {"test", "ATOMS"}) {
+      DataControl control;
+      control.RecordSource = QString::fromLatin1(table);
+      testing::internal::CaptureStdout();
+      testing::internal::CaptureStderr();
+      try {
+        control.RefreshFromBytes(bytes, QStringLiteral("fixture.mdb"));
+      } catch (const Error& e) {
+        EXPECT_EQ(e.code(), ErrorCode::Database);
+      }
+      EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << name;
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pelorin

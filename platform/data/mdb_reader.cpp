@@ -7,6 +7,7 @@
 #include <glib.h>
 #include <mdbtools.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -250,6 +251,43 @@ void FixDecoding(MdbHandle* m) {
 
 constexpr size_t kBindSize = 64 * 1024;
 
+// The stream libmdb reads pages from: the checked bytes, with a budget of
+// reads. A damaged file can chain its long-value pages in a loop, which
+// libmdb follows for ever (growing a buffer until memory runs out); a read
+// of a table touches each page a few times, so once the budget is spent the
+// stream fails, libmdb stops, and the read is reported as damaged.
+struct PageStream {
+  const char* data = nullptr;
+  off64_t size = 0;
+  off64_t position = 0;
+  size_t reads = 0;
+  size_t budget = 0;
+  bool exhausted = false;
+
+  static ssize_t Read(void* cookie, char* buffer, size_t length) {
+    auto* s = static_cast<PageStream*>(cookie);
+    if (++s->reads > s->budget) {
+      s->exhausted = true;
+      return -1;
+    }
+    const off64_t left = s->size - s->position;
+    const size_t n = left <= 0 ? 0 : std::min<size_t>(length, static_cast<size_t>(left));
+    std::memcpy(buffer, s->data + s->position, n);
+    s->position += static_cast<off64_t>(n);
+    return static_cast<ssize_t>(n);
+  }
+  static int Seek(void* cookie, off64_t* offset, int whence) {
+    auto* s = static_cast<PageStream*>(cookie);
+    const off64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? s->position : s->size;
+    const off64_t target = base + *offset;
+    if (target < 0) return -1;
+    s->position = target;
+    *offset = target;
+    return 0;
+  }
+  static int Close(void*) { return 0; }
+};
+
 template <typename T>
 QString Digits(T value) {
   char buffer[24];
@@ -328,7 +366,12 @@ TableData ReadTable(QByteArray& bytes, const QString& fileName, const QString& t
   const Layout layout = CheckFile(bytes, fileName, &decrypted);
 
   QuietEngine quiet;
+  PageStream stream;
+  stream.data = bytes.constData();
+  stream.size = bytes.size();
+  stream.budget = 64 * static_cast<size_t>(layout.pages) + 4096;
   auto fail = [&](const QString& reason) {
+    if (stream.exhausted) Fail(fileName, QStringLiteral("damaged: its pages link in a loop"));
     const QString engine = quiet.LastMessage();
     Fail(fileName, engine.isEmpty() ? reason : reason + QStringLiteral(" (") + engine + QLatin1Char(')'));
   };
@@ -338,25 +381,54 @@ TableData ReadTable(QByteArray& bytes, const QString& fileName, const QString& t
   HandlePtr handle(mdb_open_buffer(bytes.data(), static_cast<size_t>(bytes.size()), MDB_NOFLAGS));
   if (!handle) fail(QStringLiteral("not an Access database file"));
   MdbHandle* m = handle.get();
+  FILE* counted = fopencookie(&stream, "r", cookie_io_functions_t{&PageStream::Read, nullptr,
+                                                                  &PageStream::Seek, &PageStream::Close});
+  if (!counted) fail(QStringLiteral("out of memory"));
+  fclose(m->f->stream);
+  m->f->stream = counted;
   if (decrypted) m->f->db_key = 0;
   FixDecoding(m);
   mdb_set_bind_size(m, kBindSize);
 
-  // The catalog is read once: mdb_read_table_by_name would read it again and
-  // free the entries an open table still points at.
-  if (!mdb_read_catalog(m, MDB_TABLE) || !m->catalog)
-    fail(QStringLiteral("damaged: the catalog cannot be read"));
-  MdbCatalogEntry* entry = nullptr;
-  for (guint i = 0; i < m->catalog->len; ++i) {
-    auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(m->catalog, i));
-    // Table names are matched without regard to case, as Jet matches them.
-    if (e->object_type == MDB_TABLE &&
-        QString::fromUtf8(e->object_name).compare(tableName, Qt::CaseInsensitive) == 0) {
-      entry = e;
+  // The catalog is read here rather than by mdb_read_catalog: that one also
+  // parses every object's property blob (LvProp), and a damaged blob sends
+  // it round for ever, allocating, and dumps it to stdout. Names and pages
+  // are all a table lookup needs.
+  MdbCatalogEntry catalog{};
+  catalog.mdb = m;
+  catalog.object_type = MDB_TABLE;
+  catalog.table_pg = 2;
+  std::snprintf(catalog.object_name, sizeof catalog.object_name, "%s", "MSysObjects");
+  MdbCatalogEntry found{};
+  bool haveEntry = false;
+  {
+    TablePtr objects(mdb_read_table(&catalog));
+    if (!objects || !mdb_read_columns(objects.get()))
+      fail(QStringLiteral("damaged: the catalog cannot be read"));
+    auto id = std::make_unique<char[]>(kBindSize);
+    auto name = std::make_unique<char[]>(kBindSize);
+    auto type = std::make_unique<char[]>(kBindSize);
+    char idName[] = "Id", nameName[] = "Name", typeName[] = "Type";
+    if (mdb_bind_column_by_name(objects.get(), idName, id.get(), nullptr) == -1 ||
+        mdb_bind_column_by_name(objects.get(), nameName, name.get(), nullptr) == -1 ||
+        mdb_bind_column_by_name(objects.get(), typeName, type.get(), nullptr) == -1)
+      fail(QStringLiteral("damaged: the catalog has no Id, Name and Type"));
+    mdb_rewind_table(objects.get());
+    while (mdb_fetch_row(objects.get())) {
+      // Table names are matched without regard to case, as Jet matches them.
+      if ((std::atoi(type.get()) & 0x7F) != MDB_TABLE ||
+          QString::fromUtf8(name.get()).compare(tableName, Qt::CaseInsensitive) != 0)
+        continue;
+      found.mdb = m;
+      found.object_type = MDB_TABLE;
+      found.table_pg = static_cast<unsigned long>(std::atol(id.get())) & 0x00FFFFFF;
+      std::snprintf(found.object_name, sizeof found.object_name, "%s", name.get());
+      haveEntry = true;
       break;
     }
   }
-  if (!entry) fail(QStringLiteral("there is no table \"%1\"").arg(tableName));
+  if (!haveEntry) fail(QStringLiteral("there is no table \"%1\"").arg(tableName));
+  MdbCatalogEntry* entry = &found;
   CheckTableDefinition(bytes, layout, entry->table_pg, fileName,
                        QStringLiteral("table \"%1\"").arg(tableName));
 
@@ -449,6 +521,9 @@ TableData ReadTable(QByteArray& bytes, const QString& fileName, const QString& t
     }
     data.rows.push_back(std::move(row));
   }
+  // libmdb ends a table at the first page it cannot read, as if it were the
+  // last; a spent budget means the rows are not all there.
+  if (stream.exhausted) fail(QString());
   return data;
 }
 

@@ -1,0 +1,85 @@
+// Time of a Refresh of the element table (open, catalog, every row, the
+// indexes) and of the lookup path: one find by symbol and one field read.
+#include "platform/data/data_control.h"
+#include "platform/data/jet4_writer.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// The shipped file when the build has made it, else one written here from the
+// same element rows.
+QString ElementFile() {
+  static QTemporaryDir dir;
+  static const QString path = [] {
+    const QString shipped = QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical.mdb");
+    if (QFile::exists(shipped)) return shipped;
+    QFile csv(QStringLiteral(PELORIN_SOURCE_DIR "/data/elements.csv"));
+    csv.open(QIODevice::ReadOnly | QIODevice::Text);
+    QTextStream in(&csv);
+    in.readLine();
+    pelorin::jet4::Table table{QStringLiteral("ATOMS"),
+                               {{QStringLiteral("ID"), pelorin::jet4::ColumnType::Long},
+                                {QStringLiteral("SYMBOL"), pelorin::jet4::ColumnType::Text, 3},
+                                {QStringLiteral("WEIGHT"), pelorin::jet4::ColumnType::Double}},
+                               {}};
+    while (!in.atEnd()) {
+      const QStringList f = in.readLine().split(QLatin1Char(','));
+      if (f.size() < 3) continue;
+      table.rows.push_back({int32_t(f[0].toInt()), f[1], f[2].toDouble()});
+    }
+    const QString made = dir.filePath(QStringLiteral("chemical.mdb"));
+    pelorin::jet4::WriteDatabase(made, {table});
+    return made;
+  }();
+  return path;
+}
+
+void BM_Refresh(benchmark::State& state) {
+  pelorin::DataControl control;
+  control.DatabaseName = ElementFile();
+  for (auto _ : state) {
+    control.Refresh();
+    benchmark::DoNotOptimize(control.RecordCount());
+  }
+  state.counters["rows"] = control.RecordCount();
+}
+BENCHMARK(BM_Refresh)->Unit(benchmark::kMicrosecond);
+
+// The two lookups a formula makes per element, by column name.
+void BM_FindAndRead(benchmark::State& state) {
+  pelorin::DataControl control;
+  control.DatabaseName = ElementFile();
+  control.Refresh();
+  const char16_t* symbols[] = {u"H", u"o", u"Na", u"cl", u"Uuo", u"Xx"};
+  size_t i = 0;
+  for (auto _ : state) {
+    control.FindFirst(u"SYMBOL", QStringView(symbols[i++ % 6]));
+    if (!control.NoMatch()) benchmark::DoNotOptimize(control.FieldText(u"WEIGHT"));
+  }
+}
+BENCHMARK(BM_FindAndRead);
+
+// The same with column numbers resolved once.
+void BM_FindAndReadByNumber(benchmark::State& state) {
+  pelorin::DataControl control;
+  control.DatabaseName = ElementFile();
+  control.Refresh();
+  const int symbol = control.ColumnIndex(u"SYMBOL");
+  const int weight = control.ColumnIndex(u"WEIGHT");
+  const char16_t* symbols[] = {u"H", u"o", u"Na", u"cl", u"Uuo", u"Xx"};
+  size_t i = 0;
+  for (auto _ : state) {
+    control.FindFirst(symbol, QStringView(symbols[i++ % 6]));
+    if (!control.NoMatch()) benchmark::DoNotOptimize(control.FieldText(weight));
+  }
+}
+BENCHMARK(BM_FindAndReadByNumber);
+
+}  // namespace
+
+BENCHMARK_MAIN();
