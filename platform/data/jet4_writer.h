@@ -13,10 +13,11 @@ namespace pelorin::jet4 {
 // the shipped element table and the test fixtures as real Access files,
 // which libmdb and other readers open as they would any file Access wrote.
 //
-// What it lays out: up to 27 tables (their usage maps share one page), each with 1 to 255 columns and up to 512 pages of rows
-// (at most 255 rows a page, so up to 130,560 rows); no indexes, no relations. Table and
-// column names are 1 to 64 UTF-16 code units of any characters, unique
-// without regard to case. Text is stored as UTF-16, uncompressed. A Memo
+// What it lays out: up to 27 tables (their usage maps share one page), each
+// with 1 to 255 columns and up to 512 pages of rows (at most 255 rows a page,
+// so up to 130,560 rows); no indexes, no relations. Table and column names
+// are 1 to 64 UTF-16 code units of any characters, unique without regard to
+// case. Text is stored as UTF-16, uncompressed. A Memo
 // stays in its row while the row fits a page and otherwise moves to pages of
 // long values, so a memo can be long (up to 16 MB of UTF-16).
 //
