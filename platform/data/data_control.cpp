@@ -103,6 +103,8 @@ struct DataControl::View {
 
   int ColumnIndex(QStringView name) const {
     for (size_t i = 0; i < columns.size(); ++i)
+      if (columns[i].name == name) return static_cast<int>(i);
+    for (size_t i = 0; i < columns.size(); ++i)
       if (columns[i].name.size() == name.size() &&
           QStringView(columns[i].name).compare(name, Qt::CaseInsensitive) == 0)
         return static_cast<int>(i);

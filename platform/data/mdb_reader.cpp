@@ -249,7 +249,7 @@ void FixDecoding(MdbHandle* m) {
   m->iconv_out = iconv_open(source, "UTF-8");
 }
 
-constexpr size_t kBindSize = 64 * 1024;
+constexpr size_t kBindSize = 16 * 1024;
 
 // The stream libmdb reads pages from: the checked bytes, with a budget of
 // reads. A damaged file can chain its long-value pages in a loop, which
