@@ -1,0 +1,89 @@
+#include "server/chemical_substance.h"
+
+#include "calc/formula_weight.h"
+#include "elements/database_location.h"
+#include "platform/core/error.h"
+#include "ui/frm_chemical.h"
+#include "ui/window_slot.h"
+
+#include <cmath>
+
+namespace pelorin {
+
+namespace {
+
+// Member ids of the dispatch interface, as the type library gives them.
+constexpr uint32_t kNameId = 0x4003001C;
+constexpr uint32_t kFormulaId = 0x40030024;
+constexpr uint32_t kWeightId = 0x6803002C;
+
+}  // namespace
+
+const automation::ClassDescription& ChemicalSubstanceClass() {
+  static const automation::ClassDescription description = [] {
+    automation::ClassDescription d;
+    d.programmaticIdentifier = QStringLiteral("Pelorin.ChemicalSubstance");
+    d.libraryName = QStringLiteral("Pelorin");
+    d.versionMajor = 1;
+    d.versionMinor = 0;
+    d.helpString = QStringLiteral("Velmora 1.0");
+    d.helpFile = QStringLiteral("Chemical.hlp");
+    d.helpContext = 0;
+    d.interfaceName = QStringLiteral("_ChemicalSubstance");
+    d.className = QStringLiteral("ChemicalSubstance");
+    using automation::MemberAccess;
+    using automation::MemberType;
+    d.members = {
+        {QStringLiteral("Name"), MemberAccess::ReadWrite, MemberType::Text, kNameId},
+        {QStringLiteral("Formula"), MemberAccess::ReadWrite, MemberType::Text, kFormulaId},
+        {QStringLiteral("Weight"), MemberAccess::ReadOnly, MemberType::Single, kWeightId},
+    };
+    return d;
+  }();
+  return description;
+}
+
+ChemicalSubstance::ChemicalSubstance(WindowSlot& window)
+    : window_(window),
+      // Every lookup goes through the window, which loads it (hidden, with
+      // nothing bound) when another object's release has unloaded it.
+      table_([&window]() -> DataControl& { return window.Window().elementView(); }) {
+  window_.Load();
+  FrmChemical& form = window_.Window();
+  LocateDataBaseFile(DataBaseFileName, form.elementView(), form.commonDialog(),
+                     [this] { window_.Unload(); });
+}
+
+float ChemicalSubstance::Weight() {
+  const double weight = FormulaWeight(Formula, table_);
+  const float narrowed = static_cast<float>(weight);
+  if (std::isinf(narrowed))
+    throw Error(ErrorCode::Overflow,
+                QStringLiteral("Overflow: the weight %1 lies beyond the range of a single")
+                    .arg(weight, 0, 'g', 17));
+  return narrowed;
+}
+
+QVariant ChemicalSubstance::GetProperty(const automation::MemberDescription& member) {
+  switch (member.id) {
+    case kNameId: return Name;
+    case kFormulaId: return Formula;
+    case kWeightId: return Weight();
+  }
+  throw Error(ErrorCode::UnknownMember, QStringLiteral("ChemicalSubstance has no member %1").arg(member.name));
+}
+
+void ChemicalSubstance::PutProperty(const automation::MemberDescription& member, const QVariant& value) {
+  switch (member.id) {
+    case kNameId: Name = value.toString(); return;
+    case kFormulaId: Formula = value.toString(); return;
+  }
+  throw Error(ErrorCode::ReadOnly, QStringLiteral("ChemicalSubstance.%1 is read-only").arg(member.name));
+}
+
+void ChemicalSubstance::FinalRelease() {
+  window_.Unload();
+  SaveDataBaseFileName(DataBaseFileName);
+}
+
+}  // namespace pelorin

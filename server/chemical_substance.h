@@ -1,0 +1,49 @@
+#pragma once
+
+#include "elements/element_table.h"
+#include "platform/automation/class_description.h"
+#include "platform/automation/dispatch.h"
+
+#include <QString>
+
+namespace pelorin {
+
+class WindowSlot;
+
+// The class the server offers: a chemical substance with a name, a formula,
+// and the formula weight of that formula, worked out afresh at every read.
+//
+// Every object of the process shares the one window and its element view.
+// Creating an object loads the window and binds the element table; the final
+// release unloads the window and remembers the database path, whichever
+// object is released and whoever else still lives.
+class ChemicalSubstance : public automation::Dispatch {
+ public:
+  // The creation step: loads the window, then locates and binds the
+  // database file, prompting for it when it is missing. The engine's error
+  // for a file that is no element table passes to the caller.
+  explicit ChemicalSubstance(WindowSlot& window);
+
+  QString Name;
+  QString Formula;
+
+  // FormulaWeight of Formula itself, so the brackets stay rewritten in the
+  // field, narrowed to the nearest single. Overflow when the weight lies
+  // beyond a single; NoElementTable while no element table is bound.
+  float Weight();
+
+  QVariant GetProperty(const automation::MemberDescription& member) override;
+  void PutProperty(const automation::MemberDescription& member, const QVariant& value) override;
+  // The final-release step.
+  void FinalRelease() override;
+
+ private:
+  WindowSlot& window_;
+  ElementTable table_;
+  QString DataBaseFileName;
+};
+
+// The type library and registration data of the class.
+const automation::ClassDescription& ChemicalSubstanceClass();
+
+}  // namespace pelorin

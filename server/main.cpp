@@ -1,0 +1,16 @@
+// chemical: the calculator window and the automation server
+// "Pelorin.ChemicalSubstance". A user's start shows the window; a start by
+// the session bus for a client (with the host's embedding marker) keeps it
+// hidden.
+#include "server/server_main.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  // The window's close by its frame only unloads it; the host decides when
+  // the process ends (no window loaded and no object alive).
+  app.setQuitOnLastWindowClosed(false);
+  pelorin::ChemicalServer server(app.arguments());
+  return server.Exec();
+}
