@@ -32,7 +32,7 @@ ServerHost* g_current = nullptr;
 // member blocks this thread (so that no other call or window event slips in
 // while a put is half done); a client that does not answer must not freeze
 // the server for ever.
-constexpr int kCallbackTimeoutMs = 25000;
+constexpr int kCallbackTimeoutMs = 10000;
 
 std::chrono::milliseconds IdleTimeoutFromEnvironment() {
   bool ok = false;
