@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QWidget>
@@ -22,6 +24,33 @@ QString QtNameFilter(const FileType& type) {
 }
 
 bool IsRegularFile(const QString& path) { return QFileInfo(path).isFile(); }
+
+// Qt's dialog takes a pattern in the file-name box for a file name and
+// closes with it. The open prompt has always read it as a filter instead:
+// "*.mdb" and Open shows the matching files and keeps the prompt up, so that
+// a user who just presses Enter is shown the database files, not sent away
+// with a name that names no file.
+class OpenPrompt : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+
+ protected:
+  void accept() override {
+    auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* model = findChild<QFileSystemModel*>();
+    const QString text = edit ? edit->text().trimmed() : QString();
+    const bool pattern = text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?'));
+    if (model && pattern && !QFileInfo(directory(), text).exists()) {
+      QStringList patterns;
+      for (const QString& p : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        patterns << (p.trimmed() == QLatin1String("*.*") ? QStringLiteral("*") : p.trimmed());
+      }
+      model->setNameFilters(patterns);
+      return;
+    }
+    QFileDialog::accept();
+  }
+};
 
 }  // namespace
 
@@ -69,7 +98,7 @@ CommonDialog::CommonDialog(QWidget* owner)
 void CommonDialog::ShowOpen() {
   const std::vector<FileType> types = ParseFilter(Filter);
 
-  QFileDialog dialog(owner_);
+  OpenPrompt dialog(owner_);
   // Qt's own dialog, not the desktop's: the same on every desktop, and one
   // that a test can drive. No title, folder or flags of our own: an open
   // prompt that takes any name typed, as the original does.

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -142,6 +143,27 @@ class CommonDialogTest : public QObject {
     common.ShowOpen();
     QCOMPARE(common.FileName, chosen);
     QCOMPARE(common.FilterIndex, 2);
+  }
+
+  void aPatternInTheNameBoxFiltersAndKeepsThePromptOpen() {
+    QTemporaryDir dir;
+    CommonDialog common;
+    common.Filter = kDatabaseFilter;
+    common.FileName = dir.filePath("*.mdb");
+    bool stillOpen = false;
+    QStringList modelFilters;
+    WhenDialogOpens([&](QFileDialog* dialog) {
+      auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      edit->setText(QStringLiteral("*.txt"));
+      QTest::keyClick(edit, Qt::Key_Return);
+      stillOpen = dialog->isVisible();
+      modelFilters = dialog->findChild<QFileSystemModel*>()->nameFilters();
+      dialog->reject();
+    });
+    common.ShowOpen();
+    QVERIFY(stillOpen);
+    QCOMPARE(modelFilters, QStringList{"*.txt"});
+    QCOMPARE(common.FileName, dir.filePath("*.mdb"));
   }
 
   void cancelKeepsFileNameAndFilterIndex() {
