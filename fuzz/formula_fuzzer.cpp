@@ -1,0 +1,174 @@
+// libFuzzer target for the formula weight. The input's first byte chooses how
+// often the rest is repeated, so that texts past every 16-bit limit come up;
+// the rest is read as UTF-16. Overflow errors are expected; any other error,
+// a crash, or a result that differs from a plain recursive reading of the
+// same grammar is a finding.
+#include "calc/formula_weight.h"
+#include "elements/element_table.h"
+#include "platform/core/error.h"
+#include "platform/data/data_control.h"
+#include "platform/data/jet4_writer.h"
+
+#include <QDir>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+using namespace pelorin;
+
+DataControl& View() {
+  static DataControl* view = [] {
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/formula_fuzzer-XXXXXX"));
+    using namespace jet4;
+    Table atoms{QStringLiteral("ATOMS"),
+                {{QStringLiteral("ID"), ColumnType::Long},
+                 {QStringLiteral("SYMBOL"), ColumnType::Text, 8},
+                 {QStringLiteral("WEIGHT"), ColumnType::Text, 32}},
+                {}};
+    // Ordinary symbols, a case twin, a symbol with a lower-case run that is
+    // long, non-ASCII letters, and weights near the top of a double's range.
+    const std::pair<const char16_t*, const char16_t*> rows[] = {
+        {u"H", u"1.008"},     {u"C", u"12.011"},  {u"N", u"14.007"}, {u"O", u"15.999"},
+        {u"Na", u"22.99"},    {u"Cl", u"35.45"},  {u"Co", u"58.93"}, {u"CO", u"99"},
+        {u"Xqzzy", u"1e300"}, {u"\u00c4\u00e4", u" 7.5"}, {u"Mx", u"1.7e308"},
+        {u"Q", u"-3"},        {u"(", u"5"},       {u"'", u"6"}};
+    int32_t id = 1;
+    for (const auto& [symbol, weight] : rows)
+      atoms.rows.push_back({id++, QString::fromUtf16(symbol), QString::fromUtf16(weight)});
+    const QString path = dir.filePath(QStringLiteral("atoms.mdb"));
+    WriteDatabase(path, {atoms});
+    auto* v = new DataControl;  // kept for the life of the fuzzer
+    v->DatabaseName = path;
+    v->Refresh();
+    return v;
+  }();
+  return *view;
+}
+
+const ElementTable& Table() {
+  static const ElementTable table([]() -> DataControl& { return View(); });
+  return table;
+}
+
+// The grammar read the plain way, on copies and by recursion, for short
+// texts: what the explicit stack of ParseGroup must give exactly.
+struct Reference {
+  static bool Number(QChar c) { return (c >= u'0' && c <= u'9') || c == u'.'; }
+  static bool Separator(QChar c) { return c == u'\uFF65' || c == u'+'; }
+  static void Count(int& count, int n) {
+    count += n;
+    if (count > 32767) ThrowOverflow(QStringLiteral("reference count"));
+  }
+  static double Finite(double v) {
+    if (std::isinf(v)) ThrowOverflow(QStringLiteral("reference weight"));
+    return v;
+  }
+  static QString Run(QString& rest, int& count) {
+    QString run;
+    while (!rest.isEmpty() && Number(rest[0])) {
+      run += rest[0];
+      rest.remove(0, 1);
+      Count(count, 1);
+    }
+    return run;
+  }
+  static GroupResult Group(QString rest, const ElementTable& table) {
+    int count = 0;
+    double total = 0, termSum = 0, coefficient = 1;
+    bool termStarted = false;
+    for (;;) {
+      if (rest.isEmpty() || rest[0] == u')') break;
+      if (Separator(rest[0])) {
+        rest.remove(0, 1);
+        Count(count, 1);
+        total = Finite(total + Finite(termSum * coefficient));
+        termSum = 0;
+        termStarted = false;
+      }
+      if (!termStarted) {
+        termStarted = true;
+        coefficient = !rest.isEmpty() && Number(rest[0]) ? LeadingNumber(Run(rest, count)) : 1;
+      }
+      double item;
+      if (!rest.isEmpty() && rest[0] == u'(') {
+        rest.remove(0, 1);
+        Count(count, 1);
+        const GroupResult r = Group(rest, table);
+        rest.remove(0, r.Consumed + 1);
+        Count(count, r.Consumed + 1);
+        item = r.Weight;
+      } else {
+        const QString symbol = table.FindElementSymbol(rest);
+        if (symbol.isEmpty()) {
+          rest.remove(0, 1);
+          Count(count, 1);
+          continue;
+        }
+        item = table.AtomicWeightBySymbol(symbol);
+        rest.remove(0, symbol.size());
+        Count(count, static_cast<int>(symbol.size()));
+      }
+      const double subscript = !rest.isEmpty() && Number(rest[0]) ? LeadingNumber(Run(rest, count)) : 1;
+      termSum = Finite(termSum + Finite(item * subscript));
+    }
+    total = Finite(total + Finite(termSum * coefficient));
+    return {static_cast<int16_t>(count), total};
+  }
+};
+
+[[noreturn]] void Finding(const char* what, const QString& detail) {
+  std::fprintf(stderr, "formula_fuzzer: %s: %s\n", what, qPrintable(detail));
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  // 1, 2, 4, ... 65,536 copies of the rest, at most 70,000 characters in all.
+  const qsizetype units = static_cast<qsizetype>((size - 1) / 2);
+  QString piece(units, Qt::Uninitialized);
+  for (qsizetype i = 0; i < units; ++i)
+    piece[i] = QChar(static_cast<char16_t>(data[1 + 2 * i] | (data[2 + 2 * i] << 8)));
+  qsizetype times = qsizetype{1} << (data[0] % 17);
+  if (units > 0) times = std::min<qsizetype>(times, 70000 / units + 1);
+  const QString formula = piece.repeated(times);
+
+  const ElementTable& table = Table();
+  QString text = formula;
+  std::optional<double> weight;
+  try {
+    weight = FormulaWeight(text, table);
+  } catch (const Error& error) {
+    if (error.code() != ErrorCode::Overflow) Finding("unexpected error", error.message());
+  }
+  if (weight) {
+    if (!std::isfinite(*weight)) Finding("weight not finite", formula.left(200));
+    for (QChar c : text)
+      if (c == u'[' || c == u'{' || c == u']' || c == u'}') Finding("bracket left", formula.left(200));
+  }
+
+  // Short texts against the plain reading: the same weight bit for bit, or
+  // an overflow in both.
+  if (text.size() <= 400) {
+    std::optional<double> expected;
+    try {
+      expected = Reference::Group(text, table).Weight;
+    } catch (const Error& error) {
+      if (error.code() != ErrorCode::Overflow) Finding("reference error", error.message());
+    }
+    const bool same = weight.has_value() == expected.has_value() &&
+                      (!weight || std::memcmp(&*weight, &*expected, sizeof(double)) == 0);
+    if (!same) Finding("differs from the plain reading", text);
+  }
+  return 0;
+}
