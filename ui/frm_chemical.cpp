@@ -7,6 +7,7 @@
 #include "platform/dialogs/common_dialog.h"
 #include "platform/forms/twips.h"
 #include "ui/data_navigator.h"
+#include "ui/menu_separator.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -28,6 +29,21 @@ const QRect kLabel2(240, 840, 1455, 255);
 const QRect kText2(2040, 840, 1815, 375);
 const QRect kDbChemical(120, 1920, 3135, 375);
 const QRect kLabel3(240, 2520, 6300, 1215);
+
+// The controls' places are fixed in twips, but the desktop's font is the
+// user's: shrink the client area's font, half a point at a time, until both
+// label captions fit their labels, so that neither is cut off.
+void FitFontToLabels(QWidget* client, std::initializer_list<const QLabel*> labels) {
+  QFont font = client->font();
+  auto fits = [&] {
+    const QFontMetrics metrics(font);
+    for (const QLabel* label : labels)
+      if (metrics.horizontalAdvance(label->text()) > label->width()) return false;
+    return true;
+  };
+  while (!fits() && font.pointSizeF() > 6) font.setPointSizeF(font.pointSizeF() - 0.5);
+  client->setFont(font);
+}
 
 QLabel* MakeLabel(QWidget* client, const char* name, const QString& text, const QRect& twips) {
   auto* label = new QLabel(text, client);
@@ -54,9 +70,18 @@ QAction* MakeAction(QMenu* menu, const char* name, const QString& caption) {
 }
 
 // A separator entry. Qt hides a separator that begins a menu unless the menu
-// is told not to collapse them; the file menu does begin with one.
-QAction* MakeSeparator(QMenu* menu, const char* name) {
-  QAction* separator = menu->addSeparator();
+// is told not to collapse them, and even then lays it under the menu's
+// frame; the file menu does begin with one, so that one is drawn by a
+// widget of its own.
+QAction* MakeSeparator(QMenu* menu, const char* name, bool first) {
+  menu->setSeparatorsCollapsible(false);
+  QAction* separator = nullptr;
+  if (first) {
+    separator = new MenuSeparatorAction(menu);
+    menu->addAction(separator);
+  } else {
+    separator = menu->addSeparator();
+  }
   separator->setObjectName(QString::fromLatin1(name));
   return separator;
 }
@@ -83,6 +108,7 @@ FrmChemical::FrmChemical(QWidget* parent)
   label2_ = MakeLabel(client, "Label2", QStringLiteral("Molecular Weight:"), kLabel2);
   text1_ = MakeTextBox(client, "Text1", kText1);
   text2_ = MakeTextBox(client, "Text2", kText2);
+  FitFontToLabels(client, {label1_, label2_});
   label1_->setBuddy(text1_);
   label2_->setBuddy(text2_);
   setTabOrder(text1_, text2_);
@@ -113,22 +139,20 @@ void FrmChemical::BuildMenus() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
   file->setObjectName(QStringLiteral("mnuFile"));
   file->menuAction()->setObjectName(QStringLiteral("mnuFile"));
-  file->setSeparatorsCollapsible(false);
-  MakeSeparator(file, "mnuFile1");
+  MakeSeparator(file, "mnuFile1", true);
   QAction* exit = MakeAction(file, "mnuFileExitItem", QStringLiteral("Velmoraの終了(&X)"));
   connect(exit, &QAction::triggered, this, &FrmChemical::exitChosen);
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
   help->setObjectName(QStringLiteral("mnuHelp"));
   help->menuAction()->setObjectName(QStringLiteral("mnuHelp"));
-  help->setSeparatorsCollapsible(false);
   QAction* contents = MakeAction(help, "mnuHelpIndexItem", QStringLiteral("目次(&C)"));
   contents->setShortcut(QKeySequence(Qt::Key_F1));
   // Added to the window as well, so F1 reaches it from any control while the
   // window is active, not only through the menu bar.
   addAction(contents);
   connect(contents, &QAction::triggered, this, &FrmChemical::HelpContents);
-  MakeSeparator(help, "mnuHelp1");
+  MakeSeparator(help, "mnuHelp1", false);
   QAction* about = MakeAction(help, "mnuHelpAboutItem", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)..."));
   connect(about, &QAction::triggered, this, &FrmChemical::About);
 }

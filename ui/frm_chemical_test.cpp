@@ -21,6 +21,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
+#include <QStyle>
 #include <QToolButton>
 
 using namespace pelorin;
@@ -137,7 +140,10 @@ class FrmChemicalTest : public QObject {
     QCOMPARE(control->parentWidget(), window.centralWidget());
     QCOMPARE(control->geometry(), forms::TwipsToPixels(twips, 96.0));
     QCOMPARE(control->accessibleName().isEmpty(), false);
-    if (auto* label = qobject_cast<QLabel*>(control)) QCOMPARE(label->text(), text);
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+      QCOMPARE(label->text(), text);
+      QVERIFY(label->fontMetrics().horizontalAdvance(text) <= label->width());  // not cut off
+    }
     if (auto* box = qobject_cast<QLineEdit*>(control)) QCOMPARE(box->text(), text);
     if (auto* bar = qobject_cast<DataNavigator*>(control)) {
       QCOMPARE(bar->caption(), text);
@@ -205,7 +211,9 @@ class FrmChemicalTest : public QObject {
     auto* help = window.findChild<QMenu*>(QStringLiteral("mnuHelp"));
     QCOMPARE(names(file->actions()), (QStringList{"mnuFile1", "mnuFileExitItem"}));
     QCOMPARE(names(help->actions()), (QStringList{"mnuHelpIndexItem", "mnuHelp1", "mnuHelpAboutItem"}));
-    QVERIFY(file->actions().at(0)->isSeparator());
+    // Separators: no caption, and nothing to choose.
+    QVERIFY(file->actions().at(0)->text().isEmpty());
+    QVERIFY(!file->actions().at(0)->isEnabled());
     QVERIFY(help->actions().at(1)->isSeparator());
   }
 
@@ -219,8 +227,19 @@ class FrmChemicalTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(file));
     const QRect separator = file->actionGeometry(file->actions().at(0));
     const QRect exit = file->actionGeometry(file->actions().at(1));
-    QVERIFY(separator.height() > 0);
+    // Taller than the menu's frame, so the line is not hidden under it.
+    QVERIFY(separator.height() > file->style()->pixelMetric(QStyle::PM_MenuPanelWidth) + 2);
     QVERIFY(separator.bottom() < exit.top());
+    // The line is a widget of its own, in the separator's place.
+    const QList<QWidget*> children = file->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    QVERIFY(std::any_of(children.begin(), children.end(), [&](const QWidget* w) {
+      return w->isVisible() && w->geometry() == separator;
+    }));
+    // Hovering it and pressing Return chooses nothing.
+    int exits = 0;
+    connect(&window, &FrmChemical::exitChosen, this, [&] { ++exits; });
+    QTest::mouseClick(file, Qt::LeftButton, {}, separator.center());
+    QCOMPARE(exits, 0);
     file->hide();
   }
 

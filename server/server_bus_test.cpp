@@ -1,0 +1,191 @@
+// The server as its clients meet it: started by the bus for a client's
+// creation, reached by member name, and ended when nothing is left.
+#include "platform/automation/client.h"
+#include "platform/automation/testing/private_bus.h"
+#include "platform/core/error.h"
+#include "platform/data/jet4_writer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace pelorin {
+namespace {
+
+using automation::CreateObject;
+using automation::ExportedObject;
+using automation::Object;
+using automation::testing::PrivateBus;
+
+PrivateBus* gBus = nullptr;
+
+const QString kIdentifier = QStringLiteral("Pelorin.ChemicalSubstance");
+const QString kChemical = QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical");
+const QString kShipped = QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical.mdb");
+
+QString SettingsFile() { return gBus->ConfigHome() + QStringLiteral("/Pelorin/chemical.ini"); }
+
+void StoreDatabasePath(const QString& path) {
+  QDir().mkpath(gBus->ConfigHome() + QStringLiteral("/Pelorin"));
+  QSettings settings(SettingsFile(), QSettings::IniFormat);
+  settings.setValue(QStringLiteral("Settings/DataBaseFileName"), path);
+}
+
+QString StoredDatabasePath() {
+  QSettings settings(SettingsFile(), QSettings::IniFormat);
+  return settings.value(QStringLiteral("Settings/DataBaseFileName")).toString();
+}
+
+// Waits, serving events, until the server process has ended.
+bool ServerEnds(int milliseconds = 20000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (gBus->OwnerPid(kIdentifier) != 0) {
+    if (timer.elapsed() > milliseconds) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QThread::msleep(20);
+  }
+  return true;
+}
+
+class ServerBusTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    StoreDatabasePath(kShipped);
+  }
+  void TearDown() override {
+    // Every test leaves no object behind; the idle server then ends by
+    // itself, and the next test starts a fresh one.
+    ASSERT_TRUE(ServerEnds());
+  }
+};
+
+float WeightOf(const Object& substance) {
+  return static_cast<float>(substance.Get(QStringLiteral("Weight")).toDouble());
+}
+
+TEST_F(ServerBusTest, ANewObjectIsEmptyAndWeighsNothing) {
+  ASSERT_EQ(gBus->OwnerPid(kIdentifier), 0);
+  Object substance = CreateObject(kIdentifier);
+  EXPECT_NE(gBus->OwnerPid(kIdentifier), 0) << "the bus started the server";
+  EXPECT_EQ(substance.Get(QStringLiteral("Name")).toString(), QString());
+  EXPECT_EQ(substance.Get(QStringLiteral("Formula")).toString(), QString());
+  EXPECT_EQ(WeightOf(substance), 0.0f);
+}
+
+TEST_F(ServerBusTest, WeighsAndRewritesTheBracketsOfItsOwnFormula) {
+  Object substance = CreateObject(kIdentifier);
+  substance.Put(QStringLiteral("Name"), QStringLiteral("potassium ferricyanide"));
+  substance.Put(QStringLiteral("Formula"), QStringLiteral("K3[Fe(CN)6]"));
+  const float expected = static_cast<float>(3 * 39.0983 + 55.845 + 6 * (12.011 + 14.007));
+  EXPECT_EQ(WeightOf(substance), expected);
+  EXPECT_EQ(substance.Get(QStringLiteral("Formula")).toString(), QStringLiteral("K3(Fe(CN)6)"));
+  EXPECT_EQ(WeightOf(substance), expected) << "a second read weighs the same";
+  EXPECT_EQ(substance.Get(QStringLiteral("Name")).toString(), QStringLiteral("potassium ferricyanide"));
+}
+
+TEST_F(ServerBusTest, TakesTheFormulaFromAnObjectOfTheClient) {
+  QString boxText = QStringLiteral("CuSO4･5H2O");
+  ExportedObject box([&] { return boxText; });
+  Object substance = CreateObject(kIdentifier);
+  substance.Put(QStringLiteral("Formula"), box);
+  EXPECT_EQ(substance.Get(QStringLiteral("Formula")).toString(), boxText);
+  const double expected = 63.546 + 32.06 + 4 * 15.999 + 5 * (2 * 1.008 + 15.999);
+  EXPECT_EQ(WeightOf(substance), static_cast<float>(expected));
+}
+
+TEST_F(ServerBusTest, ReleasingOneObjectUnloadsTheWindowTheOtherUses) {
+  Object first = CreateObject(kIdentifier);
+  Object second = CreateObject(kIdentifier);
+  second.Put(QStringLiteral("Formula"), QStringLiteral("H2O"));
+  EXPECT_NEAR(WeightOf(second), 18.015, 1e-4);
+  first.Release();
+  // The shared window went with the first object, and with it the element
+  // table: the next lookup loads the window again with nothing bound.
+  try {
+    WeightOf(second);
+    FAIL() << "weighed without an element table";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.code(), ErrorCode::NoElementTable) << error.what();
+  }
+}
+
+TEST_F(ServerBusTest, ADamagedDatabaseFileReachesTheCreatingClient) {
+  const QString damaged = gBus->Root() + QStringLiteral("/damaged.mdb");
+  QFile file(damaged);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("this is no Access database\n");
+  file.close();
+  StoreDatabasePath(damaged);
+  try {
+    CreateObject(kIdentifier);
+    FAIL() << "created over a damaged file";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.code(), ErrorCode::Database);
+    EXPECT_TRUE(QString::fromUtf8(error.what()).contains(damaged)) << error.what();
+  }
+}
+
+TEST_F(ServerBusTest, TheFinalReleaseRemembersThePathAndTheIdleServerEnds) {
+  const QString copy = gBus->Root() + QStringLiteral("/元素 table.mdb");
+  ASSERT_TRUE(QFile::copy(kShipped, copy));
+  StoreDatabasePath(copy);
+  {
+    Object substance = CreateObject(kIdentifier);
+    substance.Put(QStringLiteral("Formula"), QStringLiteral("NaCl"));
+    EXPECT_NEAR(WeightOf(substance), 22.98976928 + 35.45, 1e-4);
+    StoreDatabasePath(QStringLiteral("/nowhere/else.mdb"));
+  }
+  // The object's release wrote back the path it used, over what was stored
+  // meanwhile.
+  EXPECT_EQ(StoredDatabasePath(), copy);
+  EXPECT_TRUE(ServerEnds());
+  EXPECT_EQ(StoredDatabasePath(), copy) << "the server's own object stored the same path at its end";
+}
+
+// The examples the README gives, run as a user would.
+TEST_F(ServerBusTest, TheReadmeExamplesWork) {
+  QProcess python;
+  python.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral(PELORIN_SOURCE_DIR "/docs/weigh.py"), QStringLiteral("[Co(NH3)6]Cl3")});
+  ASSERT_TRUE(python.waitForFinished(30000));
+  EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+  EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()), QStringLiteral("(Co(NH3)6)Cl3\t267.48\n"));
+
+  // Introspection needs no object of one's own: the factory, and a living
+  // object's members with their ids.
+  Object substance = CreateObject(kIdentifier);
+  QProcess gdbus;
+  gdbus.start(QStringLiteral("gdbus"), {QStringLiteral("introspect"), QStringLiteral("--session"),
+                                        QStringLiteral("--dest"), kIdentifier, QStringLiteral("--object-path"),
+                                        substance.Path()});
+  ASSERT_TRUE(gdbus.waitForFinished(30000));
+  const QString xml = QString::fromUtf8(gdbus.readAllStandardOutput());
+  EXPECT_TRUE(xml.contains(QStringLiteral("interface Pelorin._ChemicalSubstance"))) << xml.toStdString();
+  EXPECT_TRUE(xml.contains(QStringLiteral("readwrite s Formula"))) << xml.toStdString();
+  EXPECT_TRUE(xml.contains(QStringLiteral("readonly d Weight"))) << xml.toStdString();
+  EXPECT_TRUE(xml.contains(QStringLiteral("0x6803002C"))) << xml.toStdString();
+}
+
+}  // namespace
+}  // namespace pelorin
+
+int main(int argc, char* argv[]) {
+  // A short idle time, so that a server left without client objects ends
+  // within the test; the bus hands the environment to the servers it starts.
+  qputenv("PELORIN_AUTOMATION_IDLE_SECONDS", "1");
+  QApplication app(argc, argv);
+  pelorin::automation::testing::PrivateBus bus;
+  bus.InstallService(pelorin::kIdentifier, pelorin::kChemical);
+  pelorin::gBus = &bus;
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

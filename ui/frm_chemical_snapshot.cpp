@@ -1,0 +1,57 @@
+// Draws the window as a user sees it, restored, with a formula typed, and
+// saves a picture of that part of the screen: the picture in docs/ is made
+// with it. Run under an X server (xvfb-run), with the element table beside
+// the program:  frm_chemical_snapshot out.png [formula] [file|help]
+// The optional last argument opens that menu in the picture.
+#include "platform/core/error.h"
+#include "platform/data/data_control.h"
+#include "ui/frm_chemical.h"
+#include "ui/window_slot.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QScreen>
+#include <QStyle>
+#include <QTest>
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  const QStringList args = app.arguments();
+  if (args.size() < 2) {
+    qCritical("usage: frm_chemical_snapshot out.png [formula] [file|help]");
+    return 2;
+  }
+  pelorin::WindowSlot slot;
+  pelorin::FrmChemical& window = slot.Window();
+  window.elementView().DatabaseName =
+      QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/chemical.mdb");
+  try {
+    window.elementView().Refresh();
+  } catch (const pelorin::Error& error) {
+    qWarning("%s", error.what());
+  }
+  slot.Show();
+  window.showNormal();
+  if (!QTest::qWaitForWindowExposed(&window)) return 1;
+  window.activateWindow();
+  QTest::qWait(300);
+  if (args.size() > 2) window.Text1()->setText(args.at(2));
+  QRect area = window.frameGeometry();
+  if (args.size() > 3) {
+    const QString name = args.at(3) == QLatin1String("help") ? "mnuHelp" : "mnuFile";
+    auto* menu = window.findChild<QMenu*>(name);
+    const QRect entry = window.menuBar()->actionGeometry(menu->menuAction());
+    menu->popup(window.menuBar()->mapToGlobal(entry.bottomLeft()));
+    if (!QTest::qWaitForWindowExposed(menu)) return 1;
+    area = area.united(menu->geometry());
+    for (QAction* a : menu->actions()) qWarning() << a->objectName() << menu->actionGeometry(a) << a->isVisible();
+    qWarning() << QApplication::style()->name() << menu->separatorsCollapsible();
+  }
+  QTest::qWait(300);
+  const QPixmap shot = window.screen()->grabWindow(0, area.x() - 8, area.y() - 8,
+                                                   area.width() + 16, area.height() + 16);
+  return shot.save(args.at(1)) ? 0 : 1;
+}
