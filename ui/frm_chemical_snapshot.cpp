@@ -1,8 +1,8 @@
 // Draws the window as a user sees it, restored, with a formula typed, and
 // saves a picture of that part of the screen: the picture in docs/ is made
 // with it. Run under an X server (xvfb-run), with the element table beside
-// the program:  frm_chemical_snapshot out.png [formula] [file|help]
-// The optional last argument opens that menu in the picture.
+// the program:  frm_chemical_snapshot out.png [formula] [file|help|about]
+// The optional last argument opens that menu, or the About box, in the picture.
 #include "platform/core/error.h"
 #include "platform/data/data_control.h"
 #include "ui/frm_chemical.h"
@@ -14,14 +14,14 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
-#include <QStyle>
+#include <QTimer>
 #include <QTest>
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   const QStringList args = app.arguments();
   if (args.size() < 2) {
-    qCritical("usage: frm_chemical_snapshot out.png [formula] [file|help]");
+    qCritical("usage: frm_chemical_snapshot out.png [formula] [file|help|about]");
     return 2;
   }
   pelorin::WindowSlot slot;
@@ -40,6 +40,20 @@ int main(int argc, char* argv[]) {
   QTest::qWait(300);
   if (args.size() > 2) window.Text1()->setText(args.at(2));
   QRect area = window.frameGeometry();
+  if (args.size() > 3 && args.at(3) == QLatin1String("about")) {
+    bool saved = false;
+    QTimer::singleShot(500, &window, [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      if (box) {
+        const QRect r = box->frameGeometry().united(window.frameGeometry());
+        saved = window.screen()->grabWindow(0, r.x() - 8, r.y() - 8, r.width() + 16, r.height() + 16)
+                    .save(args.at(1));
+        box->close();
+      }
+    });
+    window.About();
+    return saved ? 0 : 1;
+  }
   if (args.size() > 3) {
     const QString name = args.at(3) == QLatin1String("help") ? "mnuHelp" : "mnuFile";
     auto* menu = window.findChild<QMenu*>(name);
@@ -47,8 +61,6 @@ int main(int argc, char* argv[]) {
     menu->popup(window.menuBar()->mapToGlobal(entry.bottomLeft()));
     if (!QTest::qWaitForWindowExposed(menu)) return 1;
     area = area.united(menu->geometry());
-    for (QAction* a : menu->actions()) qWarning() << a->objectName() << menu->actionGeometry(a) << a->isVisible();
-    qWarning() << QApplication::style()->name() << menu->separatorsCollapsible();
   }
   QTest::qWait(300);
   const QPixmap shot = window.screen()->grabWindow(0, area.x() - 8, area.y() - 8,
