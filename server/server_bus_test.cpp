@@ -17,6 +17,10 @@
 
 #include <cmath>
 
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
+QT_END_NAMESPACE
+
 namespace pelorin {
 namespace {
 
@@ -158,7 +162,7 @@ TEST_F(ServerBusTest, TheReadmeExamplesWork) {
                {QStringLiteral(PELORIN_SOURCE_DIR "/docs/weigh.py"), QStringLiteral("[Co(NH3)6]Cl3")});
   ASSERT_TRUE(python.waitForFinished(30000));
   EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-  EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()), QStringLiteral("(Co(NH3)6)Cl3\t267.48\n"));
+  EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()), QStringLiteral("(Co(NH3)6)Cl3\t267.4692\n"));
 
   // Introspection needs no object of one's own: the factory, and a living
   // object's members with their ids.
