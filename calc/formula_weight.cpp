@@ -181,7 +181,13 @@ double FormulaWeight(QString& text, const ElementTable& table) {
   // stops here, with the earlier replacements kept.
   static constexpr std::array<std::pair<char16_t, char16_t>, 4> kRewrites{
       {{u'[', u'('}, {u'{', u'('}, {u']', u')'}, {u'}', u')'}}};
+  // Most formulas hold none of them: one look at each character settles it.
+  const bool anyBracket = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+    const char16_t u = c.unicode();
+    return u == u'[' || u == u'{' || u == u']' || u == u'}';
+  });
   for (const auto& [from, to] : kRewrites) {
+    if (!anyBracket) break;
     qsizetype at = 0;
     while ((at = text.indexOf(QChar(from), at)) >= 0) {
       if (at + 1 > kMaxCount)
