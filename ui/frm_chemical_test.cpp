@@ -105,7 +105,8 @@ class FrmChemicalTest : public QObject {
     FrmChemical& window = slot.Window();
     QVERIFY(window.windowState() & Qt::WindowMinimized);
     window.showNormal();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();  // no window manager under a bare X server
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     const qreal dpi = forms::LogicalDpi(&window);
     QCOMPARE(dpi, 96.0);
     const QWidget* client = window.centralWidget();
@@ -157,6 +158,7 @@ class FrmChemicalTest : public QObject {
   void tabGoesFromText1ToText2AndBack() {
     FrmChemical window;
     window.showNormal();
+    window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QCOMPARE(QApplication::focusWidget(), window.Text1());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -259,6 +261,7 @@ class FrmChemicalTest : public QObject {
       return true;
     };
     window.showNormal();
+    window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     if (byKey)
       QTest::keyClick(window.Text1(), Qt::Key_F1);
