@@ -1,0 +1,186 @@
+// Tovrin's window driven as a user drives it, against the real server that
+// the bus starts for it.
+#include "client/form1.h"
+#include "platform/automation/testing/private_bus.h"
+#include "platform/core/number_text.h"
+#include "platform/data/jet4_writer.h"
+#include "platform/forms/twips.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QSettings>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
+QT_END_NAMESPACE
+
+namespace pelorin {
+namespace {
+
+using automation::testing::PrivateBus;
+
+PrivateBus* gBus = nullptr;
+const QString kIdentifier = QStringLiteral("Pelorin.ChemicalSubstance");
+
+void StoreDatabasePath(const QString& path) {
+  QDir().mkpath(gBus->ConfigHome() + QStringLiteral("/Pelorin"));
+  QSettings settings(gBus->ConfigHome() + QStringLiteral("/Pelorin/chemical.ini"), QSettings::IniFormat);
+  settings.setValue(QStringLiteral("Settings/DataBaseFileName"), path);
+}
+
+bool ServerEnds() {
+  QElapsedTimer timer;
+  timer.start();
+  while (gBus->OwnerPid(kIdentifier) != 0) {
+    if (timer.elapsed() > 20000) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QThread::msleep(20);
+  }
+  return true;
+}
+
+QString SingleText(double weight) { return GeneralNumberText(static_cast<float>(weight), 7, QLocale()); }
+
+// Watches the bus, the way dbus-monitor shows it, to count what the client
+// asks of the server.
+class BusMonitor {
+ public:
+  BusMonitor() {
+    process_.start(QStringLiteral("dbus-monitor"), {QStringLiteral("--address"), gBus->Address(),
+                                                    QStringLiteral("--profile")});
+    process_.waitForStarted();
+    QThread::msleep(300);
+  }
+  ~BusMonitor() {
+    process_.kill();
+    process_.waitForFinished();
+  }
+  int Count(const QString& member) {
+    QThread::msleep(300);
+    output_ += QString::fromUtf8(process_.readAllStandardOutput());
+    int count = 0;
+    for (const QString& line : output_.split(u'\n'))
+      if (line.startsWith(QLatin1String("mc")) && line.endsWith(u'\t' + member)) ++count;
+    return count;
+  }
+
+ private:
+  QProcess process_;
+  QString output_;
+};
+
+class Form1BusTest : public testing::Test {
+ protected:
+  void SetUp() override { StoreDatabasePath(QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical.mdb")); }
+  void TearDown() override { ASSERT_TRUE(ServerEnds()); }
+};
+
+TEST_F(Form1BusTest, StartsAsTheFormSaysAndSendsNothing) {
+  Form1 form;
+  form.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Form1"));
+  EXPECT_EQ(form.Text1()->text(), QStringLiteral("Text1"));
+  EXPECT_EQ(form.Label1()->text(), QStringLiteral("Label1"));
+  const qreal dpi = forms::LogicalDpi(&form);
+  EXPECT_EQ(form.geometry(), forms::TwipsToPixels(QRect(1140, 1515, 6780, 4125), dpi));
+  EXPECT_EQ(form.Text1()->geometry(), forms::TwipsToPixels(QRect(240, 240, 1215, 495), dpi));
+  EXPECT_EQ(form.Label1()->geometry(), forms::TwipsToPixels(QRect(1800, 240, 1215, 495), dpi));
+  EXPECT_EQ(form.Label1()->focusPolicy(), Qt::NoFocus);
+  EXPECT_TRUE(form.windowState() == Qt::WindowNoState);
+  EXPECT_EQ(gBus->OwnerPid(kIdentifier), 0) << "no server was started";
+}
+
+TEST_F(Form1BusTest, EveryKeystrokeIsOneWholeObjectLife) {
+  Form1 form;
+  form.show();
+  form.Text1()->clear();
+  BusMonitor monitor;
+  const QString formula = QStringLiteral("NaHCO3");
+  const double weights[] = {14.007,
+                            22.98976928,
+                            22.98976928 + 1.008,
+                            22.98976928 + 1.008 + 12.011,
+                            22.98976928 + 1.008 + 12.011 + 15.999,
+                            22.98976928 + 1.008 + 12.011 + 3 * 15.999};
+  for (int i = 0; i < formula.size(); ++i) {
+    QTest::keyClick(form.Text1(), formula[i].toLatin1());
+    // Each object saw the text as it stood after its own keystroke.
+    EXPECT_EQ(form.Label1()->text(), SingleText(weights[i])) << "after " << formula.left(i + 1).toStdString();
+  }
+  EXPECT_EQ(form.Label1()->text(), QStringLiteral("84.00577")) << "rounded to 7 significant digits";
+  EXPECT_EQ(monitor.Count(QStringLiteral("CreateInstance")), 6);
+  EXPECT_EQ(monitor.Count(QStringLiteral("Release")), 6);
+
+  form.Text1()->clear();
+  EXPECT_EQ(form.Label1()->text(), QStringLiteral("0")) << "the empty formula weighs nothing";
+}
+
+TEST_F(Form1BusTest, BracketsStayAsTyped) {
+  Form1 form;
+  form.Text1()->setText(QStringLiteral("[Co(NH3)6]Cl3"));
+  EXPECT_EQ(form.Text1()->text(), QStringLiteral("[Co(NH3)6]Cl3"));
+  EXPECT_EQ(form.Label1()->text(), SingleText(58.933194 + 6 * (14.007 + 3 * 1.008) + 3 * 35.45));
+}
+
+TEST_F(Form1BusTest, AWeightOfEighteenAndAHalfReadsSo) {
+  const QString path = gBus->Root() + QStringLiteral("/half.mdb");
+  jet4::WriteDatabase(path, {jet4::Table{QStringLiteral("ATOMS"),
+                                         {{QStringLiteral("ID"), jet4::ColumnType::Long},
+                                          {QStringLiteral("SYMBOL"), jet4::ColumnType::Text, 50},
+                                          {QStringLiteral("WEIGHT"), jet4::ColumnType::Double}},
+                                         {{int32_t{1}, QStringLiteral("Hf"), 18.5}}}});
+  StoreDatabasePath(path);
+  Form1 form;
+  form.Text1()->setText(QStringLiteral("Hf"));
+  EXPECT_EQ(form.Label1()->text(), QStringLiteral("18.5"));
+}
+
+// Last, since it takes the server's registration away.
+TEST_F(Form1BusTest, WithNoServerTheFirstChangeReportsAndEndsTheProgram) {
+  gBus->RemoveService(kIdentifier);
+  QFile::remove(gBus->DataHome() + QStringLiteral("/dbus-1/services/Pelorin.ChemicalSubstance.service"));
+  gBus->Reload();
+
+  Form1 form;
+  form.show();
+  QString reported;
+  QTimer::singleShot(0, &form, [&] { QTest::keyClick(form.Text1(), 'H'); });
+  // The report is a message box; the user reads it and closes it.
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      reported = box->text();
+      box->accept();
+    }
+  });
+  closer.start(50);
+  const int status = QCoreApplication::exec();
+  EXPECT_EQ(status, 1);
+  EXPECT_FALSE(reported.isEmpty());
+  EXPECT_EQ(form.Label1()->text(), QStringLiteral("Label1")) << "the label never changed";
+}
+
+}  // namespace
+}  // namespace pelorin
+
+int main(int argc, char* argv[]) {
+  qputenv("PELORIN_AUTOMATION_IDLE_SECONDS", "1");
+  QApplication app(argc, argv);
+  pelorin::automation::testing::PrivateBus bus;
+  bus.InstallService(pelorin::kIdentifier, QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical"));
+  pelorin::gBus = &bus;
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
