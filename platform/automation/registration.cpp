@@ -29,13 +29,19 @@ bool IsWellKnownBusName(const QString& name) {
   return true;
 }
 
-QString ShellQuoted(const QString& text) {
-  QString quoted = text;
-  quoted.replace(QLatin1String("'"), QLatin1String("'\\''"));
-  return u'\'' + quoted + u'\'';
-}
-
 }  // namespace
+
+QString ExecArgument(const QString& argument) {
+  // The bus reads the value twice. First as a desktop-entry value, where a
+  // backslash starts an escape and must itself be written as two; then it
+  // splits the result like a shell, so single quotes keep blanks, "$" and
+  // backslashes literal, and a quote inside is written '\''.
+  QString quoted = argument;
+  quoted.replace(QLatin1String("'"), QLatin1String("'\\''"));
+  quoted = u'\'' + quoted + u'\'';
+  quoted.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+  return quoted;
+}
 
 QString ServiceFileText(const QString& identifier, const QString& executable) {
   if (!IsWellKnownBusName(identifier))
@@ -47,7 +53,7 @@ QString ServiceFileText(const QString& identifier, const QString& executable) {
                 QStringLiteral("Cannot register executable path '%1': it is empty or holds a line break")
                     .arg(executable));
   return QStringLiteral("[D-BUS Service]\nName=%1\nExec=%2 %3\n")
-      .arg(identifier, ShellQuoted(executable), QLatin1String(kEmbeddingMarker));
+      .arg(identifier, ExecArgument(executable), QLatin1String(kEmbeddingMarker));
 }
 
 QString UserServiceFilePath(const QString& identifier) {

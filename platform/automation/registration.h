@@ -15,12 +15,17 @@ inline constexpr char kEmbeddingMarker[] = "--embedding";
 //   Name=Pelorin.ChemicalSubstance
 //   Exec='/usr/bin/chemical' --embedding
 //
-// The bus splits Exec like a shell would, so the path is single-quoted (a
-// quote inside becomes '\''), and blanks, "$" or "\" in it stay literal.
+// The path is written with ExecArgument, so blanks, quotes, "$" and "\" in it
+// reach the program unchanged.
 // Throws Error(Automation) for an identifier that is no valid bus name or a
 // path with a line break or NUL, either of which would let the path add
 // lines of its own to the file.
 QString ServiceFileText(const QString& identifier, const QString& executable);
+
+// One argument of an Exec line as the bus reads it back: single-quoted for
+// its shell-like split (a quote inside becomes '\''), then every backslash
+// doubled for its desktop-entry reading. "/a b/it's" gives '/a b/it'\\''s'.
+QString ExecArgument(const QString& argument);
 
 // $XDG_DATA_HOME/dbus-1/services/<identifier>.service, ~/.local/share when
 // XDG_DATA_HOME is unset.

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
@@ -46,6 +47,8 @@ QString DescribeType(const QVariant& value) {
   if (value.metaType() == QMetaType::fromType<QDBusArgument>())
     return QStringLiteral("D-Bus type '%1'").arg(value.value<QDBusArgument>().currentSignature());
   if (!value.isValid()) return QStringLiteral("an empty value");
+  if (const char* signature = QDBusMetaType::typeToSignature(value.metaType()))
+    return QStringLiteral("D-Bus type '%1'").arg(QLatin1String(signature));
   return QStringLiteral("type %1").arg(QLatin1String(value.metaType().name()));
 }
 

@@ -13,10 +13,12 @@ function(pelorin_automation_service target)
   if(NOT output_name)
     set(output_name ${target})
   endif()
-  # The bus splits Exec like a shell: single-quote the path, a quote in it
-  # becoming '\''.
+  # As ExecArgument does: single-quote the path for the bus's shell-like
+  # split (a quote in it becoming '\''), then double every backslash for its
+  # desktop-entry reading.
   set(exe "${CMAKE_INSTALL_FULL_BINDIR}/${output_name}")
   string(REPLACE "'" "'\\''" exe "${exe}")
+  string(REPLACE "\\" "\\\\" exe "${exe}")
   set(PELORIN_SERVICE_NAME "${ARG_IDENTIFIER}")
   set(PELORIN_SERVICE_EXEC "'${exe}'")
   set(file "${CMAKE_CURRENT_BINARY_DIR}/${ARG_IDENTIFIER}.service")

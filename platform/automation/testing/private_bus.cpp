@@ -26,12 +26,6 @@ void WriteFile(const QString& path, const QByteArray& content) {
     throw std::runtime_error(("cannot write " + path + ": " + file.errorString()).toStdString());
 }
 
-QString ShellQuoted(const QString& text) {
-  QString quoted = text;
-  quoted.replace(QLatin1String("'"), QLatin1String("'\\''"));
-  return u'\'' + quoted + u'\'';
-}
-
 QDBusMessage BusCall(const QString& method, const QVariantList& arguments) {
   QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
                                                      QStringLiteral("/org/freedesktop/DBus"),
@@ -131,7 +125,7 @@ void PrivateBus::InstallService(const QString& identifier, const QString& execut
                                 const QStringList& extraArguments) {
   QString text = ServiceFileText(identifier, executable);
   text.chop(1);  // the final line break, to add arguments to Exec
-  for (const QString& argument : extraArguments) text += u' ' + ShellQuoted(argument);
+  for (const QString& argument : extraArguments) text += u' ' + ExecArgument(argument);
   text += u'\n';
   WriteFile(ServiceDirectory() + u'/' + identifier + QLatin1String(".service"), text.toUtf8());
   Reload();
