@@ -1,0 +1,326 @@
+// What one keystroke of the test client costs over a real bus: the object
+// life it runs in the server (create, put with a call back, get, release)
+// against a bare round trip, the server's memory over many lives, the cold
+// start of the server, and Tovrin's own window typed into key by key.
+//
+// Runs on a private dbus-daemon, with the built `chemical` started by the
+// bus exactly as a client's creation starts it. Prints plain tables.
+//
+//   keystroke_bench [--cycles N] [--warmup N] [--memory-cycles N]
+//                   [--cold-runs N] [--form-repetitions N] [--server PATH]
+//                   [--only cycle|memory|cold|form]...
+//
+// --server replaces the executable the bus starts, e.g. with a script that
+// runs `chemical` under perf or callgrind (it must pass its arguments on).
+#include "client/form1.h"
+#include "platform/automation/client.h"
+#include "platform/automation/testing/private_bus.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using pelorin::automation::CreateObject;
+using pelorin::automation::ExportedObject;
+using pelorin::automation::Object;
+using pelorin::automation::testing::PrivateBus;
+using Clock = std::chrono::steady_clock;
+
+const QString kIdentifier = QStringLiteral("Pelorin.ChemicalSubstance");
+
+// Twenty characters, every prefix of which the calculator reads without an
+// error (a missing ")" is supplied by the end of the text).
+const QString kTypedFormula = QStringLiteral("Ca3(PO4)2K3[Fe(CN)6]");
+
+struct Options {
+  int cycles = 2000;
+  int warmup = 200;
+  int memoryCycles = 10000;
+  int coldRuns = 7;
+  int formRepetitions = 100;
+  QString server = QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical");
+  std::set<std::string> only;
+
+  bool Runs(const char* part) const { return only.empty() || only.count(part) != 0; }
+};
+
+double Microseconds(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+// The nearest-rank percentile of a sample (p in 0..100).
+double Percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  const size_t rank = std::min(values.size() - 1,
+                               static_cast<size_t>(std::max(0.0, p / 100.0 * values.size() - 1e-9)));
+  return values[rank];
+}
+
+void PrintRow(const char* what, const std::vector<double>& us) {
+  std::printf("  %-34s %8zu %10.1f %10.1f %10.1f %10.1f\n", what, us.size(), Percentile(us, 50),
+              Percentile(us, 90), Percentile(us, 99), us.empty() ? 0.0 : *std::max_element(us.begin(), us.end()));
+}
+
+void PrintHeader() {
+  std::printf("  %-34s %8s %10s %10s %10s %10s\n", "", "n", "median us", "p90 us", "p99 us", "max us");
+}
+
+// org.freedesktop.DBus.Peer.Ping on the server's name: the bus's round trip
+// to the server process and back, with no work of ours in it.
+void Ping() {
+  QDBusMessage call = QDBusMessage::createMethodCall(kIdentifier, QStringLiteral("/"),
+                                                     QStringLiteral("org.freedesktop.DBus.Peer"),
+                                                     QStringLiteral("Ping"));
+  const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 10000);
+  if (reply.type() != QDBusMessage::ReplyMessage)
+    throw std::runtime_error(("Ping failed: " + reply.errorMessage()).toStdString());
+}
+
+// One keystroke's worth of work, as Form1's change handler does it.
+float Cycle(const ExportedObject& box) {
+  Object substance = CreateObject(kIdentifier);
+  substance.Put(QStringLiteral("Formula"), box);
+  const float weight = static_cast<float>(substance.Get(QStringLiteral("Weight")).toDouble());
+  substance.Release();
+  return weight;
+}
+
+qint64 ResidentKilobytes(qint64 pid) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+  return -1;
+}
+
+bool WaitForNoServer(const PrivateBus& bus, int milliseconds = 20000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (bus.OwnerPid(kIdentifier) != 0) {
+    if (timer.elapsed() > milliseconds) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(5);
+  }
+  return true;
+}
+
+void EnsureServer(const ExportedObject& box) { Cycle(box); }
+
+void MeasureCycle(const Options& options, const ExportedObject& box) {
+  EnsureServer(box);
+  for (int i = 0; i < options.warmup; ++i) {
+    Ping();
+    Cycle(box);
+  }
+  std::vector<double> pings, cycles;
+  pings.reserve(options.cycles);
+  cycles.reserve(options.cycles);
+  // Interleaved, so that both samples see the same machine at the same time.
+  for (int i = 0; i < options.cycles; ++i) {
+    auto t0 = Clock::now();
+    Ping();
+    auto t1 = Clock::now();
+    Cycle(box);
+    auto t2 = Clock::now();
+    pings.push_back(Microseconds(t1 - t0));
+    cycles.push_back(Microseconds(t2 - t1));
+  }
+  std::printf("\n1. One keystroke's object life against a bare round trip (%d each, after %d warm-up)\n",
+              options.cycles, options.warmup);
+  PrintHeader();
+  PrintRow("Peer.Ping round trip", pings);
+  PrintRow("create + put(box) + get + release", cycles);
+  const double ratioMedian = Percentile(cycles, 50) / Percentile(pings, 50);
+  const double ratioP99 = Percentile(cycles, 99) / Percentile(pings, 99);
+  std::printf("  cycle / round trip: %.1f at the median, %.1f at p99 (goal: <= 8 at the median: %s)\n",
+              ratioMedian, ratioP99, ratioMedian <= 8.0 ? "met" : "missed");
+}
+
+// The steps of one cycle apart, to show where a cycle's time goes.
+void MeasureSteps(const Options& options, const ExportedObject& box) {
+  std::vector<double> create, put, get, release;
+  for (int i = 0; i < options.cycles / 2; ++i) {
+    auto t0 = Clock::now();
+    Object substance = CreateObject(kIdentifier);
+    auto t1 = Clock::now();
+    substance.Put(QStringLiteral("Formula"), box);
+    auto t2 = Clock::now();
+    substance.Get(QStringLiteral("Weight"));
+    auto t3 = Clock::now();
+    substance.Release();
+    auto t4 = Clock::now();
+    create.push_back(Microseconds(t1 - t0));
+    put.push_back(Microseconds(t2 - t1));
+    get.push_back(Microseconds(t3 - t2));
+    release.push_back(Microseconds(t4 - t3));
+  }
+  std::printf("\n   the cycle's steps apart (%zu each)\n", create.size());
+  PrintHeader();
+  PrintRow("CreateObject", create);
+  PrintRow("Put Formula (with the call back)", put);
+  PrintRow("Get Weight", get);
+  PrintRow("Release (final release)", release);
+}
+
+void MeasureMemory(const Options& options, PrivateBus& bus, const ExportedObject& box) {
+  // A fresh server, so that the counts are its own cycles.
+  bus.KillPeers();
+  WaitForNoServer(bus);
+  EnsureServer(box);
+  const qint64 pid = bus.OwnerPid(kIdentifier);
+  std::printf("\n2. The server's memory (pid %lld, VmRSS)\n", static_cast<long long>(pid));
+  std::printf("  %-12s %12s\n", "cycles", "VmRSS kB");
+  std::printf("  %-12d %12lld\n", 1, static_cast<long long>(ResidentKilobytes(pid)));
+  const std::vector<int> marks = {100, 1000, 5000, options.memoryCycles};
+  qint64 at100 = 0, atEnd = 0;
+  for (int i = 2; i <= options.memoryCycles; ++i) {
+    Cycle(box);
+    if (std::find(marks.begin(), marks.end(), i) != marks.end()) {
+      const qint64 kb = ResidentKilobytes(pid);
+      std::printf("  %-12d %12lld\n", i, static_cast<long long>(kb));
+      std::fflush(stdout);
+      if (i == 100) at100 = kb;
+      if (i == options.memoryCycles) atEnd = kb;
+    }
+  }
+  if (at100 > 0 && atEnd > 0)
+    std::printf("  growth from 100 to %d cycles: %lld kB (%.1f bytes a cycle)\n", options.memoryCycles,
+                static_cast<long long>(atEnd - at100),
+                1024.0 * static_cast<double>(atEnd - at100) / (options.memoryCycles - 100));
+}
+
+void MeasureColdStart(const Options& options, PrivateBus& bus, const ExportedObject& box) {
+  std::vector<double> created, firstCycle;
+  for (int run = 0; run < options.coldRuns; ++run) {
+    bus.KillPeers();
+    if (!WaitForNoServer(bus)) throw std::runtime_error("the server did not end");
+    auto t0 = Clock::now();
+    Object substance = CreateObject(kIdentifier);
+    auto t1 = Clock::now();
+    substance.Put(QStringLiteral("Formula"), box);
+    substance.Get(QStringLiteral("Weight"));
+    substance.Release();
+    auto t2 = Clock::now();
+    created.push_back(Microseconds(t1 - t0));
+    firstCycle.push_back(Microseconds(t2 - t0));
+  }
+  std::printf("\n3. Cold start: no server running to the first answer (%d runs)\n", options.coldRuns);
+  PrintHeader();
+  PrintRow("CreateObject answered", created);
+  PrintRow("first whole cycle", firstCycle);
+}
+
+void MeasureForm(const Options& options) {
+  pelorin::Form1 form;
+  QString failure;
+  form.UnhandledError = [&failure](const std::exception& error) { failure = QString::fromUtf8(error.what()); };
+  form.show();
+  if (!QTest::qWaitForWindowExposed(&form)) throw std::runtime_error("Form1 was never exposed");
+  QLineEdit* text1 = form.Text1();
+  QLabel* label1 = form.Label1();
+  text1->setFocus();
+
+  std::vector<double> toText, toPainted;
+  int unchanged = 0;
+  for (int repetition = -1; repetition < options.formRepetitions; ++repetition) {
+    text1->clear();  // a change too, weighed but not timed
+    QCoreApplication::processEvents();
+    for (const QChar character : kTypedFormula) {
+      label1->setText(QString());  // so that the new weight is seen to arrive
+      auto t0 = Clock::now();
+      QTest::keyClick(text1, character.toLatin1());
+      auto t1 = Clock::now();
+      // The label's new caption on the screen: paint it now rather than at
+      // the next turn of the event loop.
+      label1->repaint();
+      auto t2 = Clock::now();
+      if (label1->text().isEmpty()) ++unchanged;
+      if (repetition >= 0) {  // the first pass is the warm-up
+        toText.push_back(Microseconds(t1 - t0));
+        toPainted.push_back(Microseconds(t2 - t0));
+      }
+      if (!failure.isEmpty()) throw std::runtime_error(failure.toStdString());
+    }
+  }
+  if (text1->text() != kTypedFormula) throw std::runtime_error("Text1 does not hold the typed formula");
+  std::printf("\n4. Tovrin's Form1: typing \"%s\" key by key (%d repetitions, %zu keystrokes)\n",
+              qPrintable(kTypedFormula), options.formRepetitions, toText.size());
+  PrintHeader();
+  PrintRow("key event to Label1's caption", toText);
+  PrintRow("key event to Label1 painted", toPainted);
+  std::printf("  final caption %s; keystrokes that left the label unchanged: %d\n", qPrintable(label1->text()),
+              unchanged);
+  const double p99ms = Percentile(toPainted, 99) / 1000.0;
+  std::printf("  p99 %.2f ms (goal: well within 16 ms: %s)\n", p99ms, p99ms < 16.0 ? "met" : "missed");
+}
+
+Options Parse(const QStringList& arguments) {
+  Options options;
+  for (int i = 1; i < arguments.size(); ++i) {
+    const QString& name = arguments[i];
+    const QString value = i + 1 < arguments.size() ? arguments[i + 1] : QString();
+    bool ok = true;
+    if (name == QLatin1String("--cycles")) options.cycles = value.toInt(&ok);
+    else if (name == QLatin1String("--warmup")) options.warmup = value.toInt(&ok);
+    else if (name == QLatin1String("--memory-cycles")) options.memoryCycles = value.toInt(&ok);
+    else if (name == QLatin1String("--cold-runs")) options.coldRuns = value.toInt(&ok);
+    else if (name == QLatin1String("--form-repetitions")) options.formRepetitions = value.toInt(&ok);
+    else if (name == QLatin1String("--server")) options.server = value;
+    else if (name == QLatin1String("--only")) options.only.insert(value.toStdString());
+    else throw std::runtime_error(("unknown option " + name).toStdString());
+    if (!ok || value.isEmpty()) throw std::runtime_error(("bad value for " + name).toStdString());
+    ++i;
+  }
+  if (options.cycles < 1 || options.memoryCycles < 100 || options.coldRuns < 1 || options.formRepetitions < 1)
+    throw std::runtime_error("counts must be positive, and at least 100 memory cycles");
+  return options;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  // The server the bus starts inherits this environment through the daemon.
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  try {
+    const Options options = Parse(app.arguments());
+    PrivateBus bus;
+    bus.InstallService(kIdentifier, options.server);
+    // The settings stay at their default: chemical.mdb beside chemical.
+    std::printf("keystroke_bench: server %s, bus %s\n", qPrintable(options.server), qPrintable(bus.Address()));
+    QString boxText = QStringLiteral("CuSO4･5H2O");
+    ExportedObject box([&boxText] { return boxText; });
+
+    if (options.Runs("cycle")) {
+      MeasureCycle(options, box);
+      MeasureSteps(options, box);
+    }
+    std::fflush(stdout);
+    if (options.Runs("memory")) MeasureMemory(options, bus, box);
+    std::fflush(stdout);
+    if (options.Runs("cold")) MeasureColdStart(options, bus, box);
+    std::fflush(stdout);
+    if (options.Runs("form")) MeasureForm(options);
+    std::fflush(stdout);
+    return 0;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "keystroke_bench: %s\n", error.what());
+    return 1;
+  }
+}
