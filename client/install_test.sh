@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The whole system as a user meets it: install to a fresh prefix, then type
+# into the installed Tovrin under a virtual X server and see the bus start the
+# installed chemical for it, from the installed service file, and answer with
+# weights computed from the installed chemical.mdb.
+#   install_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+if [ -z "${PELORIN_UNDER_XVFB:-}" ]; then
+  # The bus hands its own environment to the servers it starts, so the
+  # daemon runs on the virtual display too, as in a desktop session.
+  PELORIN_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+fi
+
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null || true; [ -n "${bus_pid:-}" ] && kill "$bus_pid" 2>/dev/null; rm -rf "$work"' EXIT
+prefix="$work/prefix with blank"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for f in bin/chemical bin/Tovrin bin/chemical.mdb share/pelorin/help/Chemical.html \
+         share/icons/hicolor/32x32/apps/pelorin-chemical.png \
+         share/applications/chemical.desktop share/applications/Tovrin.desktop \
+         share/dbus-1/services/Pelorin.ChemicalSubstance.service; do
+  [ -f "$prefix/$f" ] || { echo "not installed: $f" >&2; exit 1; }
+done
+
+# A home of its own, handed on by the bus to the server it starts.
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+unset QT_QPA_PLATFORM
+
+# A private session bus that knows only the installed service file.
+cat > "$work/bus.conf" <<XML
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=$work/bus</listen>
+  <servicedir>$prefix/share/dbus-1/services</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+XML
+dbus-daemon --config-file="$work/bus.conf" --nofork --print-pid > "$work/bus.pid" &
+bus_pid=$!
+for _ in $(seq 50); do [ -S "$work/bus" ] && break; sleep 0.1; done
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
+
+dbus-monitor --address "$DBUS_SESSION_BUS_ADDRESS" > "$work/monitor.txt" 2>&1 &
+sleep 0.5
+
+(
+  "$prefix/bin/Tovrin" & tovrin=$!
+  win=""
+  for _ in $(seq 100); do win=$(xdotool search --name "^Form1$" 2>/dev/null | head -n1) && [ -n "$win" ] && break; sleep 0.1; done
+  [ -n "$win" ] || { echo "Tovrin showed no window" >&2; exit 1; }
+  xdotool windowfocus --sync "$win"
+  xdotool key ctrl+a BackSpace
+  xdotool type --delay 200 "H2O"
+  sleep ${PELORIN_SETTLE:-3}
+  kill $tovrin
+)
+
+sleep 0.5
+chemical=$(grep -o "Activating service name='Pelorin.ChemicalSubstance'" "$work/monitor.txt" | head -n1 || true)
+creates=$(grep -c "member=CreateInstance" "$work/monitor.txt" || true)
+releases=$(grep -c "member=Release" "$work/monitor.txt" || true)
+# Each keystroke's Weight: 2 x 1.008 + 15.999 = 18.015 for the whole text.
+if ! grep -q "double 18.0149993896484" "$work/monitor.txt"; then
+  echo "the installed server never answered the weight of H2O" >&2
+  grep -E "member=|double|string" "$work/monitor.txt" | head -n 60 >&2
+  exit 1
+fi
+# Emptying the box, then H, H2 and H2O: four changes, four object lives.
+[ "$creates" -eq 4 ] && [ "$releases" -eq 4 ] || {
+  echo "expected 4 creations and releases, saw $creates and $releases" >&2; exit 1; }
+echo "installed Tovrin weighed H2O through the installed chemical"
