@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -17,52 +18,78 @@ namespace {
 // Letter case is folded one UTF-16 unit at a time (simple case folding), so a
 // folded text has the length of the original and a find can fold the
 // literal as it hashes and compares it, without building a folded copy.
+// Symbols are ASCII: those fold with one compare and no table.
 inline char16_t Fold(char16_t c) {
-  if (c < 0x80) return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+  if (c < 0x80) [[likely]]
+    return static_cast<char16_t>(c + (static_cast<unsigned>(c - u'A') < 26u ? 32 : 0));
   return QChar::toCaseFolded(c);
 }
 
-inline uint32_t HashFolded(QStringView text) {
-  uint32_t h = 2166136261u;  // FNV-1a over folded units
-  for (QChar c : text) {
-    h ^= Fold(c.unicode());
-    h *= 16777619u;
+// A multiply per unit and one final mix whose high bits become the hash:
+// keys are a few characters long, and the table takes its low bits.
+inline uint32_t HashFolded(const char16_t* units, qsizetype size, bool fold) {
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(size);
+  for (qsizetype i = 0; i < size; ++i) {
+    const char16_t c = fold ? Fold(units[i]) : units[i];
+    h = (h ^ c) * 0x100000001B3ull;
   }
-  return h ^ (h >> 15);
+  h *= 0x9E3779B97F4A7C15ull;
+  return static_cast<uint32_t>(h >> 32);
 }
 
-// Open-addressing table from a folded key to the first row holding it.
+// Every global generation number is taken once, so the pair of a control
+// and its generation never repeats, even for a control made where another
+// one was.
+uint64_t NextGeneration() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Open-addressing table from a folded key to the first row holding it. The
+// folded keys sit one behind the other in one array, so that a find reads
+// the slot and, on a hash match, a few units next to each other.
 class FoldedIndex {
  public:
-  void Build(const std::vector<QString>& folded, const std::vector<bool>& present) {
+  void Build(const std::vector<QString>& text, const std::vector<uint8_t>& hasText) {
     size_t capacity = 8;
-    while (capacity < folded.size() * 2) capacity *= 2;
+    while (capacity < text.size() * 2) capacity *= 2;
     slots_.assign(capacity, Slot{});
     mask_ = capacity - 1;
-    keys_ = &folded;
-    for (size_t row = 0; row < folded.size(); ++row) {
-      if (!present[row]) continue;
-      const uint32_t h = HashFolded(folded[row]);
+    pool_.clear();
+    for (size_t row = 0; row < text.size(); ++row) {
+      if (!hasText[row]) continue;
+      const QString& key = text[row];
+      const auto offset = static_cast<uint32_t>(pool_.size());
+      for (QChar c : key) pool_.push_back(Fold(c.unicode()));
+      const char16_t* folded = pool_.data() + offset;
+      const auto length = static_cast<uint32_t>(key.size());
+      const uint32_t h = HashFolded(folded, length, false);
       size_t i = h & mask_;
       bool seen = false;
       while (slots_[i].row >= 0) {
-        if (slots_[i].hash == h && folded[slots_[i].row] == folded[row]) {
+        const Slot& s = slots_[i];
+        if (s.hash == h && s.length == length &&
+            std::equal(folded, folded + length, pool_.data() + s.offset)) {
           seen = true;  // an earlier row in the table's order keeps the key
           break;
         }
         i = (i + 1) & mask_;
       }
-      if (!seen) slots_[i] = Slot{h, static_cast<int32_t>(row)};
+      if (seen) pool_.resize(offset);
+      else slots_[i] = Slot{h, static_cast<int32_t>(row), offset, length};
     }
   }
 
   // The first row whose folded key equals `literal` folded, or -1.
   int Find(QStringView literal) const {
-    const uint32_t h = HashFolded(literal);
+    const char16_t* units = literal.utf16();
+    const qsizetype size = literal.size();
+    const uint32_t h = HashFolded(units, size, true);
     for (size_t i = h & mask_;; i = (i + 1) & mask_) {
       const Slot& s = slots_[i];
       if (s.row < 0) return -1;
-      if (s.hash == h && Equal((*keys_)[s.row], literal)) return s.row;
+      if (s.hash == h && s.length == static_cast<uint64_t>(size) && Equal(pool_.data() + s.offset, units, size))
+        return s.row;
     }
   }
 
@@ -70,19 +97,18 @@ class FoldedIndex {
   struct Slot {
     uint32_t hash = 0;
     int32_t row = -1;
+    uint32_t offset = 0;  // of the folded key in pool_
+    uint32_t length = 0;
   };
-  static bool Equal(const QString& folded, QStringView literal) {
-    if (folded.size() != literal.size()) return false;
-    const QChar* a = folded.constData();
-    const QChar* b = literal.data();
-    for (qsizetype i = 0; i < literal.size(); ++i)
-      if (a[i].unicode() != Fold(b[i].unicode())) return false;
+  static bool Equal(const char16_t* folded, const char16_t* literal, qsizetype size) {
+    for (qsizetype i = 0; i < size; ++i)
+      if (folded[i] != Fold(literal[i])) return false;
     return true;
   }
 
   std::vector<Slot> slots_;
   size_t mask_ = 0;
-  const std::vector<QString>* keys_ = nullptr;
+  std::vector<char16_t> pool_;
 };
 
 }  // namespace
@@ -91,9 +117,8 @@ struct DataControl::View {
   struct Column {
     QString name;
     std::vector<QString> text;     // per row: the field's text form
-    std::vector<bool> hasText;     // false for a null or a value with no text form
-    std::vector<bool> isNull;
-    std::vector<QString> folded;   // per row: text with letter case folded
+    std::vector<uint8_t> hasText;  // 0 for a null or a value with no text form
+    std::vector<uint8_t> isNull;
     FoldedIndex index;
   };
   QString fileName;
@@ -112,7 +137,7 @@ struct DataControl::View {
   }
 };
 
-DataControl::DataControl() = default;
+DataControl::DataControl() : generation_(NextGeneration()) {}
 DataControl::~DataControl() = default;
 
 void DataControl::Refresh() {
@@ -153,30 +178,23 @@ void DataControl::RefreshFromBytes(QByteArray bytes, const QString& fileName) {
     View::Column& column = view->columns[c];
     column.name = data.columnNames[c];
     column.text.reserve(data.rows.size());
-    column.folded.reserve(data.rows.size());
     for (auto& row : data.rows) {
       mdb::Field& field = row[c];
-      const bool hasText = field.kind == mdb::Field::Kind::Text;
-      column.hasText.push_back(hasText);
+      column.hasText.push_back(field.kind == mdb::Field::Kind::Text);
       column.isNull.push_back(field.kind == mdb::Field::Kind::Null);
-      QString folded;
-      if (hasText) {
-        folded.resize(field.text.size());
-        for (qsizetype i = 0; i < field.text.size(); ++i)
-          folded[i] = QChar(Fold(field.text[i].unicode()));
-      }
-      column.folded.push_back(std::move(folded));
       column.text.push_back(std::move(field.text));
     }
-    column.index.Build(column.folded, column.hasText);
+    column.index.Build(column.text, column.hasText);
   }
   view_ = std::move(view);
+  generation_ = NextGeneration();
   current_ = view_->rowCount > 0 ? 0 : -1;
   noMatch_ = false;
 }
 
 void DataControl::Close() {
   view_.reset();
+  generation_ = NextGeneration();
   current_ = -1;
   noMatch_ = false;
 }
@@ -209,7 +227,7 @@ bool DataControl::NoMatch() const { return noMatch_; }
 
 QString DataControl::FieldText(QStringView column) const { return FieldText(ColumnIndex(column)); }
 
-QString DataControl::FieldText(int column) const {
+QStringView DataControl::FieldView(int column) const {
   if (!view_) Fail(QStringLiteral("The element view is not open"));
   if (column < 0 || column >= static_cast<int>(view_->columns.size()))
     Fail(QStringLiteral("Table \"%1\" has no column number %2").arg(view_->tableName).arg(column));
@@ -225,6 +243,11 @@ QString DataControl::FieldText(int column) const {
                   c.isNull[current_] ? QStringLiteral("is null and has no text form")
                                      : QStringLiteral("has no text form")));
   return c.text[current_];
+}
+
+QString DataControl::FieldText(int column) const {
+  (void)FieldView(column);  // raises what a read raises
+  return view_->columns[column].text[current_];
 }
 
 int DataControl::RecordCount() const { return view_ ? view_->rowCount : 0; }

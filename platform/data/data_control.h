@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
 #include <memory>
 
 namespace pelorin {
@@ -49,6 +50,12 @@ class DataControl {
   void Close();
   bool IsOpen() const;
 
+  // A number that changes whenever the view is refreshed or closed (and
+  // that no other state of any DataControl in the program has had), so a
+  // user may keep column numbers or field views for as long as it stays
+  // the same.
+  uint64_t Generation() const { return generation_; }
+
   // Makes the first record, in the table's order, whose `column` equals
   // `literal` without regard to letter case the current one; sets NoMatch()
   // when there is none (the current record then stays where it was).
@@ -63,6 +70,9 @@ class DataControl {
   int ColumnIndex(QStringView column) const;
   void FindFirst(int column, QStringView literal);
   QString FieldText(int column) const;
+  // FieldText without a copy: a view of the stored text, valid until the
+  // next Refresh() or Close() (see Generation()). Same errors.
+  QStringView FieldView(int column) const;
 
   // The text of `column` in the current record: text as stored, numbers in
   // their shortest decimal form with "." (a Single 1.008 reads "1.008"),
@@ -86,6 +96,7 @@ class DataControl {
   std::unique_ptr<View> view_;
   int current_ = -1;
   bool noMatch_ = false;
+  uint64_t generation_;
 };
 
 }  // namespace pelorin

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <set>
 
 namespace pelorin {
 namespace {
@@ -232,6 +233,75 @@ TEST(WrittenFiles, NullFieldOfAFoundRecordRaises) {
   EXPECT_NE(DatabaseError([&] { (void)control.FieldText(u"SYMBOL"); }).find("null"), std::string::npos);
   control.FindFirst(u"SYMBOL", u"");
   EXPECT_TRUE(control.NoMatch()) << "a null equals no text, not even the empty one";
+}
+
+// Non-ASCII letters fold as well as ASCII ones, and a key that only looks
+// alike ("Ä" against "A") is another key.
+TEST(WrittenFiles, FindsNonAsciiIgnoringCase) {
+  DataControl control;
+  OpenBytes(control, AtomsFile({{int32_t{1}, QStringLiteral("A"), 1.0},
+                                {int32_t{2}, QStringLiteral("Äb"), 2.0},
+                                {int32_t{3}, QStringLiteral("ΣΩ"), 3.0}}));
+  const struct {
+    const char16_t* asked;
+    const char* weight;  // nullptr: no match
+  } cases[] = {{u"äB", "2"}, {u"ÄB", "2"}, {u"σω", "3"}, {u"a", "1"}, {u"ä", nullptr}, {u"Ab", nullptr}};
+  for (const auto& c : cases) {
+    control.FindFirst(u"SYMBOL", QStringView(c.asked));
+    const std::string asked = QString::fromUtf16(c.asked).toStdString();
+    ASSERT_EQ(control.NoMatch(), c.weight == nullptr) << asked;
+    if (c.weight) {
+      EXPECT_EQ(control.FieldText(u"WEIGHT").toStdString(), c.weight) << asked;
+    }
+  }
+}
+
+TEST(WrittenFiles, FieldViewReadsWhatFieldTextReads) {
+  DataControl control;
+  OpenBytes(control, AtomsFile({{int32_t{1}, QStringLiteral("H"), 1.008},
+                                {int32_t{2}, QStringLiteral("He"), std::monostate{}}}));
+  const int columns[] = {control.ColumnIndex(u"ID"), control.ColumnIndex(u"SYMBOL"),
+                         control.ColumnIndex(u"WEIGHT")};
+  for (int row = 0; row < control.RecordCount(); ++row, control.MoveNext()) {
+    for (int column : columns) {
+      if (row == 1 && column == columns[2]) {
+        const std::string viewError = DatabaseError([&] { (void)control.FieldView(column); });
+        EXPECT_EQ(viewError, DatabaseError([&] { (void)control.FieldText(column); }));
+        EXPECT_NE(viewError.find("is null"), std::string::npos) << viewError;
+      } else {
+        EXPECT_EQ(control.FieldView(column), control.FieldText(column)) << row << " " << column;
+      }
+    }
+  }
+  EXPECT_NE(DatabaseError([&] { (void)control.FieldView(7); }).find("no column number 7"), std::string::npos);
+}
+
+// Column numbers and field views may be kept while the generation stays:
+// every refresh, failed or not, and every close changes it, and no two
+// controls share one.
+TEST(WrittenFiles, GenerationChangesWithEveryRefreshAndClose) {
+  DataControl control;
+  DataControl other;
+  std::set<uint64_t> seen{control.Generation(), other.Generation()};
+  EXPECT_EQ(seen.size(), 2u);
+  auto changed = [&](const char* what) {
+    EXPECT_TRUE(seen.insert(control.Generation()).second) << what;
+  };
+  const uint64_t before = control.Generation();
+  EXPECT_EQ(control.Generation(), before) << "reading it changes nothing";
+  OpenBytes(control, AtomsFile({{int32_t{1}, QStringLiteral("H"), 1.008}}));
+  changed("refresh");
+  control.FindFirst(u"SYMBOL", u"h");
+  control.MoveLast();
+  (void)control.FieldView(0);
+  EXPECT_TRUE(seen.count(control.Generation())) << "finds, moves and reads keep it";
+  OpenBytes(control, AtomsFile({{int32_t{1}, QStringLiteral("H"), 1.008}}));
+  changed("second refresh");
+  control.RecordSource = QStringLiteral("NOSUCH");
+  EXPECT_THROW(control.RefreshFromBytes(AtomsFile({}), QStringLiteral("fixture.mdb")), Error);
+  changed("failed refresh");
+  control.Close();
+  changed("close");
 }
 
 TEST(WrittenFiles, EnvironmentDoesNotSteerDecoding) {
