@@ -66,10 +66,16 @@ sleep 0.5
 chemical=$(grep -o "Activating service name='Pelorin.ChemicalSubstance'" "$work/monitor.txt" | head -n1 || true)
 creates=$(grep -c "member=CreateInstance" "$work/monitor.txt" || true)
 releases=$(grep -c "member=Release" "$work/monitor.txt" || true)
-# Each keystroke's Weight: 2 x 1.008 + 15.999 = 18.015 for the whole text.
-if ! grep -q "double 18.0149993896484" "$work/monitor.txt"; then
-  echo "the installed server never answered the weight of H2O" >&2
-  grep -E "member=|double|string" "$work/monitor.txt" | head -n 60 >&2
+# The Weight of the whole text, 2 x 1.008 + 15.999, comes as the single
+# 18.015 widened to a double. dbus-monitor prints doubles with printf's %g,
+# so the same conversion gives the line it writes for it.
+weight_line=$(LC_ALL=C printf 'double %g' 18.0149993896484)
+if ! grep -qx " *variant *$weight_line" "$work/monitor.txt"; then
+  echo "the installed server never answered the weight of H2O ($weight_line)" >&2
+  # Everything from Tovrin's first creation on, so that a cut-off listing is
+  # never mistaken for a call left unanswered.
+  sed -n '/member=CreateInstance/,$p' "$work/monitor.txt" |
+    grep -E "^(method|error|signal)|double|string" >&2
   exit 1
 fi
 # Emptying the box, then H, H2 and H2O: four changes, four object lives.
