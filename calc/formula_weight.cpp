@@ -4,6 +4,7 @@
 #include "platform/core/error.h"
 
 #include <QChar>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -42,13 +43,15 @@ inline double Finite(double value) {
 }
 
 // The state of one group while it is being read; see ParseGroup.
+// No member initialisers: the inline levels of GroupStack stay unwritten
+// until a group is pushed there, which sets every member.
 struct Group {
-  qsizetype start = 0;  // where the group's text begins, in the whole text
-  int count = 0;        // becomes Consumed; kept within 16 bits
-  bool termStarted = false;
-  double total = 0;
-  double termSum = 0;
-  double coefficient = 1;
+  qsizetype start;  // where the group's text begins, in the whole text
+  int count;        // becomes Consumed; kept within 16 bits
+  bool termStarted;
+  double total;
+  double termSum;
+  double coefficient;
 
   void Count(int n) {
     count += n;
@@ -66,8 +69,7 @@ class GroupStack {
   std::size_t Depth() const { return depth_; }
 
   void Push(qsizetype start) {
-    Group group;
-    group.start = start;
+    const Group group{start, 0, false, 0, 0, 1};
     if (depth_ < kInline) inline_[depth_] = group;
     else spill_.push_back(group);
     ++depth_;
@@ -79,7 +81,7 @@ class GroupStack {
 
  private:
   static constexpr std::size_t kInline = 24;
-  std::array<Group, kInline> inline_;
+  std::array<Group, kInline> inline_;  // left unwritten until pushed
   std::vector<Group> spill_;
   std::size_t depth_ = 0;
 };
@@ -155,15 +157,19 @@ GroupResult ParseGroup(QStringView text, const ElementTable& table) {
 
       // An element symbol: Na in NaCl, co in co. The table decides, with
       // the whole run of lower-case letters behind the first character.
-      const QString symbol = table.FindElementSymbol(text.sliced(pos));
-      if (symbol.isEmpty()) {
+      const QStringView found = table.FindElementSymbolView(text.sliced(pos));
+      if (found.isEmpty()) {
         // Nothing readable: skip one character (none at the end) and keep
         // the term as it is: the blank in "H 2O", and the 2 behind it.
         if (hasFirst()) ++pos;
         group->Count(1);
         continue;
       }
-      itemWeight = table.AtomicWeightBySymbol(symbol);
+      // The stored symbol is looked up again, from a copy of our own: the
+      // view may be refreshed on the way into the next lookup, and the view
+      // of the symbol with it. Symbols are short, so the copy stays here.
+      const QVarLengthArray<char16_t, 8> symbol(found.utf16(), found.utf16() + found.size());
+      itemWeight = table.AtomicWeightBySymbol(QStringView(symbol.data(), symbol.size()));
       pos += std::min<qsizetype>(symbol.size(), size - pos);
       group->Count(static_cast<int>(std::min<qsizetype>(symbol.size(), kMaxCount + 1)));
     }

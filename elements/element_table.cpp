@@ -160,7 +160,17 @@ DataControl& ElementTable::OpenView() const {
   return view;
 }
 
-QString ElementTable::FindElementSymbol(QStringView text) const {
+int ElementTable::Column(DataControl& view, int ColumnCache::*slot, const QString& name) const {
+  if (columns_.control != &view || columns_.generation != view.Generation())
+    columns_ = ColumnCache{&view, view.Generation()};
+  int& column = columns_.*slot;
+  // Resolved when first needed, so that a missing column raises where it
+  // did when every lookup resolved its names: at the read that needs it.
+  if (column < 0) column = view.ColumnIndex(name);
+  return column;
+}
+
+int ElementTable::FindSymbolRecord(QStringView text, DataControl*& found) const {
   // The length and the positions of the text are 16-bit counts; a longer
   // text stops here, before the view is touched.
   if (text.size() > INT16_MAX)
@@ -168,46 +178,59 @@ QString ElementTable::FindElementSymbol(QStringView text) const {
 
   // The candidate is the first character, whatever it is, and the run of
   // "a" to "z" behind it: "Na" in NaCl, "Nacl" in Nacl (never shortened).
+  const char16_t* const units = text.utf16();
   qsizetype length = text.size();
   for (qsizetype i = 1; i < text.size(); ++i) {
-    const char16_t c = text[i].unicode();
-    if (c < u'a' || c > u'z') {
+    if (static_cast<unsigned>(units[i] - u'a') > u'z' - u'a') {
       length = i;
       break;
     }
   }
 
   DataControl& view = OpenView();
-  // Resolved once per lookup: the view may have been refreshed since the last.
-  const int symbolColumn = view.ColumnIndex(kSymbol);
+  const int symbolColumn = Column(view, &ColumnCache::symbol, kSymbol);
   view.FindFirst(symbolColumn, text.first(length));
-  if (view.NoMatch()) return {};
-  return view.FieldText(symbolColumn);
+  if (view.NoMatch()) return -1;
+  found = &view;
+  return symbolColumn;
+}
+
+QString ElementTable::FindElementSymbol(QStringView text) const {
+  DataControl* view = nullptr;
+  const int symbolColumn = FindSymbolRecord(text, view);
+  // The stored text itself, shared rather than copied.
+  return symbolColumn < 0 ? QString() : view->FieldText(symbolColumn);
+}
+
+QStringView ElementTable::FindElementSymbolView(QStringView text) const {
+  DataControl* view = nullptr;
+  const int symbolColumn = FindSymbolRecord(text, view);
+  return symbolColumn < 0 ? QStringView() : view->FieldView(symbolColumn);
 }
 
 double ElementTable::AtomicWeightBySymbol(QStringView symbol) const {
   DataControl& view = OpenView();
-  view.FindFirst(view.ColumnIndex(kSymbol), symbol);
+  view.FindFirst(Column(view, &ColumnCache::symbol, kSymbol), symbol);
   if (view.NoMatch()) return 0;
-  return LeadingNumber(view.FieldText(view.ColumnIndex(kWeight)));
+  return LeadingNumber(view.FieldView(Column(view, &ColumnCache::weight, kWeight)));
 }
 
 QString ElementTable::SymbolById(int16_t id) const {
   const QString number = NumberText(id);
   DataControl& view = OpenView();
-  view.FindFirst(kId, number);
+  view.FindFirst(Column(view, &ColumnCache::id, kId), number);
   // The current record is left where it was by a find that failed, so no
   // field is read then: it would belong to some earlier lookup.
   if (view.NoMatch()) return {};
-  return view.FieldText(kSymbol);
+  return view.FieldText(Column(view, &ColumnCache::symbol, kSymbol));
 }
 
 double ElementTable::AtomicWeightById(int16_t id) const {
   const QString number = NumberText(id);
   DataControl& view = OpenView();
-  view.FindFirst(kId, number);
+  view.FindFirst(Column(view, &ColumnCache::id, kId), number);
   if (view.NoMatch()) return 0;
-  return LeadingNumber(view.FieldText(kWeight));
+  return LeadingNumber(view.FieldView(Column(view, &ColumnCache::weight, kWeight)));
 }
 
 double LeadingNumber(QStringView text) {

@@ -39,14 +39,36 @@ class ElementTable {
   // the run of "a" to "z" behind it, never shortened; empty when no record
   // holds that symbol. Overflow when `text` is longer than 32,767 characters.
   QString FindElementSymbol(QStringView text) const;
+  // FindElementSymbol for the calculation, which only hands the symbol on
+  // to AtomicWeightBySymbol: the same find and the same errors, but a view
+  // of the stored symbol, valid until the view is next refreshed or closed.
+  QStringView FindElementSymbolView(QStringView text) const;
   double AtomicWeightBySymbol(QStringView symbol) const;
   QString SymbolById(int16_t id) const;
   double AtomicWeightById(int16_t id) const;
 
  private:
+  // Column numbers are worth keeping: resolving a name costs more than the
+  // find itself. They belong to one control in one generation (-1: not
+  // resolved yet); a refresh, or another control, resolves them again.
+  struct ColumnCache {
+    const DataControl* control = nullptr;
+    uint64_t generation = 0;
+    int id = -1;
+    int symbol = -1;
+    int weight = -1;
+  };
+
   DataControl& OpenView() const;
+  // FindElementSymbol's candidate and find: the symbol's column number with
+  // `found` set to the view, or -1 when no record holds the candidate.
+  int FindSymbolRecord(QStringView text, DataControl*& found) const;
+  // The number of `name` in `view`, resolved once per generation of the
+  // view; `slot` is one of the members of columns_.
+  int Column(DataControl& view, int ColumnCache::*slot, const QString& name) const;
 
   std::function<DataControl&()> view_;
+  mutable ColumnCache columns_;
 };
 
 }  // namespace pelorin

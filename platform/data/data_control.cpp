@@ -25,16 +25,31 @@ inline char16_t Fold(char16_t c) {
   return QChar::toCaseFolded(c);
 }
 
-// A multiply per unit and one final mix whose high bits become the hash:
-// keys are a few characters long, and the table takes its low bits.
-inline uint32_t HashFolded(const char16_t* units, qsizetype size, bool fold) {
-  uint64_t h = 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(size);
-  for (qsizetype i = 0; i < size; ++i) {
-    const char16_t c = fold ? Fold(units[i]) : units[i];
-    h = (h ^ c) * 0x100000001B3ull;
+// Keys of up to four units (every element symbol) are held whole in one
+// 64-bit word, folded, so that a find compares one word; longer ones are
+// compared unit by unit against a copy in one array.
+constexpr qsizetype kWordUnits = 4;
+
+struct FoldedKey {
+  uint64_t word = 0;  // the first kWordUnits folded units, 16 bits each
+  uint32_t hash = 0;
+};
+
+// Folds and hashes in one pass. A multiply per unit and one final mix whose
+// high bits become the hash: the table takes its low bits.
+inline FoldedKey FoldKey(const char16_t* units, qsizetype size) {
+  FoldedKey key;
+  if (size <= kWordUnits) [[likely]] {
+    for (qsizetype i = 0; i < size; ++i) key.word |= static_cast<uint64_t>(Fold(units[i])) << (16 * i);
+    const uint64_t h = (key.word ^ static_cast<uint64_t>(size)) * 0x9E3779B97F4A7C15ull;
+    key.hash = static_cast<uint32_t>(h >> 32);
+    return key;
   }
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(size);
+  for (qsizetype i = 0; i < size; ++i) h = (h ^ Fold(units[i])) * 0x100000001B3ull;
   h *= 0x9E3779B97F4A7C15ull;
-  return static_cast<uint32_t>(h >> 32);
+  key.hash = static_cast<uint32_t>(h >> 32);
+  return key;
 }
 
 // Every global generation number is taken once, so the pair of a control
@@ -45,9 +60,7 @@ uint64_t NextGeneration() {
   return next.fetch_add(1, std::memory_order_relaxed);
 }
 
-// Open-addressing table from a folded key to the first row holding it. The
-// folded keys sit one behind the other in one array, so that a find reads
-// the slot and, on a hash match, a few units next to each other.
+// Open-addressing table from a folded key to the first row holding it.
 class FoldedIndex {
  public:
   void Build(const std::vector<QString>& text, const std::vector<uint8_t>& hasText) {
@@ -59,47 +72,47 @@ class FoldedIndex {
     for (size_t row = 0; row < text.size(); ++row) {
       if (!hasText[row]) continue;
       const QString& key = text[row];
-      const auto offset = static_cast<uint32_t>(pool_.size());
-      for (QChar c : key) pool_.push_back(Fold(c.unicode()));
-      const char16_t* folded = pool_.data() + offset;
+      const FoldedKey folded = FoldKey(QStringView(key).utf16(), key.size());
       const auto length = static_cast<uint32_t>(key.size());
-      const uint32_t h = HashFolded(folded, length, false);
-      size_t i = h & mask_;
-      bool seen = false;
-      while (slots_[i].row >= 0) {
-        const Slot& s = slots_[i];
-        if (s.hash == h && s.length == length &&
-            std::equal(folded, folded + length, pool_.data() + s.offset)) {
-          seen = true;  // an earlier row in the table's order keeps the key
-          break;
-        }
-        i = (i + 1) & mask_;
+      // An earlier row in the table's order keeps the key.
+      if (Lookup(folded, QStringView(key).utf16(), key.size()) >= 0) continue;
+      size_t i = folded.hash & mask_;
+      while (slots_[i].row >= 0) i = (i + 1) & mask_;
+      Slot slot{folded.word, folded.hash, static_cast<int32_t>(row), length, 0};
+      if (length > kWordUnits) {
+        slot.offset = static_cast<uint32_t>(pool_.size());
+        for (QChar c : key) pool_.push_back(Fold(c.unicode()));
       }
-      if (seen) pool_.resize(offset);
-      else slots_[i] = Slot{h, static_cast<int32_t>(row), offset, length};
+      slots_[i] = slot;
     }
   }
 
   // The first row whose folded key equals `literal` folded, or -1.
   int Find(QStringView literal) const {
-    const char16_t* units = literal.utf16();
-    const qsizetype size = literal.size();
-    const uint32_t h = HashFolded(units, size, true);
-    for (size_t i = h & mask_;; i = (i + 1) & mask_) {
-      const Slot& s = slots_[i];
-      if (s.row < 0) return -1;
-      if (s.hash == h && s.length == static_cast<uint64_t>(size) && Equal(pool_.data() + s.offset, units, size))
-        return s.row;
-    }
+    return Lookup(FoldKey(literal.utf16(), literal.size()), literal.utf16(), literal.size());
   }
 
  private:
   struct Slot {
+    uint64_t word = 0;
     uint32_t hash = 0;
     int32_t row = -1;
-    uint32_t offset = 0;  // of the folded key in pool_
     uint32_t length = 0;
+    uint32_t offset = 0;  // of the folded key in pool_, when it is longer than a word
   };
+
+  int Lookup(const FoldedKey& key, const char16_t* units, qsizetype size) const {
+    for (size_t i = key.hash & mask_;; i = (i + 1) & mask_) {
+      const Slot& s = slots_[i];
+      if (s.row < 0) return -1;
+      if (s.hash != key.hash || s.length != static_cast<uint64_t>(size)) continue;
+      if (size <= kWordUnits) {
+        if (s.word == key.word) return s.row;
+      } else if (Equal(pool_.data() + s.offset, units, size)) {
+        return s.row;
+      }
+    }
+  }
   static bool Equal(const char16_t* folded, const char16_t* literal, qsizetype size) {
     for (qsizetype i = 0; i < size; ++i)
       if (folded[i] != Fold(literal[i])) return false;
@@ -199,7 +212,6 @@ void DataControl::Close() {
   noMatch_ = false;
 }
 
-bool DataControl::IsOpen() const { return view_ != nullptr; }
 
 int DataControl::ColumnIndex(QStringView column) const {
   if (!view_) Fail(QStringLiteral("The element view is not open"));
@@ -223,7 +235,6 @@ void DataControl::FindFirst(int column, QStringView literal) {
   if (row >= 0) current_ = row;
 }
 
-bool DataControl::NoMatch() const { return noMatch_; }
 
 QString DataControl::FieldText(QStringView column) const { return FieldText(ColumnIndex(column)); }
 

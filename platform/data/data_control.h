@@ -48,7 +48,7 @@ class DataControl {
   void RefreshFromBytes(QByteArray bytes, const QString& fileName);
   // Drops the view; the settings stay.
   void Close();
-  bool IsOpen() const;
+  bool IsOpen() const { return view_ != nullptr; }
 
   // A number that changes whenever the view is refreshed or closed (and
   // that no other state of any DataControl in the program has had), so a
@@ -62,7 +62,7 @@ class DataControl {
   // `literal` is data: no character in it has a special meaning.
   // Raises a Database error when the view is closed or has no such column.
   void FindFirst(QStringView column, QStringView literal);
-  bool NoMatch() const;
+  bool NoMatch() const { return noMatch_; }
 
   // The number of a column, matched without regard to case, for the
   // overloads below that skip the name lookup; valid until the next
