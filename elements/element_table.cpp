@@ -153,20 +153,28 @@ double ParsePlain(const char* first, const char* last, const NumberScan& scan) {
 
 ElementTable::ElementTable(std::function<DataControl&()> view) : view_(std::move(view)) {}
 
-DataControl& ElementTable::OpenView() const {
+inline DataControl& ElementTable::OpenView() const {
   DataControl& view = view_();
-  if (!view.IsOpen())
+  if (!view.IsOpen()) [[unlikely]]
     throw Error(ErrorCode::NoElementTable, QStringLiteral("no element table is open"));
   return view;
 }
 
-int ElementTable::Column(DataControl& view, int ColumnCache::*slot, const QString& name) const {
+inline int ElementTable::Column(DataControl& view, int ColumnCache::*slot, const QString& name) const {
+  if (columns_.control == &view && columns_.generation == view.Generation()) [[likely]] {
+    const int column = columns_.*slot;
+    if (column >= 0) return column;
+  }
+  return ResolveColumn(view, slot, name);
+}
+
+int ElementTable::ResolveColumn(DataControl& view, int ColumnCache::*slot, const QString& name) const {
   if (columns_.control != &view || columns_.generation != view.Generation())
     columns_ = ColumnCache{&view, view.Generation()};
-  int& column = columns_.*slot;
   // Resolved when first needed, so that a missing column raises where it
   // did when every lookup resolved its names: at the read that needs it.
-  if (column < 0) column = view.ColumnIndex(name);
+  int& column = columns_.*slot;
+  column = view.ColumnIndex(name);
   return column;
 }
 

@@ -66,6 +66,7 @@ class ElementTable {
   // The number of `name` in `view`, resolved once per generation of the
   // view; `slot` is one of the members of columns_.
   int Column(DataControl& view, int ColumnCache::*slot, const QString& name) const;
+  int ResolveColumn(DataControl& view, int ColumnCache::*slot, const QString& name) const;
 
   std::function<DataControl&()> view_;
   mutable ColumnCache columns_;

@@ -227,33 +227,45 @@ void DataControl::FindFirst(QStringView column, QStringView literal) {
 }
 
 void DataControl::FindFirst(int column, QStringView literal) {
-  if (!view_) Fail(QStringLiteral("The element view is not open"));
-  if (column < 0 || column >= static_cast<int>(view_->columns.size()))
-    Fail(QStringLiteral("Table \"%1\" has no column number %2").arg(view_->tableName).arg(column));
-  const int row = view_->columns[column].index.Find(literal);
+  const View* view = view_.get();
+  if (!view || static_cast<size_t>(column) >= view->columns.size()) [[unlikely]]
+    FailColumn(column);
+  const int row = view->columns[column].index.Find(literal);
   noMatch_ = row < 0;
   if (row >= 0) current_ = row;
 }
 
-
 QString DataControl::FieldText(QStringView column) const { return FieldText(ColumnIndex(column)); }
 
-QStringView DataControl::FieldView(int column) const {
+// The checks of every read, with their messages out of the way of the
+// reads that pass them.
+void DataControl::FailColumn(int column) const {
   if (!view_) Fail(QStringLiteral("The element view is not open"));
-  if (column < 0 || column >= static_cast<int>(view_->columns.size()))
-    Fail(QStringLiteral("Table \"%1\" has no column number %2").arg(view_->tableName).arg(column));
+  Fail(QStringLiteral("Table \"%1\" has no column number %2").arg(view_->tableName).arg(column));
+}
+
+void DataControl::FailRead(int column) const {
+  if (!view_ || static_cast<size_t>(column) >= view_->columns.size()) FailColumn(column);
   if (current_ < 0)
     Fail(QStringLiteral("Table \"%1\" of the database file \"%2\" has no current record")
              .arg(view_->tableName, view_->fileName));
   const View::Column& c = view_->columns[column];
-  if (!c.hasText[current_])
-    Fail(QStringLiteral("Field \"%1\" of record %2 of table \"%3\" in \"%4\" %5")
-             .arg(c.name)
-             .arg(current_ + 1)
-             .arg(view_->tableName, view_->fileName,
-                  c.isNull[current_] ? QStringLiteral("is null and has no text form")
-                                     : QStringLiteral("has no text form")));
-  return c.text[current_];
+  Fail(QStringLiteral("Field \"%1\" of record %2 of table \"%3\" in \"%4\" %5")
+           .arg(c.name)
+           .arg(current_ + 1)
+           .arg(view_->tableName, view_->fileName,
+                c.isNull[current_] ? QStringLiteral("is null and has no text form")
+                                   : QStringLiteral("has no text form")));
+}
+
+QStringView DataControl::FieldView(int column) const {
+  const View* view = view_.get();
+  if (view && static_cast<size_t>(column) < view->columns.size() && current_ >= 0) [[likely]] {
+    const View::Column& c = view->columns[column];
+    if (c.hasText[current_]) [[likely]]
+      return c.text[current_];
+  }
+  FailRead(column);
 }
 
 QString DataControl::FieldText(int column) const {

@@ -92,6 +92,9 @@ class DataControl {
   void MoveLast();
 
  private:
+  [[noreturn, gnu::cold, gnu::noinline]] void FailColumn(int column) const;
+  [[noreturn, gnu::cold, gnu::noinline]] void FailRead(int column) const;
+
   struct View;
   std::unique_ptr<View> view_;
   int current_ = -1;
