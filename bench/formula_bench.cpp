@@ -9,13 +9,61 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+// Heap allocations are counted by standing in for glibc's malloc family,
+// which Qt's containers and operator new both end in. Not under a
+// sanitizer, which has its own allocator.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PELORIN_NO_ALLOC_COUNT
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
+#define PELORIN_NO_ALLOC_COUNT
+#endif
+
+namespace {
+std::size_t allocations = 0;
+}
+
+#ifndef PELORIN_NO_ALLOC_COUNT
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* malloc(std::size_t size) {
+  ++allocations;
+  return __libc_malloc(size);
+}
+void* calloc(std::size_t count, std::size_t size) {
+  ++allocations;
+  return __libc_calloc(count, size);
+}
+void* realloc(void* p, std::size_t size) {
+  ++allocations;
+  return __libc_realloc(p, size);
+}
+}
+#endif
+
 namespace {
 
 using pelorin::DataControl;
+
+// Allocations per item of the loop just run; -1 where they are not counted.
+void CountAllocations(benchmark::State& state, std::size_t before) {
+#ifdef PELORIN_NO_ALLOC_COUNT
+  (void)before;
+  state.counters["allocs/item"] = -1;
+#else
+  state.counters["allocs/item"] =
+      static_cast<double>(allocations - before) / static_cast<double>(state.iterations());
+#endif
+}
 using pelorin::ElementTable;
 
 QString TablePath() {
@@ -53,11 +101,14 @@ void BM_OrdinaryFormulas(benchmark::State& state) {
   const auto& formulas = OrdinaryFormulas();
   const ElementTable& table = Table();
   std::size_t i = 0;
+  const std::size_t before = allocations;
   for (auto _ : state) {
     QString text = formulas[i];
     benchmark::DoNotOptimize(pelorin::FormulaWeight(text, table));
     if (++i == formulas.size()) i = 0;
   }
+  // One in nine holds brackets, rewritten in a copy of its own.
+  CountAllocations(state, before);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_OrdinaryFormulas);
@@ -82,13 +133,29 @@ BENCHMARK(BM_LongFormula)->Arg(1000)->Arg(32000);
 void BM_SymbolAndWeight(benchmark::State& state) {
   const ElementTable& table = Table();
   const QString rest = QStringLiteral("Cl3");
+  const std::size_t before = allocations;
   for (auto _ : state) {
     const QString symbol = table.FindElementSymbol(rest);
     benchmark::DoNotOptimize(table.AtomicWeightBySymbol(symbol));
   }
+  CountAllocations(state, before);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SymbolAndWeight);
+
+// The same through the view of the stored symbol, as the calculation does.
+void BM_SymbolViewAndWeight(benchmark::State& state) {
+  const ElementTable& table = Table();
+  const QString rest = QStringLiteral("Cl3");
+  const std::size_t before = allocations;
+  for (auto _ : state) {
+    const QStringView symbol = table.FindElementSymbolView(rest);
+    benchmark::DoNotOptimize(table.AtomicWeightBySymbol(symbol));
+  }
+  CountAllocations(state, before);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SymbolViewAndWeight);
 
 void BM_LeadingNumber(benchmark::State& state) {
   const QString weight = QStringLiteral("58.933194");
