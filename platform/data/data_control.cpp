@@ -89,7 +89,25 @@ class FoldedIndex {
 
   // The first row whose folded key equals `literal` folded, or -1.
   int Find(QStringView literal) const {
-    return Lookup(FoldKey(literal.utf16(), literal.size()), literal.utf16(), literal.size());
+    // A short ASCII literal, as every symbol is: folded into its word and
+    // compared with each slot's word in a loop of its own.
+    const char16_t* units = literal.utf16();
+    const qsizetype size = literal.size();
+    if (size > kWordUnits) return FindGeneral(literal);
+    uint64_t word = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+      const char16_t c = units[i];
+      if (c >= 0x80) [[unlikely]]
+        return FindGeneral(literal);
+      word |= static_cast<uint64_t>(Fold(c)) << (16 * i);
+    }
+    const auto hash =
+        static_cast<uint32_t>(((word ^ static_cast<uint64_t>(size)) * 0x9E3779B97F4A7C15ull) >> 32);
+    for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
+      const Slot& s = slots_[i];
+      if (s.row < 0) return -1;
+      if (s.word == word && s.length == static_cast<uint64_t>(size)) return s.row;
+    }
   }
 
  private:
@@ -100,6 +118,10 @@ class FoldedIndex {
     uint32_t length = 0;
     uint32_t offset = 0;  // of the folded key in pool_, when it is longer than a word
   };
+
+  [[gnu::noinline]] int FindGeneral(QStringView literal) const {
+    return Lookup(FoldKey(literal.utf16(), literal.size()), literal.utf16(), literal.size());
+  }
 
   int Lookup(const FoldedKey& key, const char16_t* units, qsizetype size) const {
     for (size_t i = key.hash & mask_;; i = (i + 1) & mask_) {
