@@ -5,16 +5,14 @@
 #include "platform/core/number_text.h"
 #include "platform/data/jet4_writer.h"
 #include "platform/forms/twips.h"
+#include "platform/settings/settings.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
-#include <QSettings>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -34,20 +32,7 @@ PrivateBus* gBus = nullptr;
 const QString kIdentifier = QStringLiteral("Pelorin.ChemicalSubstance");
 
 void StoreDatabasePath(const QString& path) {
-  QDir().mkpath(gBus->ConfigHome() + QStringLiteral("/Pelorin"));
-  QSettings settings(gBus->ConfigHome() + QStringLiteral("/Pelorin/chemical.ini"), QSettings::IniFormat);
-  settings.setValue(QStringLiteral("Settings/DataBaseFileName"), path);
-}
-
-bool ServerEnds() {
-  QElapsedTimer timer;
-  timer.start();
-  while (gBus->OwnerPid(kIdentifier) != 0) {
-    if (timer.elapsed() > 20000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    QThread::msleep(20);
-  }
-  return true;
+  SaveSetting(QStringLiteral("chemical"), QStringLiteral("Settings"), QStringLiteral("DataBaseFileName"), path);
 }
 
 QString SingleText(double weight) { return GeneralNumberText(static_cast<float>(weight), 7, QLocale()); }
@@ -83,7 +68,7 @@ class BusMonitor {
 class Form1BusTest : public testing::Test {
  protected:
   void SetUp() override { StoreDatabasePath(QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical.mdb")); }
-  void TearDown() override { ASSERT_TRUE(ServerEnds()); }
+  void TearDown() override { ASSERT_TRUE(gBus->WaitUntilUnowned(kIdentifier)); }
 };
 
 TEST_F(Form1BusTest, StartsAsTheFormSaysAndSendsNothing) {

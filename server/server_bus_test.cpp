@@ -4,14 +4,11 @@
 #include "platform/automation/testing/private_bus.h"
 #include "platform/core/error.h"
 #include "platform/data/jet4_writer.h"
+#include "platform/settings/settings.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QSettings>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -35,29 +32,13 @@ const QString kIdentifier = QStringLiteral("Pelorin.ChemicalSubstance");
 const QString kChemical = QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical");
 const QString kShipped = QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical.mdb");
 
-QString SettingsFile() { return gBus->ConfigHome() + QStringLiteral("/Pelorin/chemical.ini"); }
-
+// The server's own setting, as its locating and saving steps read and write it.
 void StoreDatabasePath(const QString& path) {
-  QDir().mkpath(gBus->ConfigHome() + QStringLiteral("/Pelorin"));
-  QSettings settings(SettingsFile(), QSettings::IniFormat);
-  settings.setValue(QStringLiteral("Settings/DataBaseFileName"), path);
+  SaveSetting(QStringLiteral("chemical"), QStringLiteral("Settings"), QStringLiteral("DataBaseFileName"), path);
 }
 
 QString StoredDatabasePath() {
-  QSettings settings(SettingsFile(), QSettings::IniFormat);
-  return settings.value(QStringLiteral("Settings/DataBaseFileName")).toString();
-}
-
-// Waits, serving events, until the server process has ended.
-bool ServerEnds(int milliseconds = 20000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (gBus->OwnerPid(kIdentifier) != 0) {
-    if (timer.elapsed() > milliseconds) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    QThread::msleep(20);
-  }
-  return true;
+  return GetSetting(QStringLiteral("chemical"), QStringLiteral("Settings"), QStringLiteral("DataBaseFileName"));
 }
 
 class ServerBusTest : public testing::Test {
@@ -68,7 +49,7 @@ class ServerBusTest : public testing::Test {
   void TearDown() override {
     // Every test leaves no object behind; the idle server then ends by
     // itself, and the next test starts a fresh one.
-    ASSERT_TRUE(ServerEnds());
+    ASSERT_TRUE(gBus->WaitUntilUnowned(kIdentifier));
   }
 };
 
@@ -151,7 +132,7 @@ TEST_F(ServerBusTest, TheFinalReleaseRemembersThePathAndTheIdleServerEnds) {
   // The object's release wrote back the path it used, over what was stored
   // meanwhile.
   EXPECT_EQ(StoredDatabasePath(), copy);
-  EXPECT_TRUE(ServerEnds());
+  EXPECT_TRUE(gBus->WaitUntilUnowned(kIdentifier));
   EXPECT_EQ(StoredDatabasePath(), copy) << "the server's own object stored the same path at its end";
 }
 

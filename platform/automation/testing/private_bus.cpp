@@ -2,14 +2,17 @@
 
 #include "platform/automation/registration.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <signal.h>
 #include <unistd.h>
@@ -146,6 +149,17 @@ qint64 PrivateBus::OwnerPid(const QString& name) const {
   const QDBusMessage reply = BusCall(QStringLiteral("GetConnectionUnixProcessID"), {name});
   if (reply.type() != QDBusMessage::ReplyMessage) return 0;
   return reply.arguments().value(0).toLongLong();
+}
+
+bool PrivateBus::WaitUntilUnowned(const QString& name, int timeoutMs) const {
+  QElapsedTimer timer;
+  timer.start();
+  while (OwnerPid(name) != 0) {
+    if (timer.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QThread::msleep(20);
+  }
+  return true;
 }
 
 void PrivateBus::KillPeers() {

@@ -62,6 +62,10 @@ class PrivateBus {
   // Process id of the connection that owns `name` on the bus, 0 when none.
   qint64 OwnerPid(const QString& name) const;
 
+  // Waits, serving this thread's events, until no connection owns `name`
+  // (a server has ended); false when it still has an owner after `timeoutMs`.
+  bool WaitUntilUnowned(const QString& name, int timeoutMs = 20000) const;
+
   // SIGKILLs every process connected to the bus except this one.
   void KillPeers();
 
