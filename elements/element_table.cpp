@@ -169,8 +169,11 @@ inline int ElementTable::Column(DataControl& view, int ColumnCache::*slot, const
 }
 
 int ElementTable::ResolveColumn(DataControl& view, int ColumnCache::*slot, const QString& name) const {
-  if (columns_.control != &view || columns_.generation != view.Generation())
-    columns_ = ColumnCache{&view, view.Generation()};
+  if (columns_.control != &view || columns_.generation != view.Generation()) {
+    columns_ = ColumnCache{};
+    columns_.control = &view;
+    columns_.generation = view.Generation();
+  }
   // Resolved when first needed, so that a missing column raises where it
   // did when every lookup resolved its names: at the read that needs it.
   int& column = columns_.*slot;
@@ -220,7 +223,30 @@ double ElementTable::AtomicWeightBySymbol(QStringView symbol) const {
   DataControl& view = OpenView();
   view.FindFirst(Column(view, &ColumnCache::symbol, kSymbol), symbol);
   if (view.NoMatch()) return 0;
-  return LeadingNumber(view.FieldView(Column(view, &ColumnCache::weight, kWeight)));
+  return CurrentWeight(view);
+}
+
+inline double ElementTable::CurrentWeight(DataControl& view) const {
+  const int column = Column(view, &ColumnCache::weight, kWeight);
+  // Column() has made the cache this view's and this generation's.
+  const auto row = static_cast<std::size_t>(view.AbsolutePosition());
+  if (row < columns_.weightKnown.size() && columns_.weightKnown[row]) [[likely]]
+    return columns_.weights[row];
+  return ReadWeight(view, column);
+}
+
+double ElementTable::ReadWeight(DataControl& view, int column) const {
+  // Raises for a null field or an overflowing number, before anything is kept.
+  const double value = LeadingNumber(view.FieldView(column));
+  const int row = view.AbsolutePosition();
+  const auto rows = static_cast<std::size_t>(view.RecordCount());
+  if (columns_.weightKnown.size() != rows) {
+    columns_.weights.assign(rows, 0);
+    columns_.weightKnown.assign(rows, 0);
+  }
+  columns_.weights[static_cast<std::size_t>(row)] = value;
+  columns_.weightKnown[static_cast<std::size_t>(row)] = 1;
+  return value;
 }
 
 QString ElementTable::SymbolById(int16_t id) const {
@@ -238,7 +264,7 @@ double ElementTable::AtomicWeightById(int16_t id) const {
   DataControl& view = OpenView();
   view.FindFirst(Column(view, &ColumnCache::id, kId), number);
   if (view.NoMatch()) return 0;
-  return LeadingNumber(view.FieldView(Column(view, &ColumnCache::weight, kWeight)));
+  return CurrentWeight(view);
 }
 
 double LeadingNumber(QStringView text) {
@@ -265,9 +291,12 @@ double LeadingNumber(QStringView text) {
         break;
       }
     }
+    // An integer of at most 15 digits is exact in a double; over a power of
+    // ten up to 1e15 it is divided once, and so rounded correctly.
     if (digits > 0 && digits <= 15 &&
         (p == end || !(IsBlank(*p) || *p == u'E' || *p == u'e')))
-      return static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
+      return fractionDigits == 0 ? static_cast<double>(mantissa)
+                                 : static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
   }
 
   // Weights and subscripts are short: the plain form fits a small buffer,

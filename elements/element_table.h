@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace pelorin {
 
@@ -57,6 +58,12 @@ class ElementTable {
     int id = -1;
     int symbol = -1;
     int weight = -1;
+    // LeadingNumber of the WEIGHT text of each record, filled at its first
+    // read. The texts do not change within a generation, so the value is
+    // the one a fresh reading would give; a field that cannot be read or
+    // whose number overflows is never stored, so it raises at every read.
+    std::vector<double> weights;
+    std::vector<uint8_t> weightKnown;
   };
 
   DataControl& OpenView() const;
@@ -67,6 +74,9 @@ class ElementTable {
   // view; `slot` is one of the members of columns_.
   int Column(DataControl& view, int ColumnCache::*slot, const QString& name) const;
   int ResolveColumn(DataControl& view, int ColumnCache::*slot, const QString& name) const;
+  // LeadingNumber of the WEIGHT field of the current record of `view`.
+  double CurrentWeight(DataControl& view) const;
+  double ReadWeight(DataControl& view, int column) const;
 
   std::function<DataControl&()> view_;
   mutable ColumnCache columns_;

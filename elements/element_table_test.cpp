@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace pelorin {
 namespace {
@@ -149,6 +152,61 @@ TEST_F(ElementTableTest, WeightsStoredAsText) {
   EXPECT_DOUBLE_EQ(table.AtomicWeightBySymbol(u"Q"), -2.5);   // a tab, a sign, a unit
   EXPECT_EQ(table.AtomicWeightBySymbol(u"Z"), 0);             // no number in front
   EXPECT_DOUBLE_EQ(table.AtomicWeightBySymbol(u"Mn"), 54.938);  // an exponent
+}
+
+// Weights are read once per record and refresh; every later read must give
+// what reading the text again would, bit for bit, and a weight that cannot
+// be read must raise at every read, never only at the first.
+TEST(ElementTableWeights, EveryReadGivesLeadingNumberOfTheText) {
+  const std::pair<const char16_t*, const char16_t*> rows[] = {
+      {u"A", u""},          {u"B", u"   "},      {u"C", u"-0"},       {u"D", u"+ 4 . 5"},
+      {u"E", u"1.2.3"},     {u"F", u"2.5e-3x"},  {u"G", u"7E"},       {u"I", u"1e-400"},
+      {u"J", u"0.1000000000000000055511151231257827"}, {u"K", u"123456789012345678"},
+      {u"L", u"9007199254740993"}, {u"M", u"4.0078E1"}, {u"Ov", u"1e999"}, {u"Nu", nullptr}};
+  // The numbers are stored as the lookup by number writes them: " 1".
+  Table table{QStringLiteral("ATOMS"),
+              {{QStringLiteral("ID"), ColumnType::Text, 8},
+               {QStringLiteral("SYMBOL"), ColumnType::Text, 4},
+               {QStringLiteral("WEIGHT"), ColumnType::Text, 64}},
+              {}};
+  int id = 1;
+  for (const auto& [symbol, weight] : rows)
+    table.rows.push_back({QStringLiteral(" %1").arg(id++), T(symbol),
+                          weight ? T(weight) : Value(std::monostate{})});
+  Atoms atoms(table);
+
+  for (int pass = 0; pass < 3; ++pass) {
+    if (pass == 2) atoms.view().Refresh();  // a new generation reads the texts again
+    id = 1;
+    for (const auto& [symbol, weight] : rows) {
+      SCOPED_TRACE(QString::fromUtf16(symbol).toStdString());
+      const int16_t number = static_cast<int16_t>(id++);
+      if (!weight) {
+        EXPECT_THROW(atoms.table().AtomicWeightBySymbol(symbol), Error);
+        EXPECT_THROW(atoms.table().AtomicWeightById(number), Error);
+        continue;
+      }
+      std::optional<double> expected;
+      try {
+        expected = LeadingNumber(QString::fromUtf16(weight));
+      } catch (const Error&) {
+      }
+      for (const auto& read : {std::function<double()>([&] { return atoms.table().AtomicWeightBySymbol(symbol); }),
+                               std::function<double()>([&] { return atoms.table().AtomicWeightById(number); })}) {
+        if (!expected) {
+          try {
+            read();
+            ADD_FAILURE() << "no overflow";
+          } catch (const Error& error) {
+            EXPECT_EQ(error.code(), ErrorCode::Overflow);
+          }
+          continue;
+        }
+        const double value = read();
+        EXPECT_EQ(std::memcmp(&value, &*expected, sizeof value), 0) << value << " " << *expected;
+      }
+    }
+  }
 }
 
 TEST_F(ElementTableTest, LookupsByNumberWriteABlankOrASign) {
