@@ -12,12 +12,14 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
 #include <optional>
+#include <set>
+#include <vector>
 
 namespace pelorin {
 namespace {
@@ -88,14 +90,144 @@ QString VariantText(const QVariant& value) {
   }
 }
 
-// Makes the rename of a file into `folder` durable.
-void SyncFolder(const QString& folder) {
-  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  // The new file is already in place; a folder whose sync fails still holds
-  // it, so there is nothing to undo and nothing the caller could do.
-  (void)::fsync(fd);
-  ::close(fd);
+// ---- the plain store: read and changed directly ----
+//
+// Nearly every store holds nothing but plain lines, "[Section]" and
+// "Key=value" with a value Qt writes as it stands (a path of letters, digits,
+// blanks inside, most punctuation, any non-ASCII letter). Such a store is
+// read and changed here, with no scratch copy and no QSettings. Whatever else
+// a store holds (quotes, escapes, commas, comments, carriage returns, escaped
+// names, damage) goes through QSettings on a scratch copy, as before, so that
+// Qt alone decides what such text means.
+
+// A section or key name that Qt writes as it stands and reads as written.
+bool IsPlainKey(QStringView name) {
+  if (name.isEmpty() || name == u"General") return false;  // [General] means no section
+  for (QChar c : name) {
+    const char16_t u = c.unicode();
+    const bool plain = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_';
+    if (!plain) return false;
+  }
+  return true;
+}
+
+// A value that Qt writes as it stands (no quotes, no escapes, no "@@") and
+// reads back as the same single text.
+bool IsPlainValue(QStringView value) {
+  if (!value.isEmpty() && (value.front() == u' ' || value.back() == u' ' || value.front() == u'@')) return false;
+  for (QChar c : value) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 || (u >= 0x7f && u < 0xa0)) return false;
+    if (u == u'\\' || u == u'"' || u == u';' || u == u',' || u == u'=') return false;
+  }
+  return value.isValidUtf16();
+}
+
+struct PlainEntry {
+  QString key;
+  QString value;
+};
+struct PlainSection {
+  QString name;
+  std::vector<PlainEntry> entries;
+};
+using PlainStore = std::vector<PlainSection>;
+
+// The store in `contents` if every line of it is plain and no section or key
+// comes twice; nullopt otherwise.
+std::optional<PlainStore> ParsePlainStore(const QByteArray& contents) {
+  PlainStore store;
+  if (contents.isEmpty()) return store;
+  if (!contents.endsWith('\n')) return std::nullopt;
+  const QString text = QString::fromUtf8(contents);
+  // Invalid UTF-8 does not survive the round trip; a NUL is no plain text.
+  if (text.toUtf8() != contents) return std::nullopt;
+  std::set<QString> sections;
+  std::set<QString> keys;
+  const QStringView all(text);
+  for (QStringView line : all.first(all.size() - 1).split(u'\n')) {
+    if (line.isEmpty()) continue;
+    if (line.front() == u'[') {
+      // "[Settings]"
+      if (line.size() < 2 || line.back() != u']') return std::nullopt;
+      const QString name = line.sliced(1, line.size() - 2).toString();
+      if (!IsPlainKey(name) || !sections.insert(name).second) return std::nullopt;
+      store.push_back(PlainSection{name, {}});
+      keys.clear();
+      continue;
+    }
+    // "DataBaseFileName=/data/chemical.mdb", inside a section.
+    const qsizetype equals = line.indexOf(u'=');
+    if (store.empty() || equals < 0) return std::nullopt;
+    const QString key = line.first(equals).toString();
+    const QStringView value = line.sliced(equals + 1);
+    if (!IsPlainKey(key) || !IsPlainValue(value) || !keys.insert(key).second) return std::nullopt;
+    store.back().entries.push_back(PlainEntry{key, value.toString()});
+  }
+  return store;
+}
+
+// The text QSettings writes for the same store: sections apart by a blank line.
+QByteArray PlainStoreText(const PlainStore& store) {
+  QString text;
+  for (const PlainSection& section : store) {
+    if (!text.isEmpty()) text += QLatin1Char('\n');
+    text += QLatin1Char('[') + section.name + QStringLiteral("]\n");
+    for (const PlainEntry& entry : section.entries)
+      text += entry.key + QLatin1Char('=') + entry.value + QLatin1Char('\n');
+  }
+  return text.toUtf8();
+}
+
+// Sets `key` of `section`; false, with the store unchanged, when the section,
+// key or value would not be plain.
+bool SetPlainValue(PlainStore& store, const QString& section, const QString& key, const QString& value) {
+  if (!IsPlainKey(section) || !IsPlainKey(key) || !IsPlainValue(value)) return false;
+  auto s = std::find_if(store.begin(), store.end(), [&](const PlainSection& x) { return x.name == section; });
+  if (s == store.end()) {
+    store.push_back(PlainSection{section, {PlainEntry{key, value}}});
+    return true;
+  }
+  auto e = std::find_if(s->entries.begin(), s->entries.end(), [&](const PlainEntry& x) { return x.key == key; });
+  if (e == s->entries.end())
+    s->entries.push_back(PlainEntry{key, value});
+  else
+    e->value = value;
+  return true;
+}
+
+// ---- any other store: through QSettings on a scratch copy ----
+
+QString ReadThroughQSettings(const QByteArray& contents, const QString& section, const QString& key,
+                             const QString& defaultValue) {
+  const ScratchCopy copy(contents);
+  if (!copy.isValid()) return defaultValue;
+  QSettings store(copy.path(), QSettings::IniFormat);
+  const QVariant value = store.value(SettingKey(section, key));
+  // A damaged file may still yield some keys, but none of them can be
+  // trusted to be what was saved.
+  if (store.status() != QSettings::NoError || !value.isValid()) return defaultValue;
+  return VariantText(value);
+}
+
+QByteArray ChangeThroughQSettings(const QString& path, const QByteArray& old, const QString& section,
+                                  const QString& key, const QString& value) {
+  ScratchCopy copy(old);
+  if (!copy.isValid()) {
+    Fail(path, QStringLiteral("cannot make a temporary copy: %1").arg(copy.errorString()));
+  }
+  {
+    // Of a damaged store, QSettings keeps the keys it can still read.
+    QSettings store(copy.path(), QSettings::IniFormat);
+    store.setValue(SettingKey(section, key), value);
+    store.sync();
+    if (store.status() == QSettings::AccessError) {
+      Fail(path, QStringLiteral("cannot write the temporary copy"));
+    }
+  }
+  std::optional<QByteArray> contents = copy.contents();
+  if (!contents) Fail(path, QStringLiteral("cannot read the temporary copy back"));
+  return *std::move(contents);
 }
 
 }  // namespace
@@ -112,14 +244,18 @@ QString GetSetting(const QString& application, const QString& section, const QSt
   const QByteArray contents = file.readAll();
   if (file.error() != QFileDevice::NoError) return defaultValue;
 
-  const ScratchCopy copy(contents);
-  if (!copy.isValid()) return defaultValue;
-  QSettings store(copy.path(), QSettings::IniFormat);
-  const QVariant value = store.value(SettingKey(section, key));
-  // A damaged file may still yield some keys, but none of them can be
-  // trusted to be what was saved.
-  if (store.status() != QSettings::NoError || !value.isValid()) return defaultValue;
-  return VariantText(value);
+  // Names Qt would write escaped are looked up by Qt, whatever the store.
+  if (IsPlainKey(section) && IsPlainKey(key)) {
+    if (const std::optional<PlainStore> store = ParsePlainStore(contents)) {
+      for (const PlainSection& s : *store) {
+        if (s.name != section) continue;
+        for (const PlainEntry& e : s.entries)
+          if (e.key == key) return e.value;
+      }
+      return defaultValue;
+    }
+  }
+  return ReadThroughQSettings(contents, section, key, defaultValue);
 }
 
 void SaveSetting(const QString& application, const QString& section, const QString& key,
@@ -150,40 +286,34 @@ void SaveSetting(const QString& application, const QString& section, const QStri
     current.close();
   }
 
-  ScratchCopy copy(old);
-  if (!copy.isValid()) {
-    Fail(path, QStringLiteral("cannot make a temporary copy: %1").arg(copy.errorString()));
-  }
-  {
-    // Of a damaged store, QSettings keeps the keys it can still read.
-    QSettings store(copy.path(), QSettings::IniFormat);
-    store.setValue(SettingKey(section, key), value);
-    store.sync();
-    if (store.status() == QSettings::AccessError) {
-      Fail(path, QStringLiteral("cannot write the temporary copy"));
-    }
-  }
-  const std::optional<QByteArray> contents = copy.contents();
-  if (!contents) Fail(path, QStringLiteral("cannot read the temporary copy back"));
+  QByteArray contents;
+  std::optional<PlainStore> store = ParsePlainStore(old);
+  if (store && SetPlainValue(*store, section, key, value))
+    contents = PlainStoreText(*store);
+  else
+    contents = ChangeThroughQSettings(path, old, section, key, value);
 
   // The new store goes to a temporary file beside the old one, reaches the
   // disk, and only then replaces the old one by rename: whenever the process
-  // dies, the store holds either the old contents or the new, whole.
+  // dies, or the power fails, the store holds either the old contents or the
+  // new, whole. The folder is not synced: that would only make the rename
+  // itself durable, and a rename lost to a power failure leaves the old
+  // store, whole, which the next final release writes again.
   QSaveFile out(path);
   out.setDirectWriteFallback(false);
   if (!out.open(QIODevice::WriteOnly)) Fail(path, out.errorString());
-  if (out.write(*contents) != contents->size() || !out.flush()) {
+  if (out.write(contents) != contents.size() || !out.flush()) {
     const QString reason = out.errorString();
     out.cancelWriting();
     Fail(path, reason);
   }
-  if (::fsync(out.handle()) != 0) {
+  // QSaveFile syncs as well but ignores a failure, which must fail the save.
+  if (::fdatasync(out.handle()) != 0) {
     const QString reason = QString::fromLocal8Bit(std::strerror(errno));
     out.cancelWriting();
     Fail(path, reason);
   }
   if (!out.commit()) Fail(path, out.errorString());
-  SyncFolder(folder);
 }
 
 }  // namespace pelorin

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -113,6 +114,33 @@ const RoundTripCase kRoundTripCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Values, RoundTrip, ::testing::ValuesIn(kRoundTripCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The store stays the file QSettings reads and writes: what one writes, the
+// other reads back unchanged, in either direction, with other keys beside it.
+TEST_P(RoundTrip, QSettingsReadsWhatASaveWritesAndTheOtherWayRound) {
+  const QString value = QString::fromUtf16(GetParam().value);
+  SaveSetting(kApp, QStringLiteral("Window"), QStringLiteral("Left"), QStringLiteral("120"));
+  SaveSetting(kApp, kSection, kKey, value);
+  {
+    QSettings qt(storePath(), QSettings::IniFormat);
+    EXPECT_EQ(qt.status(), QSettings::NoError);
+    EXPECT_EQ(qt.value(kSection + QStringLiteral("/") + kKey).toString(), value);
+    EXPECT_EQ(qt.value(QStringLiteral("Window/Left")).toString(), QStringLiteral("120"));
+  }
+
+  QTemporaryDir other;
+  qputenv("XDG_CONFIG_HOME", other.path().toUtf8());
+  ASSERT_TRUE(QDir().mkpath(other.path() + QStringLiteral("/Pelorin")));
+  {
+    QSettings qt(other.path() + QStringLiteral("/Pelorin/chemical.ini"), QSettings::IniFormat);
+    qt.setValue(QStringLiteral("Window/Left"), QStringLiteral("120"));
+    qt.setValue(kSection + QStringLiteral("/") + kKey, value);
+  }
+  EXPECT_EQ(GetSetting(kApp, kSection, kKey, QStringLiteral("<none>")), value);
+  SaveSetting(kApp, kSection, QStringLiteral("Other"), QStringLiteral("x"));
+  EXPECT_EQ(GetSetting(kApp, kSection, kKey, QStringLiteral("<none>")), value);
+  EXPECT_EQ(GetSetting(kApp, QStringLiteral("Window"), QStringLiteral("Left")), QStringLiteral("120"));
+}
 
 TEST_F(SettingsTest, ASaveKeepsTheOtherKeysAndSections) {
   SaveSetting(kApp, kSection, kKey, QStringLiteral("old"));
