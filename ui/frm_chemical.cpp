@@ -11,11 +11,14 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+
+#include <optional>
 
 namespace pelorin {
 
@@ -43,6 +46,21 @@ void FitFontToLabels(QWidget* client, std::initializer_list<const QLabel*> label
   };
   while (!fits() && font.pointSizeF() > 6) font.setPointSizeF(font.pointSizeF() - 0.5);
   client->setFont(font);
+}
+
+// The window's icon, decoded once for the process: every creation of an
+// object loads the window afresh, and the picture never changes. Dropped
+// with the application object, since no pixmap may outlive it.
+const QIcon& WindowIcon() {
+  static std::optional<QIcon> icon;
+  if (!icon) {
+    QIcon decoded(QStringLiteral(":/pelorin/icons/pelorin-chemical.png"));
+    // Decode now rather than at the first use by each window.
+    for (const QSize& size : decoded.availableSizes()) (void)decoded.pixmap(size);
+    icon = std::move(decoded);
+    qAddPostRoutine([] { icon.reset(); });
+  }
+  return *icon;
 }
 
 QLabel* MakeLabel(QWidget* client, const char* name, const QString& text, const QRect& twips) {
@@ -95,7 +113,7 @@ FrmChemical::FrmChemical(QWidget* parent)
   setObjectName(QStringLiteral("frmChemical"));
   setAccessibleName(QStringLiteral("frmChemical"));
   setWindowTitle(QStringLiteral("Velmora"));
-  setWindowIcon(QIcon(QStringLiteral(":/pelorin/icons/pelorin-chemical.png")));
+  setWindowIcon(WindowIcon());
   commonDialog_->setObjectName(QStringLiteral("CommonDialog"));
 
   auto* client = new QWidget(this);
