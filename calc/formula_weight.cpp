@@ -16,6 +16,7 @@ namespace pelorin {
 namespace {
 
 constexpr int kMaxCount = INT16_MAX;
+constexpr qsizetype kShortSymbol = 8;
 
 // A group nested this deep can never close: every enclosing group counts its
 // inner group's characters plus its "(" and ")", so the outermost count would
@@ -101,11 +102,23 @@ GroupResult ParseGroup(QStringView text, const ElementTable& table) {
   // A number run: every digit and point in a row, "1.2.3" whole.
   auto numberRun = [&](Group& group) {
     const qsizetype begin = pos;
-    while (pos < size && IsNumberChar(chars[pos])) ++pos;
+    // Short runs of digits only (the 2 in H2O, the 12 in C6H12O6) are
+    // integers that a double holds exactly, which is what LeadingNumber
+    // gives them; anything else it reads itself.
+    uint32_t value = 0;
+    bool digitsOnly = true;
+    while (pos < size && IsNumberChar(chars[pos])) {
+      const unsigned digit = static_cast<unsigned>(chars[pos]) - u'0';
+      digitsOnly &= digit <= 9;
+      value = value * 10 + digit;
+      ++pos;
+    }
     group.Count(static_cast<int>(std::min<qsizetype>(pos - begin, kMaxCount + 1)));
+    if (digitsOnly && pos - begin <= 9) return static_cast<double>(value);
     return LeadingNumber(text.sliced(begin, pos - begin));
   };
 
+  ElementLookups lookups(table);
   GroupStack groups;
   groups.Push(0);
   double itemWeight = 0;
@@ -157,7 +170,7 @@ GroupResult ParseGroup(QStringView text, const ElementTable& table) {
 
       // An element symbol: Na in NaCl, co in co. The table decides, with
       // the whole run of lower-case letters behind the first character.
-      const QStringView found = table.FindElementSymbolView(text.sliced(pos));
+      const QStringView found = lookups.FindElementSymbolView(text.sliced(pos));
       if (found.isEmpty()) {
         // Nothing readable: skip one character (none at the end) and keep
         // the term as it is: the blank in "H 2O", and the 2 behind it.
@@ -168,10 +181,17 @@ GroupResult ParseGroup(QStringView text, const ElementTable& table) {
       // The stored symbol is looked up again, from a copy of our own: the
       // view may be refreshed on the way into the next lookup, and the view
       // of the symbol with it. Symbols are short, so the copy stays here.
-      const QVarLengthArray<char16_t, 8> symbol(found.utf16(), found.utf16() + found.size());
-      itemWeight = table.AtomicWeightBySymbol(QStringView(symbol.data(), symbol.size()));
-      pos += std::min<qsizetype>(symbol.size(), size - pos);
-      group->Count(static_cast<int>(std::min<qsizetype>(symbol.size(), kMaxCount + 1)));
+      const qsizetype symbolSize = found.size();
+      if (symbolSize <= kShortSymbol) [[likely]] {
+        std::array<char16_t, kShortSymbol> symbol;
+        std::copy_n(found.utf16(), symbolSize, symbol.data());
+        itemWeight = lookups.AtomicWeightBySymbol(QStringView(symbol.data(), symbolSize));
+      } else {
+        const QVarLengthArray<char16_t, 8> symbol(found.utf16(), found.utf16() + symbolSize);
+        itemWeight = lookups.AtomicWeightBySymbol(QStringView(symbol.data(), symbol.size()));
+      }
+      pos += std::min<qsizetype>(symbolSize, size - pos);
+      group->Count(static_cast<int>(std::min<qsizetype>(symbolSize, kMaxCount + 1)));
     }
 
     // A subscript behind an element or an inner group: 2 in H2O, 2 in (OH)2.

@@ -238,6 +238,27 @@ TEST_F(FormulaWeightTest, LookupErrorsPassUnchanged) {
   }
 }
 
+// The view is asked for once per calculation, at its first lookup: a
+// formula that looks nothing up never asks (and never loads the window).
+TEST_F(FormulaWeightTest, AsksForTheViewAtTheFirstLookupOnly) {
+  struct Case {
+    const char16_t* formula;
+    int asks;
+  };
+  // "123" looks up the empty rest behind its coefficient.
+  const Case cases[] = {{u"", 0}, {u"(()", 0}, {u"123", 1}, {u"H2O", 1}, {u"[Co(NH3)6]Cl3", 1}};
+  for (const Case& c : cases) {
+    int asks = 0;
+    ElementTable table([&]() -> DataControl& {
+      ++asks;
+      return atoms_->view();
+    });
+    QString text = QString::fromUtf16(c.formula);
+    FormulaWeight(text, table);
+    EXPECT_EQ(asks, c.asks) << text.toStdString();
+  }
+}
+
 // Real compounds against the shipped table, summed by hand from data/elements.csv.
 struct CompoundCase {
   const char* name;

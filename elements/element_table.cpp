@@ -153,11 +153,21 @@ double ParsePlain(const char* first, const char* last, const NumberScan& scan) {
 
 ElementTable::ElementTable(std::function<DataControl&()> view) : view_(std::move(view)) {}
 
-inline DataControl& ElementTable::OpenView() const {
-  DataControl& view = view_();
+inline void ElementTable::CheckOpen(const DataControl& view) {
   if (!view.IsOpen()) [[unlikely]]
     throw Error(ErrorCode::NoElementTable, QStringLiteral("no element table is open"));
+}
+
+inline DataControl& ElementTable::OpenView() const {
+  DataControl& view = view_();
+  CheckOpen(view);
   return view;
+}
+
+inline DataControl& ElementLookups::View() {
+  if (!view_) view_ = &table_.view_();
+  ElementTable::CheckOpen(*view_);
+  return *view_;
 }
 
 inline int ElementTable::Column(DataControl& view, int ColumnCache::*slot, const QString& name) const {
@@ -181,7 +191,8 @@ int ElementTable::ResolveColumn(DataControl& view, int ColumnCache::*slot, const
   return column;
 }
 
-int ElementTable::FindSymbolRecord(QStringView text, DataControl*& found) const {
+template <typename GetView>
+inline int ElementTable::FindSymbolRecord(QStringView text, GetView&& getView, DataControl*& found) const {
   // The length and the positions of the text are 16-bit counts; a longer
   // text stops here, before the view is touched.
   if (text.size() > INT16_MAX)
@@ -198,7 +209,7 @@ int ElementTable::FindSymbolRecord(QStringView text, DataControl*& found) const 
     }
   }
 
-  DataControl& view = OpenView();
+  DataControl& view = getView();
   const int symbolColumn = Column(view, &ColumnCache::symbol, kSymbol);
   view.FindFirst(symbolColumn, text.first(length));
   if (view.NoMatch()) return -1;
@@ -208,19 +219,33 @@ int ElementTable::FindSymbolRecord(QStringView text, DataControl*& found) const 
 
 QString ElementTable::FindElementSymbol(QStringView text) const {
   DataControl* view = nullptr;
-  const int symbolColumn = FindSymbolRecord(text, view);
+  const int symbolColumn = FindSymbolRecord(text, [this]() -> DataControl& { return OpenView(); }, view);
   // The stored text itself, shared rather than copied.
   return symbolColumn < 0 ? QString() : view->FieldText(symbolColumn);
 }
 
 QStringView ElementTable::FindElementSymbolView(QStringView text) const {
   DataControl* view = nullptr;
-  const int symbolColumn = FindSymbolRecord(text, view);
+  const int symbolColumn = FindSymbolRecord(text, [this]() -> DataControl& { return OpenView(); }, view);
   return symbolColumn < 0 ? QStringView() : view->FieldView(symbolColumn);
 }
 
 double ElementTable::AtomicWeightBySymbol(QStringView symbol) const {
-  DataControl& view = OpenView();
+  return WeightBySymbolIn(OpenView(), symbol);
+}
+
+QStringView ElementLookups::FindElementSymbolView(QStringView text) {
+  DataControl* view = nullptr;
+  const int symbolColumn =
+      table_.FindSymbolRecord(text, [this]() -> DataControl& { return View(); }, view);
+  return symbolColumn < 0 ? QStringView() : view->FieldView(symbolColumn);
+}
+
+double ElementLookups::AtomicWeightBySymbol(QStringView symbol) {
+  return table_.WeightBySymbolIn(View(), symbol);
+}
+
+inline double ElementTable::WeightBySymbolIn(DataControl& view, QStringView symbol) const {
   view.FindFirst(Column(view, &ColumnCache::symbol, kSymbol), symbol);
   if (view.NoMatch()) return 0;
   return CurrentWeight(view);

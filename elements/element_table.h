@@ -49,6 +49,8 @@ class ElementTable {
   double AtomicWeightById(int16_t id) const;
 
  private:
+  friend class ElementLookups;
+
   // Column numbers are worth keeping: resolving a name costs more than the
   // find itself. They belong to one control in one generation (-1: not
   // resolved yet); a refresh, or another control, resolves them again.
@@ -67,9 +69,13 @@ class ElementTable {
   };
 
   DataControl& OpenView() const;
-  // FindElementSymbol's candidate and find: the symbol's column number with
-  // `found` set to the view, or -1 when no record holds the candidate.
-  int FindSymbolRecord(QStringView text, DataControl*& found) const;
+  static void CheckOpen(const DataControl& view);
+  // FindElementSymbol's length check, then `view()` for the view, and its
+  // candidate and find: the symbol's column number with `found` set to the
+  // view, or -1 when no record holds the candidate.
+  template <typename GetView>
+  int FindSymbolRecord(QStringView text, GetView&& view, DataControl*& found) const;
+  double WeightBySymbolIn(DataControl& view, QStringView symbol) const;
   // The number of `name` in `view`, resolved once per generation of the
   // view; `slot` is one of the members of columns_.
   int Column(DataControl& view, int ColumnCache::*slot, const QString& name) const;
@@ -80,6 +86,26 @@ class ElementTable {
 
   std::function<DataControl&()> view_;
   mutable ColumnCache columns_;
+};
+
+// The two lookups of the calculation, for one calculation: the same finds,
+// reads and errors as ElementTable's, but the view is asked for only at the
+// first lookup and then kept. That is what asking at every lookup gives: a
+// calculation runs on the UI thread from start to end, so nothing can
+// unload the window or replace its control in between, and a calculation
+// that looks nothing up never asks for the view at all. Whether the view is
+// open is still checked at every lookup.
+class ElementLookups {
+ public:
+  explicit ElementLookups(const ElementTable& table) : table_(table) {}
+  QStringView FindElementSymbolView(QStringView text);
+  double AtomicWeightBySymbol(QStringView symbol);
+
+ private:
+  DataControl& View();
+
+  const ElementTable& table_;
+  DataControl* view_ = nullptr;
 };
 
 }  // namespace pelorin
