@@ -85,6 +85,7 @@ class FoldedIndex {
       }
       slots_[i] = slot;
     }
+    BuildDirect();
   }
 
   // The first row whose folded key equals `literal` folded, or -1.
@@ -101,6 +102,10 @@ class FoldedIndex {
         return FindGeneral(literal);
       word |= static_cast<uint64_t>(Fold(c)) << (16 * i);
     }
+    if (hasDirect_) [[likely]] {
+      const DirectSlot& d = direct_[((word ^ static_cast<uint64_t>(size)) * multiplier_) >> shift_];
+      return d.word == word && d.length == static_cast<uint64_t>(size) ? d.row : -1;
+    }
     const auto hash =
         static_cast<uint32_t>(((word ^ static_cast<uint64_t>(size)) * 0x9E3779B97F4A7C15ull) >> 32);
     for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
@@ -111,6 +116,55 @@ class FoldedIndex {
   }
 
  private:
+  // Short keys (every symbol and element number) again, in a table without
+  // collisions: a multiplier is sought at Build under which no two short
+  // keys share a slot, so that a find of a short ASCII literal looks at one
+  // slot. Where none turns up (a large table), finds probe slots_ instead.
+  struct DirectSlot {
+    uint64_t word = 0;
+    int32_t row = -1;
+    uint32_t length = UINT32_MAX;  // no key's: an empty slot never matches
+  };
+
+  void BuildDirect() {
+    hasDirect_ = false;
+    direct_.clear();
+    std::vector<const Slot*> keys;
+    for (const Slot& s : slots_)
+      if (s.row >= 0 && s.length <= kWordUnits) keys.push_back(&s);
+    if (keys.size() > 4096) return;
+    int bits = 4;
+    while ((size_t{1} << bits) < keys.size() * 8) ++bits;
+    uint64_t seed = 0x2545F4914F6CDD1Dull;
+    std::vector<uint8_t> used;
+    for (int b = bits; b <= bits + 4 && b <= 16; ++b) {
+      for (int attempt = 0; attempt < 32; ++attempt) {
+        seed += 0x9E3779B97F4A7C15ull;
+        uint64_t m = seed;
+        m = (m ^ (m >> 30)) * 0xBF58476D1CE4E5B9ull;
+        m = ((m ^ (m >> 27)) * 0x94D049BB133111EBull) | 1;
+        const int shift = 64 - b;
+        used.assign(size_t{1} << b, 0);
+        bool clash = false;
+        for (const Slot* k : keys) {
+          uint8_t& u = used[((k->word ^ k->length) * m) >> shift];
+          if (u) {
+            clash = true;
+            break;
+          }
+          u = 1;
+        }
+        if (clash) continue;
+        direct_.assign(size_t{1} << b, DirectSlot{});
+        for (const Slot* k : keys) direct_[((k->word ^ k->length) * m) >> shift] = {k->word, k->row, k->length};
+        multiplier_ = m;
+        shift_ = shift;
+        hasDirect_ = true;
+        return;
+      }
+    }
+  }
+
   struct Slot {
     uint64_t word = 0;
     uint32_t hash = 0;
@@ -144,6 +198,10 @@ class FoldedIndex {
   std::vector<Slot> slots_;
   size_t mask_ = 0;
   std::vector<char16_t> pool_;
+  std::vector<DirectSlot> direct_;
+  uint64_t multiplier_ = 0;
+  int shift_ = 0;
+  bool hasDirect_ = false;
 };
 
 }  // namespace
