@@ -178,7 +178,9 @@ TEST(ElementTableWeights, EveryReadGivesLeadingNumberOfTheText) {
   for (int pass = 0; pass < 3; ++pass) {
     if (pass == 2) atoms.view().Refresh();  // a new generation reads the texts again
     id = 1;
-    for (const auto& [symbol, weight] : rows) {
+    for (const auto& row : rows) {
+      const char16_t* const symbol = row.first;
+      const char16_t* const weight = row.second;
       SCOPED_TRACE(QString::fromUtf16(symbol).toStdString());
       const int16_t number = static_cast<int16_t>(id++);
       if (!weight) {

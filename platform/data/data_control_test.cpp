@@ -196,6 +196,34 @@ TEST(WrittenFiles, SymbolsEqualButForCaseFindTheFirst) {
   }
 }
 
+// Short keys are found in one slot of a table built at Refresh, or by
+// probing where there are too many of them for it: both find every key, in
+// any case, and nothing else.
+TEST(WrittenFiles, FindsEveryShortKeyFewOrMany) {
+  for (const int count : {1, 60, 5000}) {
+    SCOPED_TRACE(count);
+    auto key = [](int i) {
+      const char16_t units[] = {static_cast<char16_t>(u'a' + i % 26), static_cast<char16_t>(u'a' + i / 26 % 26),
+                                static_cast<char16_t>(u'A' + i / 676 % 26)};
+      return QString(reinterpret_cast<const QChar*>(units), 3);
+    };
+    std::vector<std::vector<Value>> rows;
+    for (int i = 0; i < count; ++i) rows.push_back({Value(int32_t{i}), Value(key(i)), Value(double(i))});
+    DataControl control;
+    OpenBytes(control, AtomsFile(std::move(rows)));
+    const int symbol = control.ColumnIndex(u"SYMBOL");
+    for (int i = 0; i < count; ++i) {
+      control.FindFirst(symbol, key(i).toUpper());
+      ASSERT_FALSE(control.NoMatch()) << i;
+      ASSERT_EQ(control.AbsolutePosition(), i);
+    }
+    for (const char16_t* missing : {u"", u"a", u"zzZ", u"aaAa", u"\u00e9"}) {
+      control.FindFirst(symbol, QStringView(missing));
+      EXPECT_TRUE(control.NoMatch());
+    }
+  }
+}
+
 TEST(WrittenFiles, LiteralIsData) {
   DataControl control;
   OpenBytes(control, AtomsFile({{int32_t{1}, QStringLiteral("H"), 1.008}}));
