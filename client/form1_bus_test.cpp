@@ -8,6 +8,8 @@
 #include "platform/settings/settings.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,19 +47,30 @@ class BusMonitor {
     process_.start(QStringLiteral("dbus-monitor"), {QStringLiteral("--address"), gBus->Address(),
                                                     QStringLiteral("--profile")});
     process_.waitForStarted();
-    QThread::msleep(300);
+    // The monitor listens once it sees calls: knock until it reports ours.
+    for (int i = 0; i < 100 && Count(QStringLiteral("GetId")) == 0; ++i) {
+      QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+          QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+          QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
+      QThread::msleep(50);
+    }
   }
   ~BusMonitor() {
     process_.kill();
     process_.waitForFinished();
   }
-  int Count(const QString& member) {
-    QThread::msleep(300);
-    output_ += QString::fromUtf8(process_.readAllStandardOutput());
-    int count = 0;
-    for (const QString& line : output_.split(u'\n'))
-      if (line.startsWith(QLatin1String("mc")) && line.endsWith(u'\t' + member)) ++count;
-    return count;
+  // Calls of `member` seen so far, waiting a while for `expected` of them
+  // to arrive, so that a slow monitor does not undercount.
+  int Count(const QString& member, int expected = 0) {
+    for (int i = 0; i < 100; ++i) {
+      process_.waitForReadyRead(50);
+      output_ += QString::fromUtf8(process_.readAllStandardOutput());
+      int count = 0;
+      for (const QString& line : output_.split(u'\n'))
+        if (line.startsWith(QLatin1String("mc")) && line.endsWith(u'\t' + member)) ++count;
+      if (count >= expected) return count;
+    }
+    return -1;
   }
 
  private:
@@ -105,8 +118,8 @@ TEST_F(Form1BusTest, EveryKeystrokeIsOneWholeObjectLife) {
     EXPECT_EQ(form.Label1()->text(), SingleText(weights[i])) << "after " << formula.left(i + 1).toStdString();
   }
   EXPECT_EQ(form.Label1()->text(), QStringLiteral("84.00577")) << "rounded to 7 significant digits";
-  EXPECT_EQ(monitor.Count(QStringLiteral("CreateInstance")), 6);
-  EXPECT_EQ(monitor.Count(QStringLiteral("Release")), 6);
+  EXPECT_EQ(monitor.Count(QStringLiteral("CreateInstance"), 6), 6);
+  EXPECT_EQ(monitor.Count(QStringLiteral("Release"), 6), 6);
 
   form.Text1()->clear();
   EXPECT_EQ(form.Label1()->text(), QStringLiteral("0")) << "the empty formula weighs nothing";
