@@ -4,7 +4,6 @@
 #include "platform/core/error.h"
 
 #include <QChar>
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -16,15 +15,34 @@ namespace pelorin {
 namespace {
 
 constexpr int kMaxCount = INT16_MAX;
-constexpr qsizetype kShortSymbol = 8;
 
 // A group nested this deep can never close: every enclosing group counts its
 // inner group's characters plus its "(" and ")", so the outermost count would
 // reach 2 x 16,384 = 32,768 even for empty groups.
 constexpr std::size_t kDoomedDepth = (kMaxCount + 1) / 2;
 
-bool IsNumberChar(char16_t c) { return (c >= u'0' && c <= u'9') || c == u'.'; }
-bool IsSeparator(char16_t c) { return c == u'\uFF65' || c == u'+'; }
+// What the parser asks of a character, one table look for the ASCII ones:
+// every formula is mostly ASCII, and "･" is the only other character with a
+// role.
+enum CharClass : uint8_t { kOther = 0, kNumber = 1, kSeparator = 2, kOpener = 4, kCloser = 8 };
+
+constexpr std::array<uint8_t, 128> kCharClasses = [] {
+  std::array<uint8_t, 128> classes{};
+  for (char c = '0'; c <= '9'; ++c) classes[static_cast<std::size_t>(c)] = kNumber;
+  classes['.'] = kNumber;
+  classes['+'] = kSeparator;
+  classes['('] = kOpener;
+  classes[')'] = kCloser;
+  return classes;
+}();
+
+inline uint8_t ClassOf(char16_t c) {
+  if (c < 0x80) [[likely]]
+    return kCharClasses[c];
+  return c == u'\uFF65' ? kSeparator : kOther;
+}
+
+bool IsNumberChar(char16_t c) { return ClassOf(c) & kNumber; }
 
 [[noreturn]] void ThrowCountOverflow(qsizetype groupStart) {
   ThrowOverflow(QStringLiteral("the character count of the group at position %1").arg(groupStart + 1));
@@ -144,7 +162,7 @@ GroupResult ParseGroup(QStringView text, const ElementTable& table) {
       // A separator closes the term: "･" or "+" in CuSO4･5H2O. Only here,
       // so a separator right behind a coefficient or another separator is
       // skipped below as an unknown character.
-      if (IsSeparator(first())) {
+      if (ClassOf(first()) & kSeparator) {
         ++pos;
         group->Count(1);
         group->total = Finite(group->total + Finite(group->termSum * group->coefficient));
@@ -170,28 +188,17 @@ GroupResult ParseGroup(QStringView text, const ElementTable& table) {
 
       // An element symbol: Na in NaCl, co in co. The table decides, with
       // the whole run of lower-case letters behind the first character.
-      const QStringView found = lookups.FindElementSymbolView(text.sliced(pos));
-      if (found.isEmpty()) {
+      const ElementLookups::Element element = lookups.ElementAt(text.sliced(pos));
+      if (element.symbolSize == 0) {
         // Nothing readable: skip one character (none at the end) and keep
         // the term as it is: the blank in "H 2O", and the 2 behind it.
         if (hasFirst()) ++pos;
         group->Count(1);
         continue;
       }
-      // The stored symbol is looked up again, from a copy of our own: the
-      // view may be refreshed on the way into the next lookup, and the view
-      // of the symbol with it. Symbols are short, so the copy stays here.
-      const qsizetype symbolSize = found.size();
-      if (symbolSize <= kShortSymbol) [[likely]] {
-        std::array<char16_t, kShortSymbol> symbol;
-        std::copy_n(found.utf16(), symbolSize, symbol.data());
-        itemWeight = lookups.AtomicWeightBySymbol(QStringView(symbol.data(), symbolSize));
-      } else {
-        const QVarLengthArray<char16_t, 8> symbol(found.utf16(), found.utf16() + symbolSize);
-        itemWeight = lookups.AtomicWeightBySymbol(QStringView(symbol.data(), symbol.size()));
-      }
-      pos += std::min<qsizetype>(symbolSize, size - pos);
-      group->Count(static_cast<int>(std::min<qsizetype>(symbolSize, kMaxCount + 1)));
+      itemWeight = element.weight;
+      pos += std::min<qsizetype>(element.symbolSize, size - pos);
+      group->Count(static_cast<int>(std::min<qsizetype>(element.symbolSize, kMaxCount + 1)));
     }
 
     // A subscript behind an element or an inner group: 2 in H2O, 2 in (OH)2.

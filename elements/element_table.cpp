@@ -191,30 +191,43 @@ int ElementTable::ResolveColumn(DataControl& view, int ColumnCache::*slot, const
   return column;
 }
 
-template <typename GetView>
-inline int ElementTable::FindSymbolRecord(QStringView text, GetView&& getView, DataControl*& found) const {
+namespace {
+
+// FindElementSymbol's length check and candidate: the first character,
+// whatever it is, and the run of "a" to "z" behind it: "Na" in NaCl, "Nacl"
+// in Nacl (never shortened).
+inline QStringView SymbolCandidate(QStringView text) {
   // The length and the positions of the text are 16-bit counts; a longer
   // text stops here, before the view is touched.
-  if (text.size() > INT16_MAX)
+  if (text.size() > INT16_MAX) [[unlikely]]
     ThrowOverflow(QStringLiteral("the length %1 of the text to find a symbol in").arg(text.size()));
-
-  // The candidate is the first character, whatever it is, and the run of
-  // "a" to "z" behind it: "Na" in NaCl, "Nacl" in Nacl (never shortened).
   const char16_t* const units = text.utf16();
-  qsizetype length = text.size();
-  for (qsizetype i = 1; i < text.size(); ++i) {
-    if (static_cast<unsigned>(units[i] - u'a') > u'z' - u'a') {
-      length = i;
-      break;
-    }
-  }
+  const qsizetype size = text.size();
+  qsizetype length = size > 0 ? 1 : 0;
+  while (length < size && static_cast<unsigned>(units[length] - u'a') <= u'z' - u'a') ++length;
+  return QStringView(units, length);
+}
 
+}  // namespace
+
+template <typename GetView>
+inline int ElementTable::FindSymbolRecord(QStringView text, GetView&& getView, DataControl*& found) const {
+  const QStringView candidate = SymbolCandidate(text);
   DataControl& view = getView();
   const int symbolColumn = Column(view, &ColumnCache::symbol, kSymbol);
-  view.FindFirst(symbolColumn, text.first(length));
+  view.FindFirst(symbolColumn, candidate);
   if (view.NoMatch()) return -1;
   found = &view;
   return symbolColumn;
+}
+
+template <typename GetView>
+inline QStringView ElementTable::FindSymbolView(QStringView text, GetView&& getView, DataControl*& found) const {
+  const QStringView candidate = SymbolCandidate(text);
+  DataControl& view = getView();
+  const int symbolColumn = Column(view, &ColumnCache::symbol, kSymbol);
+  found = &view;
+  return view.FindFirstView(symbolColumn, candidate, symbolColumn);
 }
 
 QString ElementTable::FindElementSymbol(QStringView text) const {
@@ -226,8 +239,7 @@ QString ElementTable::FindElementSymbol(QStringView text) const {
 
 QStringView ElementTable::FindElementSymbolView(QStringView text) const {
   DataControl* view = nullptr;
-  const int symbolColumn = FindSymbolRecord(text, [this]() -> DataControl& { return OpenView(); }, view);
-  return symbolColumn < 0 ? QStringView() : view->FieldView(symbolColumn);
+  return FindSymbolView(text, [this]() -> DataControl& { return OpenView(); }, view);
 }
 
 double ElementTable::AtomicWeightBySymbol(QStringView symbol) const {
@@ -236,9 +248,17 @@ double ElementTable::AtomicWeightBySymbol(QStringView symbol) const {
 
 QStringView ElementLookups::FindElementSymbolView(QStringView text) {
   DataControl* view = nullptr;
-  const int symbolColumn =
-      table_.FindSymbolRecord(text, [this]() -> DataControl& { return View(); }, view);
-  return symbolColumn < 0 ? QStringView() : view->FieldView(symbolColumn);
+  return table_.FindSymbolView(text, [this]() -> DataControl& { return View(); }, view);
+}
+
+ElementLookups::Element ElementLookups::ElementAt(QStringView text) {
+  DataControl* view = nullptr;
+  const QStringView symbol = table_.FindSymbolView(text, [this]() -> DataControl& { return View(); }, view);
+  if (symbol.isEmpty()) return {};
+  // The stored symbol itself is the literal of the second find: nothing
+  // runs in between that could refresh the view, and the control knows
+  // its own text when it sees it again.
+  return {symbol.size(), table_.WeightBySymbolIn(View(), symbol)};
 }
 
 double ElementLookups::AtomicWeightBySymbol(QStringView symbol) {

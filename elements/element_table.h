@@ -75,6 +75,10 @@ class ElementTable {
   // view, or -1 when no record holds the candidate.
   template <typename GetView>
   int FindSymbolRecord(QStringView text, GetView&& view, DataControl*& found) const;
+  // The same, ending in the view of the stored symbol (empty when none was
+  // found), with `found` set to the view.
+  template <typename GetView>
+  QStringView FindSymbolView(QStringView text, GetView&& view, DataControl*& found) const;
   double WeightBySymbolIn(DataControl& view, QStringView symbol) const;
   // The number of `name` in `view`, resolved once per generation of the
   // view; `slot` is one of the members of columns_.
@@ -100,6 +104,17 @@ class ElementLookups {
   explicit ElementLookups(const ElementTable& table) : table_(table) {}
   QStringView FindElementSymbolView(QStringView text);
   double AtomicWeightBySymbol(QStringView symbol);
+
+  // What the calculation asks about each element: FindElementSymbolView of
+  // `text` and, when that found a symbol, AtomicWeightBySymbol of it, with
+  // the same finds, reads and errors in the same order. `symbolSize` is 0
+  // (and the weight 0) when no symbol was found, and then the second
+  // lookup is not made.
+  struct Element {
+    qsizetype symbolSize = 0;
+    double weight = 0;
+  };
+  Element ElementAt(QStringView text);
 
  private:
   DataControl& View();

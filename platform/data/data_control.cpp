@@ -283,6 +283,7 @@ void DataControl::RefreshFromBytes(QByteArray bytes, const QString& fileName) {
   generation_ = NextGeneration();
   current_ = view_->rowCount > 0 ? 0 : -1;
   noMatch_ = false;
+  foundColumn_ = -1;
 }
 
 void DataControl::Close() {
@@ -290,6 +291,7 @@ void DataControl::Close() {
   generation_ = NextGeneration();
   current_ = -1;
   noMatch_ = false;
+  foundColumn_ = -1;
 }
 
 
@@ -310,9 +312,25 @@ void DataControl::FindFirst(int column, QStringView literal) {
   const View* view = view_.get();
   if (!view || static_cast<size_t>(column) >= view->columns.size()) [[unlikely]]
     FailColumn(column);
-  const int row = view->columns[column].index.Find(literal);
+  const View::Column& c = view->columns[static_cast<size_t>(column)];
+  int row;
+  if (column == foundColumn_ && literal.utf16() == QStringView(c.text[static_cast<size_t>(foundRow_)]).utf16() &&
+      literal.size() == c.text[static_cast<size_t>(foundRow_)].size())
+    row = foundRow_;
+  else
+    row = c.index.Find(literal);
   noMatch_ = row < 0;
-  if (row >= 0) current_ = row;
+  if (row >= 0) {
+    current_ = row;
+    foundColumn_ = column;
+    foundRow_ = row;
+  }
+}
+
+QStringView DataControl::FindFirstView(int column, QStringView literal, int readColumn) {
+  FindFirst(column, literal);
+  if (noMatch_) return {};
+  return FieldView(readColumn);
 }
 
 QString DataControl::FieldText(QStringView column) const { return FieldText(ColumnIndex(column)); }
@@ -354,7 +372,6 @@ QString DataControl::FieldText(int column) const {
 }
 
 int DataControl::RecordCount() const { return view_ ? view_->rowCount : 0; }
-int DataControl::AbsolutePosition() const { return current_; }
 
 void DataControl::MoveFirst() {
   if (view_ && view_->rowCount > 0) current_ = 0;

@@ -73,6 +73,11 @@ class DataControl {
   // FieldText without a copy: a view of the stored text, valid until the
   // next Refresh() or Close() (see Generation()). Same errors.
   QStringView FieldView(int column) const;
+  // FindFirst(column, literal) and, after a match, FieldView(readColumn) of
+  // the record found; an empty view after none. The effects and errors of
+  // the two calls, in one: the element lookups make this pair at every
+  // symbol.
+  QStringView FindFirstView(int column, QStringView literal, int readColumn);
 
   // The text of `column` in the current record: text as stored, numbers in
   // their shortest decimal form with "." (a Single 1.008 reads "1.008"),
@@ -85,7 +90,7 @@ class DataControl {
   // Record navigation, for the navigation bar. Positions count from 0;
   // -1 means no current record (an empty table).
   int RecordCount() const;
-  int AbsolutePosition() const;
+  int AbsolutePosition() const { return current_; }
   void MoveFirst();
   void MovePrevious();  // stops at the first record
   void MoveNext();      // stops at the last record
@@ -99,6 +104,12 @@ class DataControl {
   std::unique_ptr<View> view_;
   int current_ = -1;
   bool noMatch_ = false;
+  // The record and column of the last find that matched. A later find in
+  // that column whose literal is that record's own stored text (the very
+  // view FieldView gave) has its answer already: the record is the first
+  // that holds its case-folded key, so nothing needs folding again.
+  int foundColumn_ = -1;
+  int foundRow_ = -1;
   uint64_t generation_;
 };
 
