@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -19,6 +20,7 @@
 #include <QMessageBox>
 
 #include <optional>
+#include <utility>
 
 namespace pelorin {
 
@@ -33,18 +35,48 @@ const QRect kText2(2040, 840, 1815, 375);
 const QRect kDbChemical(120, 1920, 3135, 375);
 const QRect kLabel3(240, 2520, 6300, 1215);
 
+const QString kLabel1Caption = QStringLiteral("Chemical Formula:");
+const QString kLabel2Caption = QStringLiteral("Molecular Weight:");
+
 // The controls' places are fixed in twips, but the desktop's font is the
 // user's: shrink the client area's font, half a point at a time, until both
 // label captions fit their labels, so that neither is cut off.
-void FitFontToLabels(QWidget* client, std::initializer_list<const QLabel*> labels) {
-  QFont font = client->font();
-  auto fits = [&] {
-    const QFontMetrics metrics(font);
-    for (const QLabel* label : labels)
-      if (metrics.horizontalAdvance(label->text()) > label->width()) return false;
-    return true;
+//
+// Every creation of an object loads the window afresh, and measuring the
+// captions over and over is a good part of a load; the answer depends only
+// on the starting font and the screen's density (the captions and places
+// are fixed), so it is worked out once for each such pair. Set on the
+// client before its controls exist, the font is taken by them as they are
+// made rather than laid out again by each of them afterwards.
+void FitClientFont(QWidget* client) {
+  struct Fitted {
+    bool shrunk = false;
+    qreal pointSize = 0;
   };
-  while (!fits() && font.pointSizeF() > 6) font.setPointSizeF(font.pointSizeF() - 0.5);
+  static QHash<QString, Fitted> fitted;
+
+  QFont font = client->font();
+  const qreal dpi = forms::LogicalDpi(client);
+  const QString key = font.key() + QLatin1Char('@') + QString::number(dpi);
+  auto found = fitted.constFind(key);
+  if (found == fitted.constEnd()) {
+    const std::pair<QString, int> captions[] = {
+        {kLabel1Caption, forms::TwipsToPixels(kLabel1.width(), dpi)},
+        {kLabel2Caption, forms::TwipsToPixels(kLabel2.width(), dpi)}};
+    auto fits = [&] {
+      const QFontMetrics metrics(font);
+      for (const auto& [text, width] : captions)
+        if (metrics.horizontalAdvance(text) > width) return false;
+      return true;
+    };
+    Fitted result;
+    while (!fits() && font.pointSizeF() > 6) {
+      font.setPointSizeF(font.pointSizeF() - 0.5);
+      result = {true, font.pointSizeF()};
+    }
+    found = fitted.insert(key, result);
+  }
+  if (found->shrunk) font.setPointSizeF(found->pointSize);
   client->setFont(font);
 }
 
@@ -120,13 +152,13 @@ FrmChemical::FrmChemical(QWidget* parent)
   client->setObjectName(QStringLiteral("clientArea"));
   setCentralWidget(client);
 
+  FitClientFont(client);
   // Labels first, so that the text boxes, which overlap their right ends by
   // a pixel, lie above them.
-  label1_ = MakeLabel(client, "Label1", QStringLiteral("Chemical Formula:"), kLabel1);
-  label2_ = MakeLabel(client, "Label2", QStringLiteral("Molecular Weight:"), kLabel2);
+  label1_ = MakeLabel(client, "Label1", kLabel1Caption, kLabel1);
+  label2_ = MakeLabel(client, "Label2", kLabel2Caption, kLabel2);
   text1_ = MakeTextBox(client, "Text1", kText1);
   text2_ = MakeTextBox(client, "Text2", kText2);
-  FitFontToLabels(client, {label1_, label2_});
   label1_->setBuddy(text1_);
   label2_->setBuddy(text2_);
   setTabOrder(text1_, text2_);
