@@ -115,16 +115,20 @@ class FoldedIndex {
     }
   }
 
+ // The direct table for a find inline in the caller; its slots are null
+  // where there is none.
+  void Describe(detail::FastColumn& column) const {
+    column.keySlots = hasDirect_ ? direct_.data() : nullptr;
+    column.multiplier = multiplier_;
+    column.shift = shift_;
+  }
+
  private:
   // Short keys (every symbol and element number) again, in a table without
   // collisions: a multiplier is sought at Build under which no two short
   // keys share a slot, so that a find of a short ASCII literal looks at one
   // slot. Where none turns up (a large table), finds probe slots_ instead.
-  struct DirectSlot {
-    uint64_t word = 0;
-    int32_t row = -1;
-    uint32_t length = UINT32_MAX;  // no key's: an empty slot never matches
-  };
+  using DirectSlot = detail::ShortKeySlot;
 
   void BuildDirect() {
     hasDirect_ = false;
@@ -280,6 +284,13 @@ void DataControl::RefreshFromBytes(QByteArray bytes, const QString& fileName) {
     column.index.Build(column.text, column.hasText);
   }
   view_ = std::move(view);
+  fast_.resize(view_->columns.size());
+  for (size_t c = 0; c < view_->columns.size(); ++c) {
+    const View::Column& column = view_->columns[c];
+    fast_[c].text = column.text.data();
+    fast_[c].hasText = column.hasText.data();
+    column.index.Describe(fast_[c]);
+  }
   generation_ = NextGeneration();
   current_ = view_->rowCount > 0 ? 0 : -1;
   noMatch_ = false;
@@ -287,6 +298,7 @@ void DataControl::RefreshFromBytes(QByteArray bytes, const QString& fileName) {
 }
 
 void DataControl::Close() {
+  fast_.clear();
   view_.reset();
   generation_ = NextGeneration();
   current_ = -1;
@@ -308,7 +320,9 @@ void DataControl::FindFirst(QStringView column, QStringView literal) {
   FindFirst(ColumnIndex(column), literal);
 }
 
-void DataControl::FindFirst(int column, QStringView literal) {
+// The finds that FindShort leaves: the checks and their errors, and
+// literals that are long or not ASCII.
+void DataControl::FindFirstGeneral(int column, QStringView literal) {
   const View* view = view_.get();
   if (!view || static_cast<size_t>(column) >= view->columns.size()) [[unlikely]]
     FailColumn(column);
@@ -319,18 +333,7 @@ void DataControl::FindFirst(int column, QStringView literal) {
     row = foundRow_;
   else
     row = c.index.Find(literal);
-  noMatch_ = row < 0;
-  if (row >= 0) {
-    current_ = row;
-    foundColumn_ = column;
-    foundRow_ = row;
-  }
-}
-
-QStringView DataControl::FindFirstView(int column, QStringView literal, int readColumn) {
-  FindFirst(column, literal);
-  if (noMatch_) return {};
-  return FieldView(readColumn);
+  Found(column, row);
 }
 
 QString DataControl::FieldText(QStringView column) const { return FieldText(ColumnIndex(column)); }
@@ -354,16 +357,6 @@ void DataControl::FailRead(int column) const {
            .arg(view_->tableName, view_->fileName,
                 c.isNull[current_] ? QStringLiteral("is null and has no text form")
                                    : QStringLiteral("has no text form")));
-}
-
-QStringView DataControl::FieldView(int column) const {
-  const View* view = view_.get();
-  if (view && static_cast<size_t>(column) < view->columns.size() && current_ >= 0) [[likely]] {
-    const View::Column& c = view->columns[column];
-    if (c.hasText[current_]) [[likely]]
-      return c.text[current_];
-  }
-  FailRead(column);
 }
 
 QString DataControl::FieldText(int column) const {

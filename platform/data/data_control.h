@@ -6,8 +6,27 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace pelorin {
+
+namespace detail {
+// What a find of a short literal and a read of a field need of one column,
+// held by the control itself so that both run inline in the caller; the
+// pointers are into the view's own storage and live as long as it does.
+struct ShortKeySlot {
+  uint64_t word = 0;  // up to four case-folded units, 16 bits each
+  int32_t row = -1;
+  uint32_t length = UINT32_MAX;  // no key's: an empty slot never matches
+};
+struct FastColumn {
+  const QString* text = nullptr;      // per row
+  const uint8_t* hasText = nullptr;   // per row
+  const ShortKeySlot* keySlots = nullptr;  // null: finds take the general way
+  uint64_t multiplier = 0;
+  int shift = 0;
+};
+}  // namespace detail
 
 // The data-source control: a view over every record of one table of an
 // Access database file (Jet 3, Jet 4 or ACE), read through libmdb. Its
@@ -68,16 +87,32 @@ class DataControl {
   // overloads below that skip the name lookup; valid until the next
   // Refresh(). Raises a Database error when there is no such column.
   int ColumnIndex(QStringView column) const;
-  void FindFirst(int column, QStringView literal);
+  void FindFirst(int column, QStringView literal) {
+    const int row = FindShort(column, literal);
+    if (row == kUnsettled) [[unlikely]]
+      return FindFirstGeneral(column, literal);
+    Found(column, row);
+  }
   QString FieldText(int column) const;
   // FieldText without a copy: a view of the stored text, valid until the
   // next Refresh() or Close() (see Generation()). Same errors.
-  QStringView FieldView(int column) const;
+  QStringView FieldView(int column) const {
+    if (static_cast<size_t>(column) < fast_.size() && current_ >= 0) [[likely]] {
+      const detail::FastColumn& c = fast_[static_cast<size_t>(column)];
+      if (c.hasText[current_]) [[likely]]
+        return c.text[current_];
+    }
+    FailRead(column);
+  }
   // FindFirst(column, literal) and, after a match, FieldView(readColumn) of
   // the record found; an empty view after none. The effects and errors of
   // the two calls, in one: the element lookups make this pair at every
   // symbol.
-  QStringView FindFirstView(int column, QStringView literal, int readColumn);
+  QStringView FindFirstView(int column, QStringView literal, int readColumn) {
+    FindFirst(column, literal);
+    if (noMatch_) return {};
+    return FieldView(readColumn);
+  }
 
   // The text of `column` in the current record: text as stored, numbers in
   // their shortest decimal form with "." (a Single 1.008 reads "1.008"),
@@ -100,6 +135,44 @@ class DataControl {
   [[noreturn, gnu::cold, gnu::noinline]] void FailColumn(int column) const;
   [[noreturn, gnu::cold, gnu::noinline]] void FailRead(int column) const;
 
+  static constexpr int kUnsettled = -2;
+  // The find of a literal of up to four ASCII units in a column with a
+  // direct table, which is every symbol and element number: the row, -1
+  // for none, or kUnsettled where FindFirstGeneral must decide (a closed
+  // view, no such column, a longer or non-ASCII literal).
+  int FindShort(int column, QStringView literal) const {
+    if (static_cast<size_t>(column) >= fast_.size()) [[unlikely]]
+      return kUnsettled;
+    const detail::FastColumn& c = fast_[static_cast<size_t>(column)];
+    const char16_t* const units = literal.utf16();
+    const qsizetype size = literal.size();
+    if (column == foundColumn_) {
+      const QString& stored = c.text[foundRow_];
+      if (units == QStringView(stored).utf16() && size == stored.size()) return foundRow_;
+    }
+    if (!c.keySlots || size > 4) return kUnsettled;
+    uint64_t word = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+      const char16_t u = units[i];
+      if (u >= 0x80) [[unlikely]]
+        return kUnsettled;
+      // ASCII case folding: A-Z to a-z.
+      word |= static_cast<uint64_t>(u + (static_cast<unsigned>(u - u'A') < 26u ? 32 : 0)) << (16 * i);
+    }
+    const detail::ShortKeySlot& slot =
+        c.keySlots[((word ^ static_cast<uint64_t>(size)) * c.multiplier) >> c.shift];
+    return slot.word == word && slot.length == static_cast<uint64_t>(size) ? slot.row : -1;
+  }
+  void FindFirstGeneral(int column, QStringView literal);
+  void Found(int column, int row) {
+    noMatch_ = row < 0;
+    if (row >= 0) {
+      current_ = row;
+      foundColumn_ = column;
+      foundRow_ = row;
+    }
+  }
+
   struct View;
   std::unique_ptr<View> view_;
   int current_ = -1;
@@ -110,6 +183,8 @@ class DataControl {
   // that holds its case-folded key, so nothing needs folding again.
   int foundColumn_ = -1;
   int foundRow_ = -1;
+  // One per column of the open view; empty when it is closed.
+  std::vector<detail::FastColumn> fast_;
   uint64_t generation_;
 };
 
