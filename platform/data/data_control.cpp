@@ -291,19 +291,25 @@ void DataControl::RefreshFromBytes(QByteArray bytes, const QString& fileName) {
     fast_[c].hasText = column.hasText.data();
     column.index.Describe(fast_[c]);
   }
+  fastCount_ = static_cast<unsigned>(fast_.size());
   generation_ = NextGeneration();
   current_ = view_->rowCount > 0 ? 0 : -1;
   noMatch_ = false;
   foundColumn_ = -1;
+  foundText_ = nullptr;
+  foundSize_ = -1;  // no literal's: the memo of the last find is empty
 }
 
 void DataControl::Close() {
   fast_.clear();
+  fastCount_ = 0;
   view_.reset();
   generation_ = NextGeneration();
   current_ = -1;
   noMatch_ = false;
   foundColumn_ = -1;
+  foundText_ = nullptr;
+  foundSize_ = -1;  // no literal's: the memo of the last find is empty
 }
 
 
@@ -327,12 +333,9 @@ void DataControl::FindFirstGeneral(int column, QStringView literal) {
   if (!view || static_cast<size_t>(column) >= view->columns.size()) [[unlikely]]
     FailColumn(column);
   const View::Column& c = view->columns[static_cast<size_t>(column)];
-  int row;
-  if (column == foundColumn_ && literal.utf16() == QStringView(c.text[static_cast<size_t>(foundRow_)]).utf16() &&
-      literal.size() == c.text[static_cast<size_t>(foundRow_)].size())
-    row = foundRow_;
-  else
-    row = c.index.Find(literal);
+  const int row = literal.utf16() == foundText_ && literal.size() == foundSize_ && column == foundColumn_
+                      ? foundRow_
+                      : c.index.Find(literal);
   Found(column, row);
 }
 

@@ -97,8 +97,8 @@ class DataControl {
   // FieldText without a copy: a view of the stored text, valid until the
   // next Refresh() or Close() (see Generation()). Same errors.
   QStringView FieldView(int column) const {
-    if (static_cast<size_t>(column) < fast_.size() && current_ >= 0) [[likely]] {
-      const detail::FastColumn& c = fast_[static_cast<size_t>(column)];
+    if (static_cast<unsigned>(column) < fastCount_ && current_ >= 0) [[likely]] {
+      const detail::FastColumn& c = fast_.data()[column];
       if (c.hasText[current_]) [[likely]]
         return c.text[current_];
     }
@@ -141,15 +141,12 @@ class DataControl {
   // for none, or kUnsettled where FindFirstGeneral must decide (a closed
   // view, no such column, a longer or non-ASCII literal).
   int FindShort(int column, QStringView literal) const {
-    if (static_cast<size_t>(column) >= fast_.size()) [[unlikely]]
-      return kUnsettled;
-    const detail::FastColumn& c = fast_[static_cast<size_t>(column)];
     const char16_t* const units = literal.utf16();
     const qsizetype size = literal.size();
-    if (column == foundColumn_) {
-      const QString& stored = c.text[foundRow_];
-      if (units == QStringView(stored).utf16() && size == stored.size()) return foundRow_;
-    }
+    if (units == foundText_ && size == foundSize_ && column == foundColumn_) return foundRow_;
+    if (static_cast<unsigned>(column) >= fastCount_) [[unlikely]]
+      return kUnsettled;
+    const detail::FastColumn& c = fast_.data()[column];
     if (!c.keySlots || size > 4) return kUnsettled;
     uint64_t word = 0;
     for (qsizetype i = 0; i < size; ++i) {
@@ -170,6 +167,9 @@ class DataControl {
       current_ = row;
       foundColumn_ = column;
       foundRow_ = row;
+      const QString& stored = fast_.data()[column].text[row];
+      foundText_ = QStringView(stored).utf16();
+      foundSize_ = stored.size();
     }
   }
 
@@ -183,8 +183,11 @@ class DataControl {
   // that holds its case-folded key, so nothing needs folding again.
   int foundColumn_ = -1;
   int foundRow_ = -1;
+  const char16_t* foundText_ = nullptr;  // its stored text, as FieldView gives it
+  qsizetype foundSize_ = -1;
   // One per column of the open view; empty when it is closed.
   std::vector<detail::FastColumn> fast_;
+  unsigned fastCount_ = 0;
   uint64_t generation_;
 };
 
