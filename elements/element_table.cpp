@@ -251,7 +251,7 @@ QStringView ElementLookups::FindElementSymbolView(QStringView text) {
   return table_.FindSymbolView(text, [this]() -> DataControl& { return View(); }, view);
 }
 
-ElementLookups::Element ElementLookups::ElementAt(QStringView text) {
+ElementLookups::Element ElementLookups::ElementAtGeneral(QStringView text) {
   DataControl* view = nullptr;
   const QStringView symbol = table_.FindSymbolView(text, [this]() -> DataControl& { return View(); }, view);
   if (symbol.isEmpty()) return {};

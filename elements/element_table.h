@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/data/data_control.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -8,8 +10,6 @@
 #include <vector>
 
 namespace pelorin {
-
-class DataControl;
 
 // The value of the number at the head of `text`; 0 when it begins with none.
 // Blanks, tabs and line feeds are ignored wherever they stand, one leading
@@ -118,9 +118,47 @@ class ElementLookups {
 
  private:
   DataControl& View();
+  // ElementAt the long way, through the table's own lookups: the first
+  // element of a calculation, and wherever a check of the short way fails.
+  Element ElementAtGeneral(QStringView text);
 
   const ElementTable& table_;
   DataControl* view_ = nullptr;
 };
+
+// The short way, inline in the calculation, once the view is known and
+// both columns are resolved for its generation: the same two finds, the
+// same read of the weight and the same checks, with the checks that cannot
+// change within one calculation made once for both lookups.
+[[gnu::always_inline]] inline ElementLookups::Element ElementLookups::ElementAt(QStringView text) {
+  // The length check comes before the view is asked for, as in the table's
+  // own lookups.
+  if (text.size() > INT16_MAX) [[unlikely]]
+    return ElementAtGeneral(text);
+  if (!view_) [[unlikely]]
+    view_ = &table_.view_();
+  DataControl* const view = view_;
+  const ElementTable::ColumnCache& columns = table_.columns_;
+  if (!view->IsOpen() || columns.control != view || columns.generation != view->Generation() ||
+      columns.symbol < 0 || columns.weight < 0) [[unlikely]]
+    return ElementAtGeneral(text);
+
+  // The candidate: the first character and the run of "a" to "z" behind it.
+  const char16_t* const units = text.utf16();
+  const qsizetype size = text.size();
+  qsizetype length = size > 0 ? 1 : 0;
+  while (length < size && static_cast<unsigned>(units[length] - u'a') <= u'z' - u'a') ++length;
+
+  const QStringView symbol = view->FindFirstView(columns.symbol, QStringView(units, length), columns.symbol);
+  if (symbol.isEmpty()) return {};
+  // The stored symbol itself is the literal of the second find, which the
+  // control answers from the first.
+  view->FindFirst(columns.symbol, symbol);
+  if (view->NoMatch()) return {symbol.size(), 0};
+  const auto row = static_cast<std::size_t>(view->AbsolutePosition());
+  if (row < columns.weightKnown.size() && columns.weightKnown[row]) [[likely]]
+    return {symbol.size(), columns.weights[row]};
+  return {symbol.size(), table_.ReadWeight(*view, columns.weight)};
+}
 
 }  // namespace pelorin
