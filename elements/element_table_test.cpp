@@ -154,6 +154,53 @@ TEST_F(ElementTableTest, WeightsStoredAsText) {
   EXPECT_DOUBLE_EQ(table.AtomicWeightBySymbol(u"Mn"), 54.938);  // an exponent
 }
 
+// ElementAt, the calculation's pair of lookups, gives what the two lookups
+// give, on the first call of a calculation and on every later one.
+TEST_F(ElementTableTest, ElementAtIsTheSymbolAndItsWeight) {
+  for (const Atoms* atoms : {ordinary_.get(), text_.get()}) {
+    const ElementTable& table = atoms->table();
+    ElementLookups lookups(table);
+    for (int round = 0; round < 2; ++round) {
+      for (const char16_t* text : {u"NaCl", u"co", u"Nacl", u"", u"XY", u"xy2", u"H", u"Mn", u"Q", u"Z", u"2H"}) {
+        const QString asked = QString::fromUtf16(text);
+        const QString symbol = table.FindElementSymbol(asked);
+        const ElementLookups::Element element = lookups.ElementAt(asked);
+        EXPECT_EQ(element.symbolSize, symbol.size()) << asked.toStdString();
+        EXPECT_DOUBLE_EQ(element.weight, symbol.isEmpty() ? 0 : table.AtomicWeightBySymbol(symbol)) << asked.toStdString();
+      }
+    }
+  }
+}
+
+// Errors of the weight read come at every element that needs it, never only
+// at the first; a symbol that is not found reads nothing and raises nothing.
+TEST(ElementLookupsErrors, WeightErrorsAtEveryElement) {
+  Atoms noWeight(Table{QStringLiteral("ATOMS"),
+                       {{QStringLiteral("ID"), ColumnType::Long}, {QStringLiteral("SYMBOL"), ColumnType::Text, 4}},
+                       {{int32_t{1}, T(u"H")}}});
+  Atoms nullWeight(Table{QStringLiteral("ATOMS"),
+                         {{QStringLiteral("ID"), ColumnType::Long},
+                          {QStringLiteral("SYMBOL"), ColumnType::Text, 4},
+                          {QStringLiteral("WEIGHT"), ColumnType::Double}},
+                         {{int32_t{1}, T(u"H"), std::monostate{}}, {int32_t{2}, T(u"He"), 4.0026}}});
+  for (Atoms* atoms : {&noWeight, &nullWeight}) {
+    ElementLookups lookups(atoms->table());
+    for (int round = 0; round < 3; ++round) {
+      EXPECT_EQ(lookups.ElementAt(u"X").symbolSize, 0);
+      try {
+        lookups.ElementAt(u"H2");
+        ADD_FAILURE() << "no error at round " << round;
+      } catch (const Error& error) {
+        EXPECT_EQ(error.code(), ErrorCode::Database) << error.what();
+      }
+    }
+  }
+  ElementLookups lookups(nullWeight.table());
+  EXPECT_DOUBLE_EQ(lookups.ElementAt(u"He").weight, 4.0026);
+  EXPECT_THROW(lookups.ElementAt(u"H"), Error);
+  EXPECT_DOUBLE_EQ(lookups.ElementAt(u"He").weight, 4.0026);
+}
+
 // Weights are read once per record and refresh; every later read must give
 // what reading the text again would, bit for bit, and a weight that cannot
 // be read must raise at every read, never only at the first.

@@ -304,6 +304,66 @@ TEST(WrittenFiles, FieldViewReadsWhatFieldTextReads) {
   EXPECT_NE(DatabaseError([&] { (void)control.FieldView(7); }).find("no column number 7"), std::string::npos);
 }
 
+// FindFirstView is FindFirst and then, after a match only, FieldView.
+TEST(WrittenFiles, FindFirstViewIsAFindAndARead) {
+  DataControl control;
+  OpenBytes(control, AtomsFile({{int32_t{1}, QStringLiteral("H"), 1.008},
+                                {int32_t{2}, QStringLiteral("He"), std::monostate{}}}));
+  const int symbol = control.ColumnIndex(u"SYMBOL");
+  const int weight = control.ColumnIndex(u"WEIGHT");
+  EXPECT_EQ(control.FindFirstView(symbol, u"h", weight), u"1.008");
+  EXPECT_FALSE(control.NoMatch());
+  EXPECT_EQ(control.FindFirstView(symbol, u"HE", symbol), u"He");
+  EXPECT_EQ(control.AbsolutePosition(), 1);
+
+  EXPECT_TRUE(control.FindFirstView(symbol, u"Li", weight).isNull());
+  EXPECT_TRUE(control.NoMatch());
+  EXPECT_EQ(control.AbsolutePosition(), 1) << "a failed find leaves the record where it was";
+
+  // The read of the record found raises what FieldView raises, after the find.
+  EXPECT_EQ(DatabaseError([&] { (void)control.FindFirstView(symbol, u"he", weight); }),
+            DatabaseError([&] { (void)control.FieldView(weight); }));
+  EXPECT_FALSE(control.NoMatch());
+  EXPECT_NE(DatabaseError([&] { (void)control.FindFirstView(9, u"H", symbol); }).find("no column number 9"),
+            std::string::npos);
+  control.Close();
+  EXPECT_NE(DatabaseError([&] { (void)control.FindFirstView(symbol, u"H", symbol); }).find("not open"),
+            std::string::npos);
+}
+
+// A find whose literal is a stored text itself (a view FieldView gave) finds
+// the first record of that text's key, whichever record the text is from and
+// wherever the current record stands, as a copy of the text would.
+TEST(WrittenFiles, FindOfAStoredTextFindsTheFirstOfItsKey) {
+  DataControl control;
+  const QByteArray file = AtomsFile({{int32_t{1}, QStringLiteral("Co"), 58.933},
+                                     {int32_t{2}, QStringLiteral("CO"), 28.01},
+                                     {int32_t{3}, QStringLiteral("co"), 1.0}});
+  OpenBytes(control, file);
+  const int id = control.ColumnIndex(u"ID");
+  const int symbol = control.ColumnIndex(u"SYMBOL");
+  for (int from = 0; from < 3; ++from) {
+    SCOPED_TRACE(from);
+    control.MoveFirst();
+    for (int i = 0; i < from; ++i) control.MoveNext();
+    const QStringView stored = control.FieldView(symbol);
+    for (int round = 0; round < 2; ++round) {  // the second time as the last find's own text
+      control.FindFirst(symbol, stored);
+      ASSERT_FALSE(control.NoMatch());
+      EXPECT_EQ(control.AbsolutePosition(), 0);
+    }
+    control.FindFirst(id, control.FieldView(symbol));  // the same text in another column
+    EXPECT_TRUE(control.NoMatch());
+  }
+  control.FindFirst(symbol, u"co");
+  control.Close();
+  EXPECT_NE(DatabaseError([&] { control.FindFirst(-1, QStringView()); }).find("not open"), std::string::npos);
+  OpenBytes(control, file);
+  control.MoveLast();
+  control.FindFirst(symbol, QStringLiteral("cO"));
+  EXPECT_EQ(control.AbsolutePosition(), 0);
+}
+
 // Column numbers and field views may be kept while the generation stays:
 // every refresh, failed or not, and every close changes it, and no two
 // controls share one.
