@@ -155,6 +155,46 @@ class FrmChemicalTest : public QObject {
     }
   }
 
+  // The shrunk font is worked out once for each starting font; every later
+  // window must still get the font it would have got alone, fitted just far
+  // enough, and a change of the application's font must be fitted afresh.
+  void captionsFitWithTheLargestFontThatFits_data() {
+    QTest::addColumn<qreal>("pointSize");
+    QTest::newRow("small enough already") << 7.0;
+    QTest::newRow("needs shrinking") << 24.0;
+    QTest::newRow("the default") << 0.0;
+  }
+  void captionsFitWithTheLargestFontThatFits() {
+    QFETCH(qreal, pointSize);
+    const QFont original = QApplication::font();
+    QFont start = original;
+    if (pointSize > 0) start.setPointSizeF(pointSize);
+    QApplication::setFont(start);
+    const QFont expected = QApplication::font();
+    QList<QFont> fonts;
+    for (int load = 0; load < 2; ++load) {
+      FrmChemical window;
+      const QFont font = window.Label1()->font();
+      for (const QLabel* label : {window.Label1(), window.Label2()}) {
+        QCOMPARE(label->font(), font);
+        QVERIFY(QFontMetrics(font).horizontalAdvance(label->text()) <= label->width());
+      }
+      if (font.pointSizeF() < expected.pointSizeF()) {
+        QFont larger = font;
+        larger.setPointSizeF(font.pointSizeF() + 0.5);
+        const QFontMetrics metrics(larger);
+        QVERIFY(metrics.horizontalAdvance(window.Label1()->text()) > window.Label1()->width() ||
+                metrics.horizontalAdvance(window.Label2()->text()) > window.Label2()->width());
+      } else {
+        QCOMPARE(font.pointSizeF(), expected.pointSizeF());
+      }
+      QCOMPARE(window.Text1()->font(), font);
+      fonts << font;
+    }
+    QApplication::setFont(original);
+    QCOMPARE(fonts.at(1), fonts.at(0));
+  }
+
   void tabGoesFromText1ToText2AndBack() {
     FrmChemical window;
     window.showNormal();
