@@ -326,8 +326,8 @@ void DataControl::FindFirst(QStringView column, QStringView literal) {
   FindFirst(ColumnIndex(column), literal);
 }
 
-// The finds that FindShort leaves: the checks and their errors, and
-// literals that are long or not ASCII.
+// The finds that the inline FindFirst leaves: the checks and their errors,
+// and literals that are long or not ASCII.
 void DataControl::FindFirstGeneral(int column, QStringView literal) {
   const View* view = view_.get();
   if (!view || static_cast<size_t>(column) >= view->columns.size()) [[unlikely]]
@@ -336,7 +336,8 @@ void DataControl::FindFirstGeneral(int column, QStringView literal) {
   const int row = literal.utf16() == foundText_ && literal.size() == foundSize_ && column == foundColumn_
                       ? foundRow_
                       : c.index.Find(literal);
-  Found(column, row);
+  noMatch_ = row < 0;
+  if (row >= 0) Found(column, row, c.text[static_cast<size_t>(row)]);
 }
 
 QString DataControl::FieldText(QStringView column) const { return FieldText(ColumnIndex(column)); }

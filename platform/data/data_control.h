@@ -87,11 +87,37 @@ class DataControl {
   // overloads below that skip the name lookup; valid until the next
   // Refresh(). Raises a Database error when there is no such column.
   int ColumnIndex(QStringView column) const;
+  // The find of a literal of up to four ASCII units in a column with a
+  // direct table, which is every symbol and element number, runs here; the
+  // rest (a closed view, no such column, a longer or non-ASCII literal) in
+  // FindFirstGeneral.
   void FindFirst(int column, QStringView literal) {
-    const int row = FindShort(column, literal);
-    if (row == kUnsettled) [[unlikely]]
+    const char16_t* const units = literal.utf16();
+    const qsizetype size = literal.size();
+    if (units == foundText_ && size == foundSize_ && column == foundColumn_) {
+      noMatch_ = false;
+      current_ = foundRow_;
+      return;
+    }
+    if (static_cast<unsigned>(column) >= fastCount_) [[unlikely]]
       return FindFirstGeneral(column, literal);
-    Found(column, row);
+    const detail::FastColumn& c = fast_.data()[column];
+    if (!c.keySlots || size > 4) [[unlikely]]
+      return FindFirstGeneral(column, literal);
+    uint64_t word = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+      const char16_t u = units[i];
+      if (u >= 0x80) [[unlikely]]
+        return FindFirstGeneral(column, literal);
+      // ASCII case folding: A-Z to a-z.
+      word |= static_cast<uint64_t>(u + (static_cast<unsigned>(u - u'A') < 26u ? 32 : 0)) << (16 * i);
+    }
+    const detail::ShortKeySlot& slot = c.keySlots[((word ^ static_cast<uint64_t>(size)) * c.multiplier) >> c.shift];
+    if (slot.word != word || slot.length != static_cast<uint64_t>(size)) {
+      noMatch_ = true;
+      return;
+    }
+    Found(column, slot.row, c.text[slot.row]);
   }
   QString FieldText(int column) const;
   // FieldText without a copy: a view of the stored text, valid until the
@@ -135,42 +161,15 @@ class DataControl {
   [[noreturn, gnu::cold, gnu::noinline]] void FailColumn(int column) const;
   [[noreturn, gnu::cold, gnu::noinline]] void FailRead(int column) const;
 
-  static constexpr int kUnsettled = -2;
-  // The find of a literal of up to four ASCII units in a column with a
-  // direct table, which is every symbol and element number: the row, -1
-  // for none, or kUnsettled where FindFirstGeneral must decide (a closed
-  // view, no such column, a longer or non-ASCII literal).
-  int FindShort(int column, QStringView literal) const {
-    const char16_t* const units = literal.utf16();
-    const qsizetype size = literal.size();
-    if (units == foundText_ && size == foundSize_ && column == foundColumn_) return foundRow_;
-    if (static_cast<unsigned>(column) >= fastCount_) [[unlikely]]
-      return kUnsettled;
-    const detail::FastColumn& c = fast_.data()[column];
-    if (!c.keySlots || size > 4) return kUnsettled;
-    uint64_t word = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-      const char16_t u = units[i];
-      if (u >= 0x80) [[unlikely]]
-        return kUnsettled;
-      // ASCII case folding: A-Z to a-z.
-      word |= static_cast<uint64_t>(u + (static_cast<unsigned>(u - u'A') < 26u ? 32 : 0)) << (16 * i);
-    }
-    const detail::ShortKeySlot& slot =
-        c.keySlots[((word ^ static_cast<uint64_t>(size)) * c.multiplier) >> c.shift];
-    return slot.word == word && slot.length == static_cast<uint64_t>(size) ? slot.row : -1;
-  }
   void FindFirstGeneral(int column, QStringView literal);
-  void Found(int column, int row) {
-    noMatch_ = row < 0;
-    if (row >= 0) {
-      current_ = row;
-      foundColumn_ = column;
-      foundRow_ = row;
-      const QString& stored = fast_.data()[column].text[row];
-      foundText_ = QStringView(stored).utf16();
-      foundSize_ = stored.size();
-    }
+  // A match: `stored` is the text of `row` in `column`.
+  void Found(int column, int row, const QString& stored) {
+    noMatch_ = false;
+    current_ = row;
+    foundColumn_ = column;
+    foundRow_ = row;
+    foundText_ = QStringView(stored).utf16();
+    foundSize_ = stored.size();
   }
 
   struct View;
