@@ -53,12 +53,16 @@ bool IsNumberChar(char16_t c) { return ClassOf(c) & kNumber; }
               QStringLiteral("Overflow: the formula weight is beyond the range of a double"));
 }
 
-// Every sum and product of weights goes through here: an infinite result
-// means the true one left the range of a double.
-inline double Finite(double value) {
-  if (std::isinf(value)) [[unlikely]]
+// Every sum and product of weights goes through here: sum + factor x
+// weight, where an infinite product or sum means the true one left the
+// range of a double. Both are looked at (a finite sum of an infinite
+// product is infinite or NaN), with one branch.
+inline double AddProduct(double sum, double factor, double weight) {
+  const double product = factor * weight;
+  const double result = sum + product;
+  if (std::isinf(product) | std::isinf(result)) [[unlikely]]
     ThrowWeightOverflow();
-  return value;
+  return result;
 }
 
 // The state of one group while it is being read; see ParseGroup.
@@ -147,7 +151,7 @@ GroupResult ParseGroup(QStringView text, const ElementTable& table) {
     // End of a group: at the end of the text or at its ")". An inner group
     // hands its result to its parent as the item just read: (OH) in Ca(OH)2.
     if (!hasFirst() || first() == u')') {
-      const double weight = Finite(group->total + Finite(group->termSum * group->coefficient));
+      const double weight = AddProduct(group->total, group->termSum, group->coefficient);
       const int consumed = group->count;
       if (groups.Depth() == 1) return GroupResult{static_cast<int16_t>(consumed), weight};
       const qsizetype innerStart = group->start;
@@ -165,7 +169,7 @@ GroupResult ParseGroup(QStringView text, const ElementTable& table) {
       if (ClassOf(first()) & kSeparator) {
         ++pos;
         group->Count(1);
-        group->total = Finite(group->total + Finite(group->termSum * group->coefficient));
+        group->total = AddProduct(group->total, group->termSum, group->coefficient);
         group->termSum = 0;
         group->termStarted = false;
       }
@@ -203,7 +207,7 @@ GroupResult ParseGroup(QStringView text, const ElementTable& table) {
 
     // A subscript behind an element or an inner group: 2 in H2O, 2 in (OH)2.
     const double subscript = hasFirst() && IsNumberChar(first()) ? numberRun(*group) : 1;
-    group->termSum = Finite(group->termSum + Finite(itemWeight * subscript));
+    group->termSum = AddProduct(group->termSum, itemWeight, subscript);
   }
 }
 
