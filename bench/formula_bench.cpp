@@ -164,6 +164,18 @@ void BM_SymbolViewAndWeight(benchmark::State& state) {
 }
 BENCHMARK(BM_SymbolViewAndWeight);
 
+// The same as the calculation asks it, both lookups in one, within one
+// calculation's lookups.
+void BM_ElementAt(benchmark::State& state) {
+  pelorin::ElementLookups lookups(Table());
+  const QString rest = QStringLiteral("Cl3");
+  const std::size_t before = allocations;
+  for (auto _ : state) benchmark::DoNotOptimize(lookups.ElementAt(rest).weight);
+  CountAllocations(state, before);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ElementAt);
+
 void BM_LeadingNumber(benchmark::State& state) {
   const QString weight = QStringLiteral("58.933194");
   for (auto _ : state) benchmark::DoNotOptimize(pelorin::LeadingNumber(weight));
