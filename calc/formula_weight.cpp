@@ -60,7 +60,7 @@ bool IsNumberChar(char16_t c) { return ClassOf(c) & kNumber; }
 inline double AddProduct(double sum, double factor, double weight) {
   const double product = factor * weight;
   const double result = sum + product;
-  if (std::isinf(product) | std::isinf(result)) [[unlikely]]
+  if (static_cast<int>(std::isinf(product)) | static_cast<int>(std::isinf(result))) [[unlikely]]
     ThrowWeightOverflow();
   return result;
 }
