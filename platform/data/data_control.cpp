@@ -139,12 +139,12 @@ class FoldedIndex {
     if (keys.size() > 4096) return;
     int bits = 4;
     while ((size_t{1} << bits) < keys.size() * 8) ++bits;
-    uint64_t seed = 0x2545F4914F6CDD1Dull;
+    uint64_t candidate = 0x2545F4914F6CDD1Dull;
     std::vector<uint8_t> used;
     for (int b = bits; b <= bits + 4 && b <= 16; ++b) {
       for (int attempt = 0; attempt < 32; ++attempt) {
-        seed += 0x9E3779B97F4A7C15ull;
-        uint64_t m = seed;
+        candidate += 0x9E3779B97F4A7C15ull;
+        uint64_t m = candidate;
         m = (m ^ (m >> 30)) * 0xBF58476D1CE4E5B9ull;
         m = ((m ^ (m >> 27)) * 0x94D049BB133111EBull) | 1;
         const int shift = 64 - b;
