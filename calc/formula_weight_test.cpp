@@ -1,6 +1,7 @@
 #include "calc/formula_weight.h"
 
 #include "elements/element_table.h"
+#include "elements/testing/atoms_file.h"
 #include "platform/core/error.h"
 #include "platform/data/data_control.h"
 #include "platform/data/jet4_writer.h"
@@ -22,36 +23,25 @@ constexpr double H = 1.008, C = 12.011, N = 14.007, O = 15.999, Na = 22.98976928
 
 // A real Access file with the ordinary symbols that the cases use, read
 // through a real data-source control, as the calculator reads chemical.mdb.
-class Atoms {
+jet4::Table OrdinaryAtoms() {
+  using namespace jet4;
+  Table atoms{QStringLiteral("ATOMS"),
+              {{QStringLiteral("ID"), ColumnType::Long},
+               {QStringLiteral("SYMBOL"), ColumnType::Text, 3},
+               {QStringLiteral("WEIGHT"), ColumnType::Double}},
+              {}};
+  const std::pair<const char*, double> rows[] = {
+      {"H", H},   {"C", C},   {"N", N},   {"O", O},   {"Na", Na}, {"P", P},
+      {"S", S},   {"Cl", Cl}, {"Ca", Ca}, {"Co", Co}, {"Cu", Cu}};
+  int32_t id = 1;
+  for (const auto& [symbol, weight] : rows)
+    atoms.rows.push_back({id++, QString::fromLatin1(symbol), weight});
+  return atoms;
+}
+
+class Atoms : public fixtures::AtomsFile {
  public:
-  Atoms() {
-    using namespace jet4;
-    Table atoms{QStringLiteral("ATOMS"),
-                {{QStringLiteral("ID"), ColumnType::Long},
-                 {QStringLiteral("SYMBOL"), ColumnType::Text, 3},
-                 {QStringLiteral("WEIGHT"), ColumnType::Double}},
-                {}};
-    const std::pair<const char*, double> rows[] = {
-        {"H", H},   {"C", C},   {"N", N},   {"O", O},   {"Na", Na}, {"P", P},
-        {"S", S},   {"Cl", Cl}, {"Ca", Ca}, {"Co", Co}, {"Cu", Cu}};
-    int32_t id = 1;
-    for (const auto& [symbol, weight] : rows)
-      atoms.rows.push_back({id++, QString::fromLatin1(symbol), weight});
-    path_ = dir_.filePath(QStringLiteral("atoms.mdb"));
-    WriteDatabase(path_, {atoms});
-    view_.DatabaseName = path_;
-    view_.RecordSource = QStringLiteral("ATOMS");
-    view_.Refresh();
-  }
-
-  const ElementTable& table() const { return table_; }
-  DataControl& view() { return view_; }
-
- private:
-  QTemporaryDir dir_;
-  QString path_;
-  DataControl view_;
-  ElementTable table_{[this]() -> DataControl& { return view_; }};
+  Atoms() : AtomsFile(OrdinaryAtoms()) {}
 };
 
 class FormulaWeightTest : public ::testing::Test {

@@ -1,5 +1,7 @@
 #include "elements/element_table.h"
 
+#include "elements/testing/atoms_file.h"
+
 #include "platform/core/error.h"
 #include "platform/data/data_control.h"
 #include "platform/data/jet4_writer.h"
@@ -22,25 +24,7 @@ using jet4::ColumnType;
 using jet4::Table;
 using jet4::Value;
 
-// A real Access file holding one ATOMS table, opened through a real
-// data-source control.
-class Atoms {
- public:
-  explicit Atoms(Table atoms) {
-    const QString path = dir_.filePath(QStringLiteral("atoms.mdb"));
-    jet4::WriteDatabase(path, {atoms});
-    view_.DatabaseName = path;
-    view_.RecordSource = QStringLiteral("ATOMS");
-    view_.Refresh();
-  }
-  const ElementTable& table() const { return table_; }
-  DataControl& view() { return view_; }
-
- private:
-  QTemporaryDir dir_;
-  DataControl view_;
-  ElementTable table_{[this]() -> DataControl& { return view_; }};
-};
+using Atoms = fixtures::AtomsFile;
 
 Value T(const char16_t* text) { return QString::fromUtf16(text); }
 
