@@ -6,9 +6,7 @@
 #include "platform/data/jet4_writer.h"
 
 #include "platform/core/error.h"
-
-#include <glib.h>
-#include <mdbtools.h>
+#include "platform/data/mdb_handles.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,14 +23,8 @@
 namespace pelorin::jet4 {
 namespace {
 
-struct HandleCloser {
-  void operator()(MdbHandle* m) const { mdb_close(m); }
-};
-struct TableFreer {
-  void operator()(MdbTableDef* t) const { mdb_free_tabledef(t); }
-};
-using HandlePtr = std::unique_ptr<MdbHandle, HandleCloser>;
-using TablePtr = std::unique_ptr<MdbTableDef, TableFreer>;
+using mdb::HandlePtr;
+using mdb::TablePtr;
 
 // A field as libmdb gives it: nullopt for NULL, else its text, or for Double
 // and Single columns the exact stored number.

@@ -1,11 +1,7 @@
 #include "platform/data/mdb_reader.h"
 
 #include "platform/core/error.h"
-
-// mdbtools.h opens extern "C" before it includes <glib.h>, which C++ rejects
-// (glib's headers hold templates); glib first makes that inner include a no-op.
-#include <glib.h>
-#include <mdbtools.h>
+#include "platform/data/mdb_handles.h"
 
 #include <algorithm>
 #include <array>
@@ -78,18 +74,6 @@ class QuietEngine {
   char* text_ = nullptr;
   size_t length_ = 0;
 };
-
-// ---------------------------------------------------------------------------
-// RAII for libmdb's handles.
-
-struct HandleCloser {
-  void operator()(MdbHandle* m) const { mdb_close(m); }
-};
-struct TableFreer {
-  void operator()(MdbTableDef* t) const { mdb_free_tabledef(t); }
-};
-using HandlePtr = std::unique_ptr<MdbHandle, HandleCloser>;
-using TablePtr = std::unique_ptr<MdbTableDef, TableFreer>;
 
 // ---------------------------------------------------------------------------
 // Shapes of file that libmdb 1.0.0 cannot handle, checked before it sees them.
