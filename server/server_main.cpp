@@ -3,7 +3,6 @@
 #include "server/chemical_substance.h"
 #include "ui/frm_chemical.h"
 
-#include <QCoreApplication>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -16,6 +15,9 @@ ChemicalServer::ChemicalServer(const QStringList& arguments) : host_(Describe(),
     userHasLeft_ = true;
     ReleaseWhenUserHasLeft();
   };
+  recheck_.setSingleShot(true);
+  recheck_.setInterval(1000);
+  QObject::connect(&recheck_, &QTimer::timeout, [this] { ReleaseWhenUserHasLeft(); });
 }
 
 automation::ServerDescription ChemicalServer::Describe() {
@@ -50,7 +52,7 @@ void ChemicalServer::ReleaseWhenUserHasLeft() {
   if (!userHasLeft_ || !gSubstance) return;
   if (host_.ClientObjects() > 0) {
     // Look again after the clients' objects are gone.
-    QTimer::singleShot(1000, [this] { ReleaseWhenUserHasLeft(); });
+    recheck_.start();
     return;
   }
   gSubstance.reset();

@@ -4,6 +4,8 @@
 #include "platform/automation/server_host.h"
 #include "ui/window_slot.h"
 
+#include <QTimer>
+
 #include <memory>
 
 namespace pelorin {
@@ -33,6 +35,7 @@ class ChemicalServer {
   // The user closed the window by its frame: once no client holds an object,
   // the server's own object is released as the exit command would.
   bool userHasLeft_ = false;
+  QTimer recheck_;
 };
 
 }  // namespace pelorin
