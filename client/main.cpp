@@ -2,9 +2,15 @@
 // input box it asks a new Pelorin.ChemicalSubstance for the weight.
 #include "client/form1.h"
 
+#include "platform/forms/display.h"
+
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+  if (!pelorin::forms::HasDisplay()) {
+    pelorin::forms::ReportNoDisplay(argv[0]);
+    return 1;
+  }
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("Tovrin"));
   QCoreApplication::setApplicationVersion(QStringLiteral("1.00"));

@@ -4,9 +4,15 @@
 // hidden.
 #include "server/server_main.h"
 
+#include "platform/forms/display.h"
+
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+  if (!pelorin::forms::HasDisplay()) {
+    pelorin::forms::ReportNoDisplay(argv[0]);
+    return 1;
+  }
   QApplication app(argc, argv);
   // The window's close by its frame only unloads it; the host decides when
   // the process ends (no window loaded and no object alive).
