@@ -274,7 +274,7 @@ TEST_F(SettingsTest, AProcessKilledWhileSavingLeavesAWholeStore) {
 
   const QRegularExpression shape(QStringLiteral("^/(initial|child)/(\\d+)/(x*)/end$"));
   std::mt19937 random(20240601);
-  std::uniform_int_distribution<int> delayMs(2, 40);
+  std::uniform_int_distribution<int> delayMs(0, 30);
   QSet<QString> seen;
   for (int round = 0; round < 50; ++round) {
     char program[] = SAVE_LOOP_PATH;
@@ -283,6 +283,12 @@ TEST_F(SettingsTest, AProcessKilledWhileSavingLeavesAWholeStore) {
     char* argv[] = {program, app, prefix, nullptr};
     pid_t child = 0;
     ASSERT_EQ(posix_spawn(&child, program, nullptr, nullptr, argv, env.data()), 0);
+    // Kill it among its saves: once the child has written its first value
+    // (its start takes a while, longer under the sanitizers), at a random
+    // moment after that.
+    const QString before = GetSetting(kApp, kSection, kKey);
+    for (int wait = 0; wait < 2000 && GetSetting(kApp, kSection, kKey) == before; ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
     ASSERT_EQ(::kill(child, SIGKILL), 0);
     int status = 0;
