@@ -246,11 +246,6 @@ double ElementTable::AtomicWeightBySymbol(QStringView symbol) const {
   return WeightBySymbolIn(OpenView(), symbol);
 }
 
-QStringView ElementLookups::FindElementSymbolView(QStringView text) {
-  DataControl* view = nullptr;
-  return table_.FindSymbolView(text, [this]() -> DataControl& { return View(); }, view);
-}
-
 ElementLookups::Element ElementLookups::ElementAtGeneral(QStringView text) {
   DataControl* view = nullptr;
   const QStringView symbol = table_.FindSymbolView(text, [this]() -> DataControl& { return View(); }, view);
@@ -259,10 +254,6 @@ ElementLookups::Element ElementLookups::ElementAtGeneral(QStringView text) {
   // runs in between that could refresh the view, and the control knows
   // its own text when it sees it again.
   return {symbol.size(), table_.WeightBySymbolIn(View(), symbol)};
-}
-
-double ElementLookups::AtomicWeightBySymbol(QStringView symbol) {
-  return table_.WeightBySymbolIn(View(), symbol);
 }
 
 inline double ElementTable::WeightBySymbolIn(DataControl& view, QStringView symbol) const {

@@ -102,8 +102,6 @@ class ElementTable {
 class ElementLookups {
  public:
   explicit ElementLookups(const ElementTable& table) : table_(table) {}
-  QStringView FindElementSymbolView(QStringView text);
-  double AtomicWeightBySymbol(QStringView symbol);
 
   // What the calculation asks about each element: FindElementSymbolView of
   // `text` and, when that found a symbol, AtomicWeightBySymbol of it, with
