@@ -207,20 +207,25 @@ TEST_F(SettingsTest, AFailedSaveNamesTheFileAndTheReason) {
   EXPECT_EQ(GetSetting(kApp, kSection, kKey, QStringLiteral("default")), QStringLiteral("default"));
 }
 
-TEST_F(SettingsTest, AnUnreadableStoreReadsAsNothingStoredAndIsNotOverwritten) {
-  if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
-  SaveSetting(kApp, kSection, QStringLiteral("Other"), QStringLiteral("keep"));
-  ASSERT_TRUE(QFile::setPermissions(storePath(), QFileDevice::WriteOwner));
-  EXPECT_EQ(GetSetting(kApp, kSection, QStringLiteral("Other"), QStringLiteral("d")), QStringLiteral("d"));
+// A save into the store fails with the Settings error that names the store.
+void ExpectSaveFailsNamingTheStore() {
   try {
     SaveSetting(kApp, kSection, kKey, QStringLiteral("x"));
     FAIL() << "no error";
   } catch (const Error& e) {
     EXPECT_EQ(e.code(), ErrorCode::Settings);
-    EXPECT_TRUE(e.message().startsWith(QStringLiteral("Cannot save the setting to ") + storePath() +
-                                       QStringLiteral(": ")))
+    EXPECT_TRUE(e.message().startsWith(QStringLiteral("Cannot save the setting to ") +
+                                       SettingsFilePath(kApp) + QStringLiteral(": ")))
         << e.what();
   }
+}
+
+TEST_F(SettingsTest, AnUnreadableStoreReadsAsNothingStoredAndIsNotOverwritten) {
+  if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
+  SaveSetting(kApp, kSection, QStringLiteral("Other"), QStringLiteral("keep"));
+  ASSERT_TRUE(QFile::setPermissions(storePath(), QFileDevice::WriteOwner));
+  EXPECT_EQ(GetSetting(kApp, kSection, QStringLiteral("Other"), QStringLiteral("d")), QStringLiteral("d"));
+  ExpectSaveFailsNamingTheStore();
   ASSERT_TRUE(QFile::setPermissions(storePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
   EXPECT_EQ(GetSetting(kApp, kSection, QStringLiteral("Other")), QStringLiteral("keep"));
 }
@@ -228,15 +233,7 @@ TEST_F(SettingsTest, AnUnreadableStoreReadsAsNothingStoredAndIsNotOverwritten) {
 TEST_F(SettingsTest, AFolderInPlaceOfTheStoreReadsAsNothingStoredAndFailsToSave) {
   ASSERT_TRUE(QDir().mkpath(storePath()));
   EXPECT_EQ(GetSetting(kApp, kSection, kKey, QStringLiteral("d")), QStringLiteral("d"));
-  try {
-    SaveSetting(kApp, kSection, kKey, QStringLiteral("x"));
-    FAIL() << "no error";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.code(), ErrorCode::Settings);
-    EXPECT_TRUE(e.message().startsWith(QStringLiteral("Cannot save the setting to ") + storePath() +
-                                       QStringLiteral(": ")))
-        << e.what();
-  }
+  ExpectSaveFailsNamingTheStore();
   EXPECT_TRUE(QFileInfo(storePath()).isDir());
 }
 
