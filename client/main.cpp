@@ -3,6 +3,7 @@
 #include "client/form1.h"
 
 #include "platform/forms/display.h"
+#include "platform/translation/toolkit_translation.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   QApplication app(argc, argv);
+  pelorin::translation::InstallToolkitTranslation();
   QCoreApplication::setApplicationName(QStringLiteral("Tovrin"));
   QCoreApplication::setApplicationVersion(QStringLiteral("1.00"));
   pelorin::Form1 form;

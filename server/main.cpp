@@ -5,6 +5,7 @@
 #include "server/server_main.h"
 
 #include "platform/forms/display.h"
+#include "platform/translation/toolkit_translation.h"
 
 #include <QApplication>
 
@@ -14,6 +15,7 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   QApplication app(argc, argv);
+  pelorin::translation::InstallToolkitTranslation();
   // The window's close by its frame only unloads it; the host decides when
   // the process ends (no window loaded and no object alive).
   app.setQuitOnLastWindowClosed(false);
