@@ -8,6 +8,7 @@
 #include "platform/forms/twips.h"
 #include "ui/data_navigator.h"
 #include "ui/menu_separator.h"
+#include "ui/window_fonts.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -38,46 +39,26 @@ const QRect kLabel3(240, 2520, 6300, 1215);
 const QString kLabel1Caption = QStringLiteral("Chemical Formula:");
 const QString kLabel2Caption = QStringLiteral("Molecular Weight:");
 
-// The controls' places are fixed in twips, but the desktop's font is the
-// user's: shrink the client area's font, half a point at a time, until both
-// label captions fit their labels, so that neither is cut off.
-//
 // Every creation of an object loads the window afresh, and measuring the
-// captions over and over is a good part of a load; the answer depends only
-// on the starting font and the screen's density (the captions and places
-// are fixed), so it is worked out once for each such pair. Set on the
-// client before its controls exist, the font is taken by them as they are
-// made rather than laid out again by each of them afterwards.
-void FitClientFont(QWidget* client) {
-  struct Fitted {
-    bool shrunk = false;
-    qreal pointSize = 0;
-  };
-  static QHash<QString, Fitted> fitted;
-
-  QFont font = client->font();
+// captions over and over is a good part of a load; the fonts depend only on
+// the desktop's font and the screen's density (the captions and places are
+// fixed), so they are chosen once for each such pair. The text boxes' font
+// is set on the client before its controls exist, so that they take it as
+// they are made rather than being laid out again each; the labels get the
+// captions' font as they are made. Answers the captions' font.
+QFont ApplyWindowFonts(QWidget* client) {
+  static QHash<QString, WindowFonts> chosen;
+  const QFont desktop = client->font();
   const qreal dpi = forms::LogicalDpi(client);
-  const QString key = font.key() + QLatin1Char('@') + QString::number(dpi);
-  auto found = fitted.constFind(key);
-  if (found == fitted.constEnd()) {
-    const std::pair<QString, int> captions[] = {
-        {kLabel1Caption, forms::TwipsToPixels(kLabel1.width(), dpi)},
-        {kLabel2Caption, forms::TwipsToPixels(kLabel2.width(), dpi)}};
-    auto fits = [&] {
-      const QFontMetrics metrics(font);
-      for (const auto& [text, width] : captions)
-        if (metrics.horizontalAdvance(text) > width) return false;
-      return true;
-    };
-    Fitted result;
-    while (!fits() && font.pointSizeF() > 6) {
-      font.setPointSizeF(font.pointSizeF() - 0.5);
-      result = {true, font.pointSizeF()};
-    }
-    found = fitted.insert(key, result);
+  const QString key = desktop.key() + QLatin1Char('@') + QString::number(dpi);
+  auto found = chosen.constFind(key);
+  if (found == chosen.constEnd()) {
+    const CaptionPlace captions[] = {{kLabel1Caption, kLabel1.width()},
+                                     {kLabel2Caption, kLabel2.width()}};
+    found = chosen.insert(key, ChooseWindowFonts(desktop, dpi, captions, kText2.height()));
   }
-  if (found->shrunk) font.setPointSizeF(found->pointSize);
-  client->setFont(font);
+  client->setFont(found->boxes);
+  return found->captions;
 }
 
 // The window's icon, decoded once for the process: every creation of an
@@ -98,7 +79,6 @@ const QIcon& WindowIcon() {
 QLabel* MakeLabel(QWidget* client, const char* name, const QString& text, const QRect& twips) {
   auto* label = new QLabel(text, client);
   label->setObjectName(QString::fromLatin1(name));
-  label->setAccessibleName(QString::fromLatin1(name));
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setTextFormat(Qt::PlainText);
   forms::PlaceControl(label, twips);
@@ -108,9 +88,21 @@ QLabel* MakeLabel(QWidget* client, const char* name, const QString& text, const 
 QLineEdit* MakeTextBox(QWidget* client, const char* name, const QRect& twips) {
   auto* box = new QLineEdit(client);
   box->setObjectName(QString::fromLatin1(name));
-  box->setAccessibleName(QString::fromLatin1(name));
+  // No accessible name of its own: assistive technology names a text box
+  // after the label whose buddy it is, so it hears the caption.
   forms::PlaceControl(box, twips);
   return box;
+}
+
+QMenu* MakeMenu(QMenuBar* bar, const char* name, const QString& caption) {
+  QMenu* menu = bar->addMenu(caption);
+  menu->setObjectName(QString::fromLatin1(name));
+  menu->menuAction()->setObjectName(QString::fromLatin1(name));
+  // The menu bar's entry is heard by its caption already; the open menu has
+  // no title of its own to be heard by. The icon text is the caption without
+  // the ampersand that marks its access key ("ﾌｧｲﾙ(&F)": "ﾌｧｲﾙ(F)").
+  menu->setAccessibleName(menu->menuAction()->iconText());
+  return menu;
 }
 
 QAction* MakeAction(QMenu* menu, const char* name, const QString& caption) {
@@ -143,8 +135,10 @@ FrmChemical::FrmChemical(QWidget* parent)
       table_([this]() -> DataControl& { return elementView(); }),
       commonDialog_(std::make_unique<pelorin::CommonDialog>(this)) {
   setObjectName(QStringLiteral("frmChemical"));
-  setAccessibleName(QStringLiteral("frmChemical"));
+  // Assistive technology names the window after its title; a minimized
+  // window after its icon text, which is the title too.
   setWindowTitle(QStringLiteral("Velmora"));
+  setWindowIconText(windowTitle());
   setWindowIcon(WindowIcon());
   commonDialog_->setObjectName(QStringLiteral("CommonDialog"));
 
@@ -152,11 +146,13 @@ FrmChemical::FrmChemical(QWidget* parent)
   client->setObjectName(QStringLiteral("clientArea"));
   setCentralWidget(client);
 
-  FitClientFont(client);
+  const QFont captionFont = ApplyWindowFonts(client);
   // Labels first, so that the text boxes, which overlap their right ends by
   // a pixel, lie above them.
   label1_ = MakeLabel(client, "Label1", kLabel1Caption, kLabel1);
   label2_ = MakeLabel(client, "Label2", kLabel2Caption, kLabel2);
+  label1_->setFont(captionFont);
+  label2_->setFont(captionFont);
   text1_ = MakeTextBox(client, "Text1", kText1);
   text2_ = MakeTextBox(client, "Text2", kText2);
   label1_->setBuddy(text1_);
@@ -186,16 +182,12 @@ FrmChemical::~FrmChemical() = default;
 DataControl& FrmChemical::elementView() const { return dbChemical_->control(); }
 
 void FrmChemical::BuildMenus() {
-  QMenu* file = menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
-  file->setObjectName(QStringLiteral("mnuFile"));
-  file->menuAction()->setObjectName(QStringLiteral("mnuFile"));
+  QMenu* file = MakeMenu(menuBar(), "mnuFile", QStringLiteral("ﾌｧｲﾙ(&F)"));
   MakeSeparator(file, "mnuFile1", true);
   QAction* exit = MakeAction(file, "mnuFileExitItem", QStringLiteral("Velmoraの終了(&X)"));
   connect(exit, &QAction::triggered, this, &FrmChemical::exitChosen);
 
-  QMenu* help = menuBar()->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
-  help->setObjectName(QStringLiteral("mnuHelp"));
-  help->menuAction()->setObjectName(QStringLiteral("mnuHelp"));
+  QMenu* help = MakeMenu(menuBar(), "mnuHelp", QStringLiteral("ﾍﾙﾌﾟ(&H)"));
   QAction* contents = MakeAction(help, "mnuHelpIndexItem", QStringLiteral("目次(&C)"));
   contents->setShortcut(QKeySequence(Qt::Key_F1));
   // Added to the window as well, so F1 reaches it from any control while the

@@ -6,10 +6,13 @@
 #include "platform/dialogs/common_dialog.h"
 #include "platform/forms/twips.h"
 #include "ui/data_navigator.h"
+#include "ui/window_fonts.h"
 #include "ui/window_slot.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -140,7 +143,6 @@ class FrmChemicalTest : public QObject {
     QVERIFY(control);
     QCOMPARE(control->parentWidget(), window.centralWidget());
     QCOMPARE(control->geometry(), forms::TwipsToPixels(twips, 96.0));
-    QCOMPARE(control->accessibleName().isEmpty(), false);
     if (auto* label = qobject_cast<QLabel*>(control)) {
       QCOMPARE(label->text(), text);
       QVERIFY(label->fontMetrics().horizontalAdvance(text) <= label->width());  // not cut off
@@ -155,19 +157,32 @@ class FrmChemicalTest : public QObject {
     }
   }
 
-  // The shrunk font is worked out once for each starting font; every later
-  // window must still get the font it would have got alone, fitted just far
-  // enough, and a change of the application's font must be fitted afresh.
-  void captionsFitWithTheLargestFontThatFits_data() {
+  // The fonts are worked out once for each starting font; every later window
+  // must still get the fonts it would have got alone, and a change of the
+  // application's font must be fitted afresh. The captions get the largest
+  // font that fits their labels; the text boxes never a font smaller than
+  // the application's, and one whose digits read clearly whenever a size
+  // that fits the box has them so; both are of one family.
+  void windowFontsFitCaptionsAndKeepTheBoxesReadable_data() {
+    QTest::addColumn<QString>("family");
     QTest::addColumn<qreal>("pointSize");
-    QTest::newRow("small enough already") << 7.0;
-    QTest::newRow("needs shrinking") << 24.0;
-    QTest::newRow("the default") << 0.0;
+    QTest::newRow("small enough already") << QString() << 7.0;
+    QTest::newRow("needs shrinking") << QString() << 24.0;
+    QTest::newRow("the default") << QString() << 0.0;
+    // A Japanese face whose Latin letters have one width, O and 0 one oval,
+    // and whose point hinting puts a pixel below the baseline at 8.5 points:
+    // its proportional twin serves.
+    QTest::newRow("IPAGothic at 8.5 points") << "IPAGothic" << 8.5;
   }
-  void captionsFitWithTheLargestFontThatFits() {
+  void windowFontsFitCaptionsAndKeepTheBoxesReadable() {
+    QFETCH(QString, family);
     QFETCH(qreal, pointSize);
     const QFont original = QApplication::font();
     QFont start = original;
+    if (!family.isEmpty()) {
+      if (!QFontDatabase::hasFamily(family)) QSKIP("the face is not installed");
+      start.setFamily(family);
+    }
     if (pointSize > 0) start.setPointSizeF(pointSize);
     QApplication::setFont(start);
     const QFont expected = QApplication::font();
@@ -188,11 +203,38 @@ class FrmChemicalTest : public QObject {
       } else {
         QCOMPARE(font.pointSizeF(), expected.pointSizeF());
       }
-      QCOMPARE(window.Text1()->font(), font);
-      fonts << font;
+      const QFont box = window.Text2()->font();
+      QCOMPARE(window.Text1()->font(), box);
+      QCOMPARE(QFontInfo(box).family(), QFontInfo(font).family());
+      QVERIFY2(box.pointSizeF() >= expected.pointSizeF(), "the result's font is smaller than the desktop's");
+      if (QFontMetrics(expected).height() + 6 <= window.Text2()->height())
+        QVERIFY2(DigitsReadClearly(box), qPrintable(box.toString()));
+      if (!family.isEmpty()) QVERIFY2(QFontInfo(box).family() != QFontInfo(start).family(), "kept IPAGothic");
+      fonts << font << box;
     }
     QApplication::setFont(original);
-    QCOMPARE(fonts.at(1), fonts.at(0));
+    QCOMPARE(fonts.mid(2), fonts.mid(0, 2));
+  }
+
+  // The measure of the test above, on its own, with the faces set-up installs.
+  void digitsAreMeasuredAsDrawn_data() {
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<qreal>("pointSize");
+    QTest::addColumn<bool>("clear");
+    QTest::newRow("IPAGothic 8.5: point below the baseline, O as 0") << "IPAGothic" << 8.5 << false;
+    QTest::newRow("IPAGothic 9: O as 0") << "IPAGothic" << 9.0 << false;
+    QTest::newRow("IPAPGothic 8.5") << "IPAPGothic" << 8.5 << true;
+    QTest::newRow("IPAPGothic 9") << "IPAPGothic" << 9.0 << true;
+    QTest::newRow("DejaVu Sans 9") << "DejaVu Sans" << 9.0 << true;
+  }
+  void digitsAreMeasuredAsDrawn() {
+    QFETCH(QString, family);
+    QFETCH(qreal, pointSize);
+    QFETCH(bool, clear);
+    QFont font(family);
+    font.setPointSizeF(pointSize);
+    if (!QFontDatabase::hasFamily(family)) QSKIP("the face is not installed");
+    QCOMPARE(DigitsReadClearly(font), clear);
   }
 
   void tabGoesFromText1ToText2AndBack() {
@@ -283,6 +325,68 @@ class FrmChemicalTest : public QObject {
     QTest::mouseClick(file, Qt::LeftButton, {}, separator.center());
     QCOMPARE(exits, 0);
     file->hide();
+  }
+
+  // --- what assistive technology hears ----------------------------------------
+
+  void assistiveTechnologyHearsCaptionsNotControlNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("heard");
+    QTest::addColumn<int>("role");
+    QTest::newRow("the window by its title") << "frmChemical" << "Velmora" << int(QAccessible::Window);
+    QTest::newRow("Text1 by its label") << "Text1" << "Chemical Formula:" << int(QAccessible::EditableText);
+    QTest::newRow("Text2 by its label") << "Text2" << "Molecular Weight:" << int(QAccessible::EditableText);
+    QTest::newRow("Label1 by its caption") << "Label1" << "Chemical Formula:" << int(QAccessible::StaticText);
+    QTest::newRow("Label2 by its caption") << "Label2" << "Molecular Weight:" << int(QAccessible::StaticText);
+    QTest::newRow("the file menu") << "mnuFile" << "ﾌｧｲﾙ(F)" << int(QAccessible::PopupMenu);
+    QTest::newRow("the help menu") << "mnuHelp" << "ﾍﾙﾌﾟ(H)" << int(QAccessible::PopupMenu);
+  }
+  void assistiveTechnologyHearsCaptionsNotControlNames() {
+    QFETCH(QString, name);
+    QFETCH(QString, heard);
+    QFETCH(int, role);
+    FrmChemical window;
+    QWidget* widget = window.objectName() == name ? &window : window.findChild<QWidget*>(name);
+    QVERIFY2(widget, qPrintable(name));
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(face);
+    QCOMPARE(face->text(QAccessible::Name), heard);
+    QCOMPARE(int(face->role()), role);
+  }
+
+  // The window starts minimized, and a minimized window is named anew.
+  void theMinimizedWindowIsHeardByItsTitle() {
+    WindowSlot slot;
+    slot.Show();
+    QVERIFY(slot.Window().windowState() & Qt::WindowMinimized);
+    QCOMPARE(QAccessible::queryAccessibleInterface(&slot.Window())->text(QAccessible::Name),
+             QStringLiteral("Velmora"));
+  }
+
+  // Each entry as assistive technology lists it: its role, and its caption
+  // without the ampersand; a separator is a separator, never a nameless item.
+  void menuEntriesAreHeardByTheirCaptions() {
+    FrmChemical window;
+    auto entries = [](QAccessibleInterface* face) {
+      QStringList list;
+      for (int i = 0; i < face->childCount(); ++i) {
+        QAccessibleInterface* child = face->child(i);
+        list << (child->role() == QAccessible::Separator ? QStringLiteral("-")
+                 : child->role() == QAccessible::MenuItem ? child->text(QAccessible::Name)
+                                                           : QStringLiteral("role %1").arg(child->role()));
+      }
+      return list;
+    };
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(window.menuBar());
+    QCOMPARE(bar->childCount(), 2);
+    QCOMPARE(bar->child(0)->text(QAccessible::Name), QStringLiteral("ﾌｧｲﾙ(F)"));
+    QCOMPARE(bar->child(1)->text(QAccessible::Name), QStringLiteral("ﾍﾙﾌﾟ(H)"));
+    auto* file = window.findChild<QMenu*>(QStringLiteral("mnuFile"));
+    auto* help = window.findChild<QMenu*>(QStringLiteral("mnuHelp"));
+    QCOMPARE(entries(QAccessible::queryAccessibleInterface(file)),
+             (QStringList{"-", "Velmoraの終了(X)"}));
+    QCOMPARE(entries(QAccessible::queryAccessibleInterface(help)),
+             (QStringList{"目次(C)", "-", "ﾊﾞｰｼﾞｮﾝ情報(A)..."}));
   }
 
   // --- commands --------------------------------------------------------------

@@ -38,6 +38,10 @@ class SeparatorLine : public QWidget {
 
 MenuSeparatorAction::MenuSeparatorAction(QMenu* menu) : QWidgetAction(menu) {
   setEnabled(false);
+  // A separator to the menu and to assistive technology alike, which lists
+  // it as a separator rather than as an entry with no name. The menu still
+  // sizes it by its widget and leaves the drawing to it.
+  setSeparator(true);
 }
 
 QWidget* MenuSeparatorAction::createWidget(QWidget* parent) { return new SeparatorLine(parent); }

@@ -10,7 +10,8 @@ namespace pelorin {
 // the top of a menu gets a rect of two pixels under the menu's own frame,
 // so it cannot be seen; this one is a widget of its own, with room above
 // and below its line, drawn by the style as the other separators are. It is
-// disabled, so it cannot be chosen, and it triggers nothing.
+// a separator action, disabled, so it cannot be chosen, triggers nothing, and
+// is listed as a separator to assistive technology.
 class MenuSeparatorAction : public QWidgetAction {
   Q_OBJECT
 

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+#include <span>
+
+namespace pelorin {
+
+// A label's caption and the width, in twips, that the window gives the label.
+struct CaptionPlace {
+  QString text;
+  int widthTwips;
+};
+
+// The two fonts of the calculator window. The places of its controls are
+// fixed in twips while the desktop's font is the user's, so captions and
+// text boxes are served apart, in one family:
+// - the family is the desktop's, unless its digits do not read clearly (see
+//   DigitsReadClearly) at any size the boxes can hold; then the installed
+//   family closest to it by name that covers the same writing systems and
+//   does read clearly (a Japanese desktop font whose Latin letters are of
+//   one width, such as IPAGothic, has a proportional twin, IPAPGothic);
+// - text boxes: the desktop's size, never smaller, since the formula and its
+//   weight are what the user reads; larger, up to two points, as long as a
+//   line fits the box, where the digits read clearly only at a larger size;
+// - captions: the desktop's size, shrunk half a point at a time until every
+//   caption fits its label (no caption holds a digit or a point).
+// Both are wholly resolved: a control given one keeps it.
+struct WindowFonts {
+  QFont captions;
+  QFont boxes;
+};
+
+WindowFonts ChooseWindowFonts(const QFont& desktop, qreal dpi, std::span<const CaptionPlace> captions,
+                              int boxHeightTwips);
+
+// Whether `font`, as drawn on the screen, keeps apart what a weight and a
+// formula must not confuse:
+// - "." from ",": no ink of the point reaches below the baseline, where a
+//   comma's tail goes. At some sizes hinting puts the lower edge of the
+//   point of IPAGothic a pixel below the baseline, and "267.469194" reads as
+//   "267,469194";
+// - the letter O from the digit 0: their outlines differ in size. In a face
+//   whose Latin letters all have one width they are one oval, and "H2O"
+//   reads as "H20".
+bool DigitsReadClearly(const QFont& font);
+
+}  // namespace pelorin
