@@ -1,5 +1,6 @@
 #include "client/form1.h"
 
+#include "client/error_report.h"
 #include "platform/core/error.h"
 #include "platform/core/number_text.h"
 #include "platform/forms/twips.h"
@@ -62,7 +63,10 @@ void Form1::Text1Change() {
 }
 
 void Form1::ReportAndEnd(const std::exception& error) {
-  QMessageBox::critical(nullptr, QStringLiteral("Tovrin"), QString::fromUtf8(error.what()));
+  const ErrorReport report = ReportFor(error);
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("Tovrin"), report.sentence, QMessageBox::Ok);
+  box.setDetailedText(report.detail);
+  box.exec();
   QCoreApplication::exit(1);
 }
 

@@ -26,8 +26,9 @@ class Form1 : public QWidget {
   QLabel* Label1() const { return label1_; }
 
   // What happens to an error that leaves the change handler, as to any
-  // unhandled error of the program: by default a message box with the
-  // error's own text, then the end of the program with exit status 1.
+  // unhandled error of the program: by default a message box that says in
+  // Japanese what failed, with the error's own message as its detail, then
+  // the end of the program with exit status 1.
   std::function<void(const std::exception&)> UnhandledError;
 
  private:
