@@ -26,9 +26,10 @@ Form1::Form1(QWidget* parent)
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Form1"));
   text1_->setObjectName(QStringLiteral("Text1"));
-  text1_->setAccessibleName(QStringLiteral("Text1"));
+  // The box has no caption to be heard by; the label is heard by what it
+  // shows, the weight.
+  text1_->setAccessibleName(QStringLiteral("化学式"));
   label1_->setObjectName(QStringLiteral("Label1"));
-  label1_->setAccessibleName(QStringLiteral("Label1"));
   label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
   forms::PlaceControl(text1_, QRect(240, 240, 1215, 495));

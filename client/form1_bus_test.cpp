@@ -7,6 +7,7 @@
 #include "platform/forms/twips.h"
 #include "platform/settings/settings.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -98,6 +99,19 @@ TEST_F(Form1BusTest, StartsAsTheFormSaysAndSendsNothing) {
   EXPECT_EQ(form.Label1()->focusPolicy(), Qt::NoFocus);
   EXPECT_TRUE(form.windowState() == Qt::WindowNoState);
   EXPECT_EQ(gBus->OwnerPid(kIdentifier), 0) << "no server was started";
+}
+
+// Assistive technology hears the window's title, the box as the formula and
+// the label as the weight it shows, never the controls' names.
+TEST_F(Form1BusTest, IsHeardByWhatItShows) {
+  Form1 form;
+  auto heard = [](QObject* object) {
+    return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name);
+  };
+  EXPECT_EQ(heard(&form), QStringLiteral("Form1"));
+  EXPECT_EQ(heard(form.Text1()), QStringLiteral("化学式"));
+  form.Label1()->setText(QStringLiteral("18.015"));
+  EXPECT_EQ(heard(form.Label1()), QStringLiteral("18.015"));
 }
 
 TEST_F(Form1BusTest, EveryKeystrokeIsOneWholeObjectLife) {
