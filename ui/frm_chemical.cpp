@@ -43,13 +43,14 @@ const QString kLabel2Caption = QStringLiteral("Molecular Weight:");
 // captions over and over is a good part of a load; the fonts depend only on
 // the desktop's font and the screen's density (the captions and places are
 // fixed), so they are chosen once for each such pair. The text boxes' font
-// is set on the client before its controls exist, so that they take it as
-// they are made rather than being laid out again each; the labels get the
-// captions' font as they are made. Answers the captions' font.
-QFont ApplyWindowFonts(QWidget* client) {
+// is the window's: set before its controls exist, so that they take it as
+// they are made rather than being laid out again each, and taken by the
+// menus and the About box too, whose "Version 2.0" is read as well. The
+// labels get the captions' font as they are made. Answers the captions' font.
+QFont ApplyWindowFonts(QWidget* window) {
   static QHash<QString, WindowFonts> chosen;
-  const QFont desktop = client->font();
-  const qreal dpi = forms::LogicalDpi(client);
+  const QFont desktop = window->font();
+  const qreal dpi = forms::LogicalDpi(window);
   const QString key = desktop.key() + QLatin1Char('@') + QString::number(dpi);
   auto found = chosen.constFind(key);
   if (found == chosen.constEnd()) {
@@ -57,7 +58,7 @@ QFont ApplyWindowFonts(QWidget* client) {
                                      {kLabel2Caption, kLabel2.width()}};
     found = chosen.insert(key, ChooseWindowFonts(desktop, dpi, captions, kText2.height()));
   }
-  client->setFont(found->boxes);
+  window->setFont(found->boxes);
   return found->captions;
 }
 
@@ -102,6 +103,9 @@ QMenu* MakeMenu(QMenuBar* bar, const char* name, const QString& caption) {
   // no title of its own to be heard by. The icon text is the caption without
   // the ampersand that marks its access key ("ﾌｧｲﾙ(&F)": "ﾌｧｲﾙ(F)").
   menu->setAccessibleName(menu->menuAction()->iconText());
+  // A menu opens as a window of its own, which takes no font from the one
+  // it belongs to unless given it.
+  menu->setFont(bar->font());
   return menu;
 }
 
@@ -142,11 +146,11 @@ FrmChemical::FrmChemical(QWidget* parent)
   setWindowIcon(WindowIcon());
   commonDialog_->setObjectName(QStringLiteral("CommonDialog"));
 
+  const QFont captionFont = ApplyWindowFonts(this);
   auto* client = new QWidget(this);
   client->setObjectName(QStringLiteral("clientArea"));
   setCentralWidget(client);
 
-  const QFont captionFont = ApplyWindowFonts(client);
   // Labels first, so that the text boxes, which overlap their right ends by
   // a pixel, lie above them.
   label1_ = MakeLabel(client, "Label1", kLabel1Caption, kLabel1);
@@ -248,6 +252,7 @@ QString FrmChemical::ApplicationTitle() { return QStringLiteral("Pelorin"); }
 void FrmChemical::About() {
   QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), AboutText(), QMessageBox::Ok, this);
   box.setObjectName(QStringLiteral("AboutBox"));
+  box.setFont(font());  // a window of its own: "2.0" in the window's clear font
   box.setTextFormat(Qt::PlainText);
   box.exec();
 }

@@ -5,6 +5,7 @@
 // The optional last argument opens that menu, or the About box, in the picture.
 #include "platform/core/error.h"
 #include "platform/data/data_control.h"
+#include "platform/translation/toolkit_translation.h"
 #include "ui/frm_chemical.h"
 #include "ui/window_slot.h"
 
@@ -19,6 +20,7 @@
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  pelorin::translation::InstallToolkitTranslation();
   const QStringList args = app.arguments();
   if (args.size() < 2) {
     qCritical("usage: frm_chemical_snapshot out.png [formula] [file|help|about]");
