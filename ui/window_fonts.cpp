@@ -65,10 +65,9 @@ qsizetype EditDistance(const QString& a, const QString& b) {
   return row[b.size()];
 }
 
-// The desktop's family first, then every other installed family that can
-// write all it writes, the closest by name first.
-QStringList FamiliesToTry(const QFont& desktop) {
-  const QString own = QFontInfo(desktop).family();
+// The installed families other than `own` that can write all it writes,
+// the closest to it by name first.
+QStringList OtherFamilies(const QString& own) {
   const QList<QFontDatabase::WritingSystem> needed = QFontDatabase::writingSystems(own);
   std::vector<std::pair<qsizetype, QString>> others;
   for (const QString& family : QFontDatabase::families()) {
@@ -79,7 +78,7 @@ QStringList FamiliesToTry(const QFont& desktop) {
   }
   std::stable_sort(others.begin(), others.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  QStringList families{own};
+  QStringList families;
   for (const auto& other : others) families << other.second;
   return families;
 }
@@ -117,18 +116,21 @@ bool DigitsReadClearly(const QFont& font) {
 WindowFonts ChooseWindowFonts(const QFont& desktop, qreal dpi, std::span<const CaptionPlace> captions,
                               int boxHeightTwips) {
   const int lineRoom = forms::TwipsToPixels(boxHeightTwips, dpi) - kBoxChromePixels;
-  // No family reads clearly at a size the box holds: the desktop's own font,
-  // which is at least no smaller than the user asked for.
+  // The desktop's own font first; the other families are looked through
+  // only when it will not do.
   QFont family = desktop;
-  QFont boxes = desktop;
-  for (const QString& name : FamiliesToTry(desktop)) {
-    if (std::optional<QFont> clear = ClearBoxFont(InFamily(desktop, name), lineRoom)) {
-      family = InFamily(desktop, name);
-      boxes = *clear;
-      break;
+  std::optional<QFont> boxes = ClearBoxFont(desktop, lineRoom);
+  if (!boxes) {
+    for (const QString& name : OtherFamilies(QFontInfo(desktop).family())) {
+      if ((boxes = ClearBoxFont(InFamily(desktop, name), lineRoom))) {
+        family = InFamily(desktop, name);
+        break;
+      }
     }
   }
-  WindowFonts fonts{CaptionFont(family, dpi, captions), boxes};
+  // When no family reads clearly at a size the box holds: the desktop's own
+  // font, which is at least no smaller than the user asked for.
+  WindowFonts fonts{CaptionFont(family, dpi, captions), boxes.value_or(desktop)};
   // Every property counts as set, so that a control given one of them keeps
   // it rather than taking the differing size of the client it lies on.
   fonts.captions.setResolveMask(QFont::AllPropertiesResolved);
