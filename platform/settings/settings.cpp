@@ -6,17 +6,22 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <algorithm>
+#include <chrono>
+#include <thread>
+#include <utility>
 #include <optional>
 #include <set>
 #include <vector>
@@ -43,6 +48,8 @@ bool IsPlainName(const QString& name) {
 QString SettingKey(const QString& section, const QString& key) {
   return section + QLatin1Char('/') + key;
 }
+
+QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 [[noreturn]] void Fail(const QString& file, const QString& reason) {
   throw Error(ErrorCode::Settings,
@@ -198,15 +205,14 @@ bool SetPlainValue(PlainStore& store, const QString& section, const QString& key
 
 // ---- any other store: through QSettings on a scratch copy ----
 
-QString ReadThroughQSettings(const QByteArray& contents, const QString& section, const QString& key,
-                             const QString& defaultValue) {
+std::optional<QString> ReadThroughQSettings(const QByteArray& contents, const QString& section, const QString& key) {
   const ScratchCopy copy(contents);
-  if (!copy.isValid()) return defaultValue;
+  if (!copy.isValid()) return std::nullopt;
   QSettings store(copy.path(), QSettings::IniFormat);
   const QVariant value = store.value(SettingKey(section, key));
   // A damaged file may still yield some keys, but none of them can be
   // trusted to be what was saved.
-  if (store.status() != QSettings::NoError || !value.isValid()) return defaultValue;
+  if (store.status() != QSettings::NoError || !value.isValid()) return std::nullopt;
   return VariantText(value);
 }
 
@@ -236,13 +242,15 @@ QString SettingsFilePath(const QString& application) {
   return StoreFolder() + QLatin1Char('/') + application + QStringLiteral(".ini");
 }
 
-QString GetSetting(const QString& application, const QString& section, const QString& key,
-                   const QString& defaultValue) {
-  if (!IsPlainName(application)) return defaultValue;
-  QFile file(SettingsFilePath(application));
-  if (!file.open(QIODevice::ReadOnly)) return defaultValue;
+namespace {
+
+// The value stored under `section`/`key` of the store at `path`; nullopt when
+// nothing is stored there or the store cannot be read or trusted.
+std::optional<QString> StoredValue(const QString& path, const QString& section, const QString& key) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
   const QByteArray contents = file.readAll();
-  if (file.error() != QFileDevice::NoError) return defaultValue;
+  if (file.error() != QFileDevice::NoError) return std::nullopt;
 
   // Names Qt would write escaped are looked up by Qt, whatever the store.
   if (IsPlainKey(section) && IsPlainKey(key)) {
@@ -252,25 +260,166 @@ QString GetSetting(const QString& application, const QString& section, const QSt
         for (const PlainEntry& e : s.entries)
           if (e.key == key) return e.value;
       }
-      return defaultValue;
+      return std::nullopt;
     }
   }
-  return ReadThroughQSettings(contents, section, key, defaultValue);
+  return ReadThroughQSettings(contents, section, key);
+}
+
+// Saves of several processes are read-modify-write cycles: one at a time.
+// The lock is an advisory lock (flock) on one lock file beside the store,
+// made once and kept, so that a save creates and syncs no file just to lock.
+// The kernel drops the lock with its holder, so a killed process leaves no
+// stale lock behind. Should the file be removed while we wait (a program
+// using QLockFile on the same name may take it for a stale lock of its
+// own), the lock is taken again on the file that is there now.
+class StoreLock {
+ public:
+  enum Failure { NoFailure, LockFailedError, CreateError };
+
+  explicit StoreLock(const QString& path) : path_(QFile::encodeName(path)) {}
+  ~StoreLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing drops the lock
+  }
+  StoreLock(const StoreLock&) = delete;
+  StoreLock& operator=(const StoreLock&) = delete;
+
+  bool tryLock(int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto pause = std::chrono::microseconds(200);
+    for (;;) {
+      if (fd_ < 0) {
+        fd_ = ::open(path_.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd_ < 0) {
+          error_ = CreateError;
+          errno_ = errno;
+          return false;
+        }
+      }
+      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+        if (StillInPlace()) return true;
+        ::close(fd_);  // locked a file that is no longer the lock file
+        fd_ = -1;
+        continue;
+      }
+      if (errno != EWOULDBLOCK && errno != EINTR) {
+        error_ = CreateError;
+        errno_ = errno;
+        return false;
+      }
+      if (std::chrono::steady_clock::now() >= deadline) {
+        error_ = LockFailedError;
+        return false;
+      }
+      std::this_thread::sleep_for(pause);
+      pause = std::min(pause * 2, std::chrono::microseconds(20000));
+    }
+  }
+
+  Failure error() const { return error_; }
+  // The system's error number of a CreateError.
+  int systemError() const { return errno_; }
+
+ private:
+  bool StillInPlace() const {
+    struct stat held {}, named {};
+    return ::fstat(fd_, &held) == 0 && ::stat(path_.constData(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+  }
+
+  QByteArray path_;
+  int fd_ = -1;
+  Failure error_ = NoFailure;
+  int errno_ = 0;
+};
+
+// Writes all of `data` to `fd`; false with errno set when the system refuses.
+bool WriteAll(int fd, const QByteArray& data) {
+  const char* at = data.constData();
+  qsizetype left = data.size();
+  while (left > 0) {
+    const ssize_t written = ::write(fd, at, static_cast<size_t>(left));
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    at += written;
+    left -= written;
+  }
+  return true;
+}
+
+// Replaces the file at `path` (the file a symbolic link there points to) by
+// `contents`, atomically: a temporary file beside it is written, reaches the
+// disk by one fdatasync, and only then is renamed over it. So whenever the
+// process dies, or the power fails, the file holds either the old contents
+// or the new, whole. The folder is not synced: that would only make the
+// rename itself durable, and a rename lost to a power failure leaves the old
+// store, whole, which the next save writes again. The file keeps its
+// permissions; a new one gets the usual 0666 less the umask. Every failure
+// is reported through Fail with the system's reason, and leaves no
+// temporary file behind.
+void ReplaceFile(const QString& path, const QByteArray& contents) {
+  QString target = path;
+  const QFileInfo info(path);
+  if (info.isSymLink()) target = info.symLinkTarget();
+  const QByteArray targetName = QFile::encodeName(target);
+
+  struct stat old {};
+  const bool exists = ::stat(targetName.constData(), &old) == 0;
+  if (exists && ::access(targetName.constData(), W_OK) != 0) Fail(path, SystemReason(errno));
+
+  QByteArray tempName;
+  int fd = -1;
+  for (int attempt = 0; fd < 0; ++attempt) {
+    tempName = targetName + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".new";
+    fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno != EEXIST || attempt > 16)) Fail(path, SystemReason(errno));
+  }
+  // Closes the temporary file, and removes it unless it has become the store.
+  struct Temporary {
+    const QByteArray& name;
+    int& fd;
+    bool renamed = false;
+    ~Temporary() {
+      if (fd >= 0) ::close(fd);
+      if (!renamed) ::unlink(name.constData());
+    }
+  } temporary{tempName, fd};
+  // The reason is taken before the temporary file is cleaned up.
+  const auto fail = [&path] { Fail(path, SystemReason(errno)); };
+
+  if (exists && ::fchmod(fd, old.st_mode & 07777) != 0) fail();
+  if (!WriteAll(fd, contents)) fail();
+  if (::fdatasync(fd) != 0) fail();
+  const int written = std::exchange(fd, -1);
+  if (::close(written) != 0) fail();
+  if (::rename(tempName.constData(), targetName.constData()) != 0) fail();
+  temporary.renamed = true;
+}
+
+}  // namespace
+
+QString GetSetting(const QString& application, const QString& section, const QString& key,
+                   const QString& defaultValue) {
+  if (!IsPlainName(application)) return defaultValue;
+  return StoredValue(SettingsFilePath(application), section, key).value_or(defaultValue);
 }
 
 void SaveSetting(const QString& application, const QString& section, const QString& key,
                  const QString& value) {
   const QString path = SettingsFilePath(application);
   if (!IsPlainName(application)) Fail(path, QStringLiteral("the application name is no file name"));
+  // A write of the value the store holds already would change nothing but
+  // the file's times: a final release that stores the path its creation
+  // read costs one read of the store, and no lock, write or sync.
+  if (StoredValue(path, section, key) == value) return;
   const QString folder = QFileInfo(path).absolutePath();
   if (!QDir().mkpath(folder)) Fail(path, QStringLiteral("cannot create the folder %1").arg(folder));
 
-  // Saves of several processes are read-modify-write cycles: one at a time.
-  // The lock file is the one QSettings itself would use for this file, and a
-  // lock left by a killed process is taken over once its owner is gone.
-  QLockFile lock(path + QStringLiteral(".lock"));
+  StoreLock lock(path + QStringLiteral(".lock"));
   if (!lock.tryLock(10000)) {
-    Fail(path, lock.error() == QLockFile::LockFailedError
+    Fail(path, lock.error() == StoreLock::LockFailedError
                    ? QStringLiteral("another process keeps it locked")
                    : QStringLiteral("cannot create the lock file %1.lock").arg(path));
   }
@@ -292,28 +441,10 @@ void SaveSetting(const QString& application, const QString& section, const QStri
     contents = PlainStoreText(*store);
   else
     contents = ChangeThroughQSettings(path, old, section, key, value);
+  // Another process may have saved the same value since the look above.
+  if (current.exists() && contents == old) return;
 
-  // The new store goes to a temporary file beside the old one, reaches the
-  // disk, and only then replaces the old one by rename: whenever the process
-  // dies, or the power fails, the store holds either the old contents or the
-  // new, whole. The folder is not synced: that would only make the rename
-  // itself durable, and a rename lost to a power failure leaves the old
-  // store, whole, which the next final release writes again.
-  QSaveFile out(path);
-  out.setDirectWriteFallback(false);
-  if (!out.open(QIODevice::WriteOnly)) Fail(path, out.errorString());
-  if (out.write(contents) != contents.size() || !out.flush()) {
-    const QString reason = out.errorString();
-    out.cancelWriting();
-    Fail(path, reason);
-  }
-  // QSaveFile syncs as well but ignores a failure, which must fail the save.
-  if (::fdatasync(out.handle()) != 0) {
-    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-    out.cancelWriting();
-    Fail(path, reason);
-  }
-  if (!out.commit()) Fail(path, out.errorString());
+  ReplaceFile(path, contents);
 }
 
 }  // namespace pelorin

@@ -11,11 +11,13 @@ namespace pelorin {
 // at either end and line feeds included.
 //
 // A missing, unreadable or damaged store reads as nothing stored, that is as
-// `defaultValue`. A save keeps every other key of the file and replaces the
-// file atomically (temporary file beside it, flushed to disk, renamed over
-// it), so a process killed while saving leaves the old store or the new one;
-// a save that fails raises pelorin::Error (ErrorCode::Settings) naming the
-// file and the reason.
+// `defaultValue`. A save of the value the store holds already writes
+// nothing. Any other save keeps every other key of the file and replaces the
+// file atomically (temporary file beside it, synced to disk once, renamed
+// over it), so a process killed while saving leaves the old store or the new
+// one; saves of several processes take turns by a lock on the file
+// <application>.ini.lock beside it, which stays. A save that fails raises
+// pelorin::Error (ErrorCode::Settings) naming the file and the reason.
 QString GetSetting(const QString& application, const QString& section, const QString& key,
                    const QString& defaultValue = QString());
 void SaveSetting(const QString& application, const QString& section, const QString& key,

@@ -14,6 +14,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -161,6 +162,54 @@ TEST_F(SettingsTest, AValueSavedAMomentAgoWithTheSameLengthIsReadBack) {
     SaveSetting(kApp, kSection, kKey, QString::fromLatin1(value));
     EXPECT_EQ(GetSetting(kApp, kSection, kKey), QString::fromLatin1(value));
   }
+}
+
+// The file's identity: a replace by rename gives the store a new inode.
+ino_t Inode(const QString& path) {
+  struct stat info {};
+  return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+TEST_F(SettingsTest, ASaveOfTheValueStoredAlreadyLeavesTheFileAlone) {
+  SaveSetting(kApp, kSection, kKey, QStringLiteral("/data/chemical.mdb"));
+  const ino_t first = Inode(storePath());
+  ASSERT_NE(first, 0u);
+  SaveSetting(kApp, kSection, kKey, QStringLiteral("/data/chemical.mdb"));
+  EXPECT_EQ(Inode(storePath()), first) << "an identical save replaced the file";
+  SaveSetting(kApp, kSection, kKey, QStringLiteral("/data/other.mdb"));
+  EXPECT_NE(Inode(storePath()), first) << "a changed value was not written";
+  EXPECT_EQ(GetSetting(kApp, kSection, kKey), QStringLiteral("/data/other.mdb"));
+}
+
+TEST_F(SettingsTest, ASaveKeepsTheStoresPermissionsAndOneLockFileAndLeavesNothingElse) {
+  SaveSetting(kApp, kSection, kKey, QStringLiteral("a"));
+  ASSERT_TRUE(QFile::setPermissions(storePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ReadGroup));
+  const ino_t lock = Inode(storePath() + QStringLiteral(".lock"));
+  ASSERT_NE(lock, 0u);
+  for (const char* value : {"b", "c"}) SaveSetting(kApp, kSection, kKey, QString::fromLatin1(value));
+  EXPECT_EQ(QFile::permissions(storePath()),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadUser |
+                QFileDevice::WriteUser);
+  EXPECT_EQ(Inode(storePath() + QStringLiteral(".lock")), lock) << "the lock file was made anew";
+  EXPECT_EQ(QDir(QFileInfo(storePath()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+            QStringList({QStringLiteral("chemical.ini"), QStringLiteral("chemical.ini.lock")}));
+}
+
+TEST_F(SettingsTest, ASaveThroughASymbolicLinkReplacesTheFileItNames) {
+  const QString real = home_.path() + QStringLiteral("/real.ini");
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(storePath()).absolutePath()));
+  {
+    QFile file(real);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Settings]\nOther=keep\n");
+  }
+  ASSERT_TRUE(QFile::link(real, storePath()));
+  SaveSetting(kApp, kSection, kKey, QStringLiteral("linked"));
+  EXPECT_TRUE(QFileInfo(storePath()).isSymLink());
+  QFile file(real);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("[Settings]\nOther=keep\nDataBaseFileName=linked\n"));
 }
 
 struct DamagedCase {
