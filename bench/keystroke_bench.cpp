@@ -1,14 +1,16 @@
 // What one keystroke of the test client costs over a real bus: the object
 // life it runs in the server (create, put with a call back, get, release)
 // against a bare round trip, the server's memory over many lives, the cold
-// start of the server, and Tovrin's own window typed into key by key.
+// start of the server, Tovrin's own window typed into key by key, and what
+// another client waits while a client that went away has its many objects
+// released.
 //
 // Runs on a private dbus-daemon, with the built `chemical` started by the
 // bus exactly as a client's creation starts it. Prints plain tables.
 //
 //   keystroke_bench [--cycles N] [--warmup N] [--memory-cycles N]
-//                   [--cold-runs N] [--form-repetitions N] [--server PATH]
-//                   [--only cycle|memory|cold|form]...
+//                   [--cold-runs N] [--form-repetitions N] [--mass-objects N]
+//                   [--server PATH] [--only cycle|memory|cold|form|mass]...
 //
 // --server replaces the executable the bus starts, e.g. with a script that
 // runs `chemical` under perf or callgrind (it must pass its arguments on).
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -30,6 +33,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <exception>
 #include <set>
 #include <string>
@@ -55,6 +59,7 @@ struct Options {
   int memoryCycles = 10000;
   int coldRuns = 7;
   int formRepetitions = 100;
+  int massObjects = 20000;
   QString server = QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical");
   std::set<std::string> only;
 
@@ -122,60 +127,119 @@ bool WaitForNoServer(const PrivateBus& bus, int milliseconds = 20000) {
 
 void EnsureServer(const ExportedObject& box) { Cycle(box); }
 
+// The median and p99 of one step, for the summary line.
+struct StepTimes {
+  const char* name;
+  std::vector<double> us;
+};
+
 void MeasureCycle(const Options& options, const ExportedObject& box) {
   EnsureServer(box);
   for (int i = 0; i < options.warmup; ++i) {
     Ping();
     Cycle(box);
   }
-  std::vector<double> pings, cycles;
-  pings.reserve(options.cycles);
-  cycles.reserve(options.cycles);
-  // Interleaved, so that both samples see the same machine at the same time.
+  StepTimes ping{"Peer.Ping round trip", {}}, create{"CreateObject", {}},
+      put{"Put Formula (with the call back)", {}}, get{"Get Weight", {}}, release{"Release (final release)", {}},
+      cycle{"create + put(box) + get + release", {}};
+  for (StepTimes* t : {&ping, &create, &put, &get, &release, &cycle}) t->us.reserve(options.cycles);
+  // Interleaved, so that the round trip and the steps see the same machine
+  // at the same time.
   for (int i = 0; i < options.cycles; ++i) {
-    auto t0 = Clock::now();
+    const auto t0 = Clock::now();
     Ping();
-    auto t1 = Clock::now();
-    Cycle(box);
-    auto t2 = Clock::now();
-    pings.push_back(Microseconds(t1 - t0));
-    cycles.push_back(Microseconds(t2 - t1));
+    const auto t1 = Clock::now();
+    Object substance = CreateObject(kIdentifier);
+    const auto t2 = Clock::now();
+    substance.Put(QStringLiteral("Formula"), box);
+    const auto t3 = Clock::now();
+    substance.Get(QStringLiteral("Weight"));
+    const auto t4 = Clock::now();
+    substance.Release();
+    const auto t5 = Clock::now();
+    ping.us.push_back(Microseconds(t1 - t0));
+    create.us.push_back(Microseconds(t2 - t1));
+    put.us.push_back(Microseconds(t3 - t2));
+    get.us.push_back(Microseconds(t4 - t3));
+    release.us.push_back(Microseconds(t5 - t4));
+    cycle.us.push_back(Microseconds(t5 - t1));
   }
   std::printf("\n1. One keystroke's object life against a bare round trip (%d each, after %d warm-up)\n",
               options.cycles, options.warmup);
   PrintHeader();
-  PrintRow("Peer.Ping round trip", pings);
-  PrintRow("create + put(box) + get + release", cycles);
-  const double ratioMedian = Percentile(cycles, 50) / Percentile(pings, 50);
-  const double ratioP99 = Percentile(cycles, 99) / Percentile(pings, 99);
+  for (const StepTimes* t : {&ping, &create, &put, &get, &release, &cycle}) PrintRow(t->name, t->us);
+  const double ratioMedian = Percentile(cycle.us, 50) / Percentile(ping.us, 50);
+  const double ratioP99 = Percentile(cycle.us, 99) / Percentile(ping.us, 99);
   std::printf("  cycle / round trip: %.1f at the median, %.1f at p99 (goal: <= 8 at the median: %s)\n",
               ratioMedian, ratioP99, ratioMedian <= 8.0 ? "met" : "missed");
 }
 
-// The steps of one cycle apart, to show where a cycle's time goes.
-void MeasureSteps(const Options& options, const ExportedObject& box) {
-  std::vector<double> create, put, get, release;
-  for (int i = 0; i < options.cycles / 2; ++i) {
-    auto t0 = Clock::now();
-    Object substance = CreateObject(kIdentifier);
-    auto t1 = Clock::now();
-    substance.Put(QStringLiteral("Formula"), box);
-    auto t2 = Clock::now();
-    substance.Get(QStringLiteral("Weight"));
-    auto t3 = Clock::now();
-    substance.Release();
-    auto t4 = Clock::now();
-    create.push_back(Microseconds(t1 - t0));
-    put.push_back(Microseconds(t2 - t1));
-    get.push_back(Microseconds(t3 - t2));
-    release.push_back(Microseconds(t4 - t3));
+// A client that goes away holding many objects: the server releases them
+// all, and meanwhile another client (this one) wants a keystroke served.
+void MeasureMassRelease(const Options& options, const PrivateBus& bus, const ExportedObject& box) {
+  EnsureServer(box);
+  const QString name = QStringLiteral("pelorin-bench-mass");
+  double made = 0;
+  {
+    QDBusConnection mass = QDBusConnection::connectToBus(bus.Address(), name);
+    if (!mass.isConnected()) throw std::runtime_error("the second connection did not connect");
+    const QDBusMessage create = QDBusMessage::createMethodCall(kIdentifier, QStringLiteral("/"),
+                                                               QStringLiteral("Pelorin.Automation.ClassFactory"),
+                                                               QStringLiteral("CreateInstance"));
+    // Many creations in flight at once, so that making them takes the
+    // server's time and not our round trips.
+    const auto t0 = Clock::now();
+    std::deque<QDBusPendingCall> pending;
+    int sent = 0;
+    while (sent < options.massObjects || !pending.empty()) {
+      while (sent < options.massObjects && pending.size() < 64) {
+        pending.push_back(mass.asyncCall(create, 60000));
+        ++sent;
+      }
+      QDBusPendingCall first = pending.front();
+      pending.pop_front();
+      first.waitForFinished();
+      if (first.isError()) throw std::runtime_error(("CreateInstance failed: " + first.error().message()).toStdString());
+    }
+    made = Microseconds(Clock::now() - t0);
   }
-  std::printf("\n   the cycle's steps apart (%zu each)\n", create.size());
-  PrintHeader();
-  PrintRow("CreateObject", create);
-  PrintRow("Put Formula (with the call back)", put);
-  PrintRow("Get Weight", get);
-  PrintRow("Release (final release)", release);
+  auto living = [] {
+    QDBusMessage call = QDBusMessage::createMethodCall(kIdentifier, QStringLiteral("/objects"),
+                                                       QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                                       QStringLiteral("Introspect"));
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 120000);
+    if (reply.type() != QDBusMessage::ReplyMessage)
+      throw std::runtime_error(("Introspect failed: " + reply.errorMessage()).toStdString());
+    return static_cast<int>(reply.arguments().value(0).toString().count(QStringLiteral("<node name=")));
+  };
+  const int before = living();
+
+  const auto gone = Clock::now();
+  QDBusConnection::disconnectFromBus(name);
+  Ping();
+  const double firstPing = Microseconds(Clock::now() - gone);
+  std::vector<double> cycles;
+  double firstCycle = 0;
+  double allReleased = 0;
+  for (;;) {
+    const auto t0 = Clock::now();
+    Cycle(box);
+    cycles.push_back(Microseconds(Clock::now() - t0));
+    if (cycles.size() == 1) firstCycle = Microseconds(Clock::now() - gone);
+    if (living() == 0) {
+      allReleased = Microseconds(Clock::now() - gone);
+      break;
+    }
+    if (Clock::now() - gone > std::chrono::minutes(5)) throw std::runtime_error("the objects were not released");
+  }
+  std::printf("\n5. A client goes away holding %d objects (%d living; made in %.0f ms)\n", options.massObjects,
+              before, made / 1000.0);
+  std::printf("  another client's Peer.Ping, sent as it goes:       %10.1f ms\n", firstPing / 1000.0);
+  std::printf("  another client's first keystroke, answered after:  %10.1f ms\n", firstCycle / 1000.0);
+  std::printf("  its keystrokes meanwhile: %zu, the longest         %10.1f ms\n", cycles.size(),
+              *std::max_element(cycles.begin(), cycles.end()) / 1000.0);
+  std::printf("  all released after:                               %10.1f ms (goal: the wait < 1 s: %s)\n",
+              allReleased / 1000.0, firstCycle < 1e6 ? "met" : "missed");
 }
 
 void MeasureMemory(const Options& options, PrivateBus& bus, const ExportedObject& box) {
@@ -281,13 +345,15 @@ Options Parse(const QStringList& arguments) {
     else if (name == QLatin1String("--memory-cycles")) options.memoryCycles = value.toInt(&ok);
     else if (name == QLatin1String("--cold-runs")) options.coldRuns = value.toInt(&ok);
     else if (name == QLatin1String("--form-repetitions")) options.formRepetitions = value.toInt(&ok);
+    else if (name == QLatin1String("--mass-objects")) options.massObjects = value.toInt(&ok);
     else if (name == QLatin1String("--server")) options.server = value;
     else if (name == QLatin1String("--only")) options.only.insert(value.toStdString());
     else throw std::runtime_error(("unknown option " + name).toStdString());
     if (!ok || value.isEmpty()) throw std::runtime_error(("bad value for " + name).toStdString());
     ++i;
   }
-  if (options.cycles < 1 || options.memoryCycles < 100 || options.coldRuns < 1 || options.formRepetitions < 1)
+  if (options.cycles < 1 || options.memoryCycles < 100 || options.coldRuns < 1 || options.formRepetitions < 1 ||
+      options.massObjects < 1)
     throw std::runtime_error("counts must be positive, and at least 100 memory cycles");
   return options;
 }
@@ -307,16 +373,15 @@ int main(int argc, char* argv[]) {
     QString boxText = QStringLiteral("CuSO4･5H2O");
     ExportedObject box([&boxText] { return boxText; });
 
-    if (options.Runs("cycle")) {
-      MeasureCycle(options, box);
-      MeasureSteps(options, box);
-    }
+    if (options.Runs("cycle")) MeasureCycle(options, box);
     std::fflush(stdout);
     if (options.Runs("memory")) MeasureMemory(options, bus, box);
     std::fflush(stdout);
     if (options.Runs("cold")) MeasureColdStart(options, bus, box);
     std::fflush(stdout);
     if (options.Runs("form")) MeasureForm(options);
+    std::fflush(stdout);
+    if (options.Runs("mass")) MeasureMassRelease(options, bus, box);
     std::fflush(stdout);
     return 0;
   } catch (const std::exception& error) {

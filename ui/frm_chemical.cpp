@@ -6,6 +6,7 @@
 #include "platform/data/data_control.h"
 #include "platform/dialogs/common_dialog.h"
 #include "platform/forms/twips.h"
+#include "ui/cached_icon_style.h"
 #include "ui/data_navigator.h"
 #include "ui/menu_separator.h"
 #include "ui/window_fonts.h"
@@ -138,6 +139,7 @@ FrmChemical::FrmChemical(QWidget* parent)
     : QMainWindow(parent),
       table_([this]() -> DataControl& { return elementView(); }),
       commonDialog_(std::make_unique<pelorin::CommonDialog>(this)) {
+  UseCachedStandardIcons();
   setObjectName(QStringLiteral("frmChemical"));
   // Assistive technology names the window after its title; a minimized
   // window after its icon text, which is the title too.
