@@ -2,11 +2,23 @@
 
 #include "ui/frm_chemical.h"
 
+#include <QApplication>
+#include <QScreen>
+#include <QTimer>
+
 namespace pelorin {
 
 void WindowSlot::Deleter::operator()(FrmChemical* window) const { delete window; }
 
-WindowSlot::WindowSlot() = default;
+WindowSlot::WindowSlot() : buildAhead_(std::make_unique<QTimer>()) {
+  buildAhead_->setSingleShot(true);
+  buildAhead_->setInterval(0);
+  QObject::connect(buildAhead_.get(), &QTimer::timeout, [this] {
+    if (window_ || spare_) return;
+    spare_.reset(new FrmChemical);
+    spareKey_ = BuildKey();
+  });
+}
 
 // The slot outlives every event loop of the process, so a window still
 // loaded here is deleted at once rather than left to an event loop.
@@ -19,7 +31,8 @@ FrmChemical& WindowSlot::Window() {
 
 void WindowSlot::Load() {
   if (window_) return;
-  window_.reset(new FrmChemical);
+  if (spare_ && spareKey_ != BuildKey()) spare_.reset();
+  window_ = spare_ ? std::move(spare_) : std::unique_ptr<FrmChemical, Deleter>(new FrmChemical);
   shown_ = false;
   QObject::connect(window_.get(), &FrmChemical::exitChosen, window_.get(),
                    [this] { OnExitChosen(); });
@@ -54,6 +67,18 @@ void WindowSlot::Unload() {
   QObject::disconnect(window, nullptr, nullptr, nullptr);
   window->deleteLater();
   if (LoadedChanged) LoadedChanged(false);
+  BuildAheadLater();
+}
+
+void WindowSlot::BuildAheadLater() {
+  if (!spare_ && QCoreApplication::instance()) buildAhead_->start();
+}
+
+// What a new window takes from its surroundings when it is built.
+QString WindowSlot::BuildKey() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return QApplication::font().key() + QLatin1Char('@') +
+         QString::number(screen ? screen->logicalDotsPerInch() : 0.0);
 }
 
 void WindowSlot::OnExitChosen() {

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 #include <memory>
+
+class QTimer;
 
 namespace pelorin {
 
@@ -12,6 +16,13 @@ class FrmChemical;
 // shown. Any use of it through Window() while it is not loaded loads it
 // first, hidden, in its initial state: empty text boxes and nothing bound
 // to dbChemical.
+//
+// After an unload, once control is back in the event loop (the reply to the
+// call that unloaded it has gone), a new window is built ahead, hidden and
+// never shown, so that the next load finds it ready instead of building one
+// while a client waits. It is the window a load would build: it is used only
+// while the desktop's font and the screen's density are still those it was
+// built with.
 class WindowSlot {
  public:
   WindowSlot();
@@ -50,10 +61,16 @@ class WindowSlot {
   void OnExitChosen();
   void OnClosedByFrame();
 
+  void BuildAheadLater();
+  static QString BuildKey();
+
   struct Deleter {
     void operator()(FrmChemical* window) const;
   };
   std::unique_ptr<FrmChemical, Deleter> window_;
+  std::unique_ptr<FrmChemical, Deleter> spare_;  // built ahead, never shown
+  QString spareKey_;
+  std::unique_ptr<QTimer> buildAhead_;
   bool shown_ = false;  // shown since the last load
 };
 
