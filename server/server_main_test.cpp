@@ -149,16 +149,26 @@ TEST_F(ServerMainTest, AClientsReleaseLeavesTheUsersWindowAndItsText) {
 }
 
 TEST_F(ServerMainTest, ASecondUserStartShowsTheRunningServersWindowAndEnds) {
+  // The server must not end by idleness while the other programs run.
+  qputenv("PELORIN_AUTOMATION_IDLE_SECONDS", "600");
   bool hiddenBefore = false;
   const int status = RunServer({QStringLiteral("chemical"), QStringLiteral("--embedding")}, [&] {
     hiddenBefore = ShownWindow() == nullptr;
+    // A client's release unloads the hidden window.
+    const Finished client =
+        RunBeside(QStringLiteral("/usr/bin/python3"), {QStringLiteral(PELORIN_SOURCE_DIR "/docs/weigh.py"), QStringLiteral("H2O")});
+    EXPECT_EQ(client.exitCode, 0) << client.output.toStdString();
     const Finished second = RunBeside(QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical"), {});
     EXPECT_EQ(second.exitCode, 0) << second.output.toStdString();
     QMainWindow* window = ShownWindow();
     ASSERT_NE(window, nullptr) << "the running server did not show its window";
     EXPECT_FALSE(window->isMinimized());
+    // Loaded again and bound: it weighs.
+    window->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("H2O"));
+    EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("Text2"))->text(), QStringLiteral("18.015"));
     ChooseExit(window);
   });
+  qputenv("PELORIN_AUTOMATION_IDLE_SECONDS", "1");
   EXPECT_TRUE(hiddenBefore);
   EXPECT_EQ(status, 0);
 }

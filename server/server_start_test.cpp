@@ -122,6 +122,21 @@ void WeighWater(const Object& substance) {
 }
 
 // A stored file that is an Access database without the table ATOMS.
+// A release whose save fails may answer with the Settings error.
+void ReleaseFailingToSave(Object& substance) {
+  try {
+    substance.Release();
+  } catch (const Error& error) {
+    EXPECT_EQ(error.code(), ErrorCode::Settings) << error.what();
+  }
+}
+
+void OneClient(Situation&) {
+  Object substance = CreateObject(kIdentifier);
+  WeighWater(substance);
+  ReleaseFailingToSave(substance);
+}
+
 void StoreFileWithoutAtoms(Situation& s) {
   const QString path = s.folder + QLatin1String("/no atoms.mdb");
   jet4::WriteDatabase(path, {jet4::Table{QStringLiteral("ELEMENTS"),
@@ -179,6 +194,8 @@ void FillTheDisk(Situation& s) {
 }
 
 void OrphanThenNextClient(Situation& s) {
+  // Held throughout, so that the server cannot end by idleness meanwhile.
+  Object holder = CreateObject(kIdentifier);
   // gdbus creates an object and leaves: the server releases the orphan.
   QProcess gdbus;
   gdbus.start(QStringLiteral("gdbus"), {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
@@ -189,13 +206,8 @@ void OrphanThenNextClient(Situation& s) {
   ASSERT_EQ(gdbus.exitCode(), 0) << gdbus.readAllStandardError().toStdString();
   ASSERT_TRUE(WaitFor([&] { return s.Stderr().contains(QLatin1String("Pelorin.Automation.Error.Settings")); }))
       << "the orphan's release never failed to save";
-  Object substance = CreateObject(kIdentifier);
-  WeighWater(substance);
-  try {
-    substance.Release();
-  } catch (const Error& error) {
-    EXPECT_EQ(error.code(), ErrorCode::Settings) << error.what();
-  }
+  OneClient(s);
+  ReleaseFailingToSave(holder);
 }
 
 void StartWithoutClient(Situation&) {
@@ -211,15 +223,6 @@ void FolderIsAFile(Situation& s) {
   s.guarded = folder;
 }
 
-void OneClient(Situation&) {
-  Object substance = CreateObject(kIdentifier);
-  WeighWater(substance);
-  try {
-    substance.Release();
-  } catch (const Error& error) {
-    EXPECT_EQ(error.code(), ErrorCode::Settings) << error.what();
-  }
-}
 
 // Each failed save: the error's name, the file, and then the reason.
 constexpr char kCannotSave[] = "chemical: Pelorin.Automation.Error.Settings: Cannot save the setting to ";
@@ -233,9 +236,9 @@ const StartCase kStarts[] = {
     // The second asks the first to show its window and ends with 0; the first
     // then serves a user and ends only when told (here by SIGTERM).
     {"second_user_start", Nothing, SecondUserStart, {128 + SIGTERM}, nullptr, 0},
-    // The orphan's release, the next client's release and the idle end each
-    // fail to save; the server serves on and ends when idle.
-    {"full_disk_at_orphan_release", FillTheDisk, OrphanThenNextClient, {0}, kCannotSave, 3},
+    // The orphan's release, the next client's, the holder's and the idle end
+    // each fail to save; the server serves on and ends when idle.
+    {"full_disk_at_orphan_release", FillTheDisk, OrphanThenNextClient, {0}, kCannotSave, 4},
     {"full_disk_at_idle_end", FillTheDisk, StartWithoutClient, {0}, kCannotSave, 1},
     {"settings_folder_is_a_file", FolderIsAFile, OneClient, {0}, kCannotSave, 2},
 };
