@@ -5,7 +5,7 @@
 #include "platform/core/number_text.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMetaType>
@@ -245,8 +245,9 @@ class ServerHost::Impl : public QDBusVirtualObject {
     // No new call comes once the name is gone; those sent before are read by
     // the time the bus has answered, and are delivered here, refused.
     bus_.unregisterService(description_.classDescription.programmaticIdentifier);
-    QDeadlineTimer grace(250);
-    while (!grace.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 25);
+    QEventLoop grace;
+    QTimer::singleShot(250, &grace, &QEventLoop::quit);
+    grace.exec();
     // A round trip, so that every refusal is out before the process ends.
     bus_.interface()->isServiceRegistered(description_.classDescription.programmaticIdentifier);
   }
