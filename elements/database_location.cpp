@@ -69,6 +69,10 @@ void SaveDataBaseFileName(const QString& DataBaseFileName, const QString& execut
   SaveSetting(DatabaseSettingsApplication(executablePath), kSection, kKey, DataBaseFileName);
 }
 
+QString StoredDataBaseFileName() {
+  return GetSetting(DatabaseSettingsApplication(QCoreApplication::applicationFilePath()), kSection, kKey, QString());
+}
+
 void SaveDataBaseFileName(const QString& DataBaseFileName) {
   SaveDataBaseFileName(DataBaseFileName, QCoreApplication::applicationFilePath());
 }

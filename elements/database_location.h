@@ -48,6 +48,10 @@ void LocateDataBaseFile(QString& DataBaseFileName, DataControl& data, CommonDial
 void LocateDataBaseFile(QString& DataBaseFileName, DataControl& data, CommonDialog& dialog,
                         const std::function<void()>& unloadWindow);
 
+// The remembered path as the store holds it now; empty when nothing is
+// stored (or the store cannot be read).
+QString StoredDataBaseFileName();
+
 // The saving step, run at an object's final release: stores
 // `DataBaseFileName` under the same setting, whatever it holds. A failed
 // save raises pelorin::Error (ErrorCode::Settings).
