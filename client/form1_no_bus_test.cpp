@@ -22,12 +22,14 @@ TEST(Form1WithoutABus, StartsAndItsFirstChangeReportsTheMissingBusAndEnds) {
   EXPECT_EQ(form.Label1()->text(), QStringLiteral("Label1"));
 
   QString reported;
+  QString detail;
   QElapsedTimer waited;
   waited.start();
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
       reported = box->text();
+      detail = box->detailedText();
       box->accept();
     } else if (waited.elapsed() > 30000) {
       ADD_FAILURE() << "no message box within 30 s of the first change";
@@ -39,7 +41,8 @@ TEST(Form1WithoutABus, StartsAndItsFirstChangeReportsTheMissingBusAndEnds) {
   const int status = QCoreApplication::exec();
 
   EXPECT_EQ(status, 1);
-  EXPECT_TRUE(reported.contains(QStringLiteral("session bus"))) << reported.toStdString();
+  EXPECT_EQ(reported, QStringLiteral("セッションバスに接続できないため、サーバーを呼び出せません。"));
+  EXPECT_TRUE(detail.contains(QStringLiteral("session bus"))) << detail.toStdString();
   EXPECT_EQ(form.Label1()->text(), QStringLiteral("Label1")) << "the label never changes";
 }
 
