@@ -2,6 +2,7 @@
 // "Pelorin.ChemicalSubstance". A user's start shows the window; a start by
 // the session bus for a client (with the host's embedding marker) keeps it
 // hidden.
+#include "server/chemical_options.h"
 #include "server/server_main.h"
 
 #include "platform/forms/display.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+  if (auto status = pelorin::AnswerChemicalOptions(argc, argv)) return *status;
   if (!pelorin::forms::HasDisplay()) {
     pelorin::forms::ReportNoDisplay(argv[0]);
     return 1;
