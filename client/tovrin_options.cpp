@@ -5,13 +5,13 @@
 namespace pelorin {
 
 std::optional<int> AnswerTovrinOptions(int argc, char* argv[]) {
-  ProgramAbout about;
-  about.name = QStringLiteral("Tovrin");
-  about.description = QStringLiteral(
-      "Tovrin: the test client of Velmora. At every change of its input box it creates a\n"
-      "Pelorin.ChemicalSubstance on the D-Bus session bus, hands it the text and shows the\n"
-      "weight that comes back; the bus starts chemical when none runs.");
-  return AnswerProgramOptions(argc, argv, about);
+  return AnswerProgramOptions(
+      argc, argv,
+      {QStringLiteral("Tovrin"),
+       QStringLiteral("Tovrin: the test client of Velmora. At every change of its input box it creates a\n"
+                      "Pelorin.ChemicalSubstance on the D-Bus session bus, hands it the text and shows the\n"
+                      "weight that comes back; the bus starts chemical when none runs."),
+       {}});
 }
 
 }  // namespace pelorin

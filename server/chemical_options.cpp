@@ -5,17 +5,14 @@
 namespace pelorin {
 
 std::optional<int> AnswerChemicalOptions(int argc, char* argv[]) {
-  ProgramAbout about;
-  about.name = QStringLiteral("chemical");
-  about.description = QStringLiteral(
-      "Velmora: weighs a chemical formula against the element table chemical.mdb, in its own\n"
-      "window, and serves the weight to other programs over the D-Bus session bus as the\n"
-      "automation object Pelorin.ChemicalSubstance.");
-  about.options = {
-      {{QStringLiteral("embedding")},
-       QStringLiteral("Started by the session bus for a client: the window stays hidden.")},
-  };
-  return AnswerProgramOptions(argc, argv, about);
+  return AnswerProgramOptions(
+      argc, argv,
+      {QStringLiteral("chemical"),
+       QStringLiteral("Velmora: weighs a chemical formula against the element table chemical.mdb, in its own\n"
+                      "window, and serves the weight to other programs over the D-Bus session bus as the\n"
+                      "automation object Pelorin.ChemicalSubstance."),
+       {{{QStringLiteral("embedding")},
+         QStringLiteral("Started by the session bus for a client: the window stays hidden.")}}});
 }
 
 }  // namespace pelorin
