@@ -14,7 +14,7 @@ std::optional<int> AnswerChemicalOptions(int argc, char* argv[]) {
        {{{QStringLiteral("embedding")},
          QStringLiteral("Started by the session bus for a client: the window stays hidden.")},
         {{QStringLiteral("register")},
-         QStringLiteral("Write the user's D-Bus service file so that the bus starts this executable for\n"
+         QStringLiteral("Write the user's D-Bus service file so that the bus starts this executable for "
                         "clients, and exit.")},
         {{QStringLiteral("unregister")},
          QStringLiteral("Remove the user's service file if it names this executable, and exit.")}}});
