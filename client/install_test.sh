@@ -2,7 +2,8 @@
 # The whole system as a user meets it: install to a fresh prefix, then type
 # into the installed Tovrin under a virtual X server and see the bus start the
 # installed chemical for it, from the installed service file, and answer with
-# weights computed from the installed chemical.mdb.
+# weights computed from the installed share/pelorin/chemical.mdb, found with
+# nothing stored and no table beside the installed program.
 #   install_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -16,9 +17,9 @@ work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; [ -n "${bus_pid:-}" ] && kill "$bus_pid" 2>/dev/null; rm -rf "$work"' EXIT
 prefix="$work/prefix with blank"
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for f in bin/chemical bin/Tovrin bin/chemical.mdb share/pelorin/help/Chemical.html \
-         share/icons/hicolor/32x32/apps/pelorin-chemical.png \
-         share/applications/chemical.desktop share/applications/Tovrin.desktop \
+for f in bin/chemical bin/Tovrin share/pelorin/chemical.mdb share/pelorin/help/Chemical.html \
+         share/icons/hicolor/32x32/apps/org.pelorin.Chemical.png \
+         share/applications/org.pelorin.Chemical.desktop share/applications/org.pelorin.Tovrin.desktop \
          share/dbus-1/services/Pelorin.ChemicalSubstance.service; do
   [ -f "$prefix/$f" ] || { echo "not installed: $f" >&2; exit 1; }
 done

@@ -1,6 +1,7 @@
 // Tovrin: the test client of the automation server. At every change of its
 // input box it asks a new Pelorin.ChemicalSubstance for the weight.
 #include "client/form1.h"
+#include "client/tovrin_options.h"
 
 #include "platform/forms/display.h"
 #include "platform/translation/toolkit_translation.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+  if (auto status = pelorin::AnswerTovrinOptions(argc, argv)) return *status;
   if (!pelorin::forms::HasDisplay()) {
     pelorin::forms::ReportNoDisplay(argv[0]);
     return 1;

@@ -5,6 +5,7 @@
 #include "platform/settings/settings.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 namespace pelorin {
@@ -35,10 +36,22 @@ QString DefaultDataBaseFileName(const QString& executablePath) {
   return folder + DatabaseSettingsApplication(executablePath) + QStringLiteral(".mdb");
 }
 
+QString InstalledDataBaseFileName(const QString& executablePath) {
+  return QDir::cleanPath(QFileInfo(executablePath).absolutePath() + QStringLiteral("/../share/pelorin/") +
+                         DatabaseSettingsApplication(executablePath) + QStringLiteral(".mdb"));
+}
+
+QString DataBaseFileNameWhenNothingStored(const QString& executablePath) {
+  const QString beside = DefaultDataBaseFileName(executablePath);
+  if (FileExists(beside)) return beside;
+  const QString installed = InstalledDataBaseFileName(executablePath);
+  return FileExists(installed) ? installed : beside;
+}
+
 void LocateDataBaseFile(QString& DataBaseFileName, DataControl& data, CommonDialog& dialog,
                         const std::function<void()>& unloadWindow, const QString& executablePath) {
   DataBaseFileName = GetSetting(DatabaseSettingsApplication(executablePath), kSection, kKey,
-                                DefaultDataBaseFileName(executablePath));
+                                DataBaseFileNameWhenNothingStored(executablePath));
 
   if (!FileExists(DataBaseFileName)) {
     dialog.Filter = kPromptFilter;
@@ -67,6 +80,10 @@ void LocateDataBaseFile(QString& DataBaseFileName, DataControl& data, CommonDial
 
 void SaveDataBaseFileName(const QString& DataBaseFileName, const QString& executablePath) {
   SaveSetting(DatabaseSettingsApplication(executablePath), kSection, kKey, DataBaseFileName);
+}
+
+QString StoredDataBaseFileName() {
+  return GetSetting(DatabaseSettingsApplication(QCoreApplication::applicationFilePath()), kSection, kKey, QString());
 }
 
 void SaveDataBaseFileName(const QString& DataBaseFileName) {

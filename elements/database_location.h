@@ -33,6 +33,19 @@ QString DatabaseSettingsApplication(const QString& executablePath);
 // ("/chemical" gives "/chemical.mdb", not "//chemical.mdb").
 QString DefaultDataBaseFileName(const QString& executablePath);
 
+// Where an installed package keeps the same file: the data folder beside
+// the executable's, <folder>/../share/pelorin/<application name>.mdb, with
+// the ".." resolved ("/usr/bin/chemical" gives "/usr/share/pelorin/chemical.mdb").
+QString InstalledDataBaseFileName(const QString& executablePath);
+
+// What the locating steps read when nothing is stored: the default above
+// whenever that file is there (a build tree, or a copy kept beside the
+// program); failing that the installed data folder's file, if that one is
+// there; failing both the default, so that the prompt follows as it would.
+// Only the missing-setting case comes here: a stored path is used as it
+// stands, even when it names no file and the installed one would do.
+QString DataBaseFileNameWhenNothingStored(const QString& executablePath);
+
 // The locating steps, run when a ChemicalSubstance is created and the window
 // is loaded. Reads the remembered path (application name, section
 // "Settings", key "DataBaseFileName", the default above when nothing is
@@ -47,6 +60,10 @@ void LocateDataBaseFile(QString& DataBaseFileName, DataControl& data, CommonDial
 // The same for the running executable (QCoreApplication::applicationFilePath()).
 void LocateDataBaseFile(QString& DataBaseFileName, DataControl& data, CommonDialog& dialog,
                         const std::function<void()>& unloadWindow);
+
+// The remembered path as the store holds it now; empty when nothing is
+// stored (or the store cannot be read).
+QString StoredDataBaseFileName();
 
 // The saving step, run at an object's final release: stores
 // `DataBaseFileName` under the same setting, whatever it holds. A failed

@@ -314,6 +314,58 @@ class DatabaseLocationTest : public QObject {
       QCOMPARE(GetSetting("chemical", kSection, kKey, QStringLiteral("<nothing>")), name);
     }
   }
+
+  void installedDataPath_data() {
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<QString>("installedFile");
+    QTest::newRow("a package") << "/usr/bin/chemical" << "/usr/share/pelorin/chemical.mdb";
+    QTest::newRow("another prefix") << u"/opt/化学 者/bin/chemical"_qs
+                                    << u"/opt/化学 者/share/pelorin/chemical.mdb"_qs;
+    QTest::newRow("the application name") << "/usr/local/bin/my.tool.bin"
+                                          << "/usr/local/share/pelorin/my.tool.mdb";
+  }
+  void installedDataPath() {
+    QFETCH(QString, executable);
+    QFETCH(QString, installedFile);
+    QCOMPARE(InstalledDataBaseFileName(executable), installedFile);
+  }
+
+  // Nothing stored: which file the locating steps take, beside the program
+  // (bin/) or in the installed data folder (share/pelorin/), and whether they ask.
+  void nothingStoredTakesTheFileBesideThenTheInstalledOne_data() {
+    QTest::addColumn<bool>("beside");
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QString>("taken");  // relative to the home; empty: the prompt's cancel
+    QTest::newRow("only beside, as in a build tree") << true << false << "bin/chemical.mdb";
+    QTest::newRow("only installed, as in a package") << false << true << "share/pelorin/chemical.mdb";
+    QTest::newRow("both: the one beside wins") << true << true << "bin/chemical.mdb";
+    QTest::newRow("neither: the prompt") << false << false << "";
+  }
+  void nothingStoredTakesTheFileBesideThenTheInstalledOne() {
+    QFETCH(bool, beside);
+    QFETCH(bool, installed);
+    QFETCH(QString, taken);
+    if (beside) WriteElementTable(defaultFile_);
+    if (installed) WriteElementTable(home_->filePath("share/pelorin/chemical.mdb"));
+    PromptUser user(std::nullopt);
+    Run run;
+    locate(run);
+    QCOMPARE(user.prompts().size(), taken.isEmpty() ? 1 : 0);
+    QCOMPARE(run.name, taken.isEmpty() ? QStringLiteral("*.mdb") : home_->filePath(taken));
+    QCOMPARE(run.data.IsOpen(), !taken.isEmpty());
+    QCOMPARE(stored(), QStringLiteral("<nothing>"));
+  }
+
+  void aStoredPathThatIsGoneIsNotReplacedByTheInstalledFile() {
+    WriteElementTable(home_->filePath("share/pelorin/chemical.mdb"));
+    SaveSetting("chemical", kSection, kKey, home_->filePath("gone/chemical.mdb"));
+    PromptUser user(std::nullopt);
+    Run run;
+    locate(run);
+    QCOMPARE(user.prompts().size(), 1);
+    QCOMPARE(run.unloads, 1);
+    QCOMPARE(stored(), home_->filePath("gone/chemical.mdb"));
+  }
 };
 
 }  // namespace pelorin

@@ -17,6 +17,9 @@ constexpr uint32_t kNameId = 0x4003001C;
 constexpr uint32_t kFormulaId = 0x40030024;
 constexpr uint32_t kWeightId = 0x6803002C;
 
+// Saves of the remembered path by the final releases of this process.
+long long g_saves = 0;
+
 }  // namespace
 
 const automation::ClassDescription& ChemicalSubstanceClass() {
@@ -48,10 +51,19 @@ ChemicalSubstance::ChemicalSubstance(WindowSlot& window)
       // Every lookup goes through the window, which loads it (hidden, with
       // nothing bound) when another object's release has unloaded it.
       table_([&window]() -> DataControl& { return window.Window().elementView(); }) {
+  LoadWindow();
+}
+
+void ChemicalSubstance::LoadWindow() {
   window_.Load();
   FrmChemical& form = window_.Window();
   LocateDataBaseFile(DataBaseFileName, form.elementView(), form.commonDialog(),
                      [this] { window_.Unload(); });
+}
+
+void ChemicalSubstance::NoteStoredPath() {
+  savesAtRead_ = g_saves;
+  storedAtRead_ = StoredDataBaseFileName();
 }
 
 float ChemicalSubstance::Weight() {
@@ -82,8 +94,10 @@ void ChemicalSubstance::PutProperty(const automation::MemberDescription& member,
 }
 
 void ChemicalSubstance::FinalRelease() {
-  window_.Unload();
+  if (!window_.IsShown()) window_.Unload();
+  if (keepNewerStoredPath_ && (g_saves != savesAtRead_ || StoredDataBaseFileName() != storedAtRead_)) return;
   SaveDataBaseFileName(DataBaseFileName);
+  ++g_saves;
 }
 
 }  // namespace pelorin

@@ -24,6 +24,19 @@ class ChemicalSubstance : public automation::Dispatch {
   // for a file that is no element table passes to the caller.
   explicit ChemicalSubstance(WindowSlot& window);
 
+  // The creation step again, for an object that outlived the window: loads
+  // it and locates and binds the database file once more.
+  void LoadWindow();
+
+  // Notes the remembered path as it is stored now, once the creation step
+  // has read it; for the server's own object, whose path may grow old.
+  void NoteStoredPath();
+  // Makes the final release store the path only while nothing has been
+  // stored since NoteStoredPath: neither a release of another object of this
+  // process nor anyone else has changed the setting. For the idle end, which
+  // no user asked for and so must not put back an older path.
+  void KeepNewerStoredPath() { keepNewerStoredPath_ = true; }
+
   QString Name;
   QString Formula;
 
@@ -34,13 +47,19 @@ class ChemicalSubstance : public automation::Dispatch {
 
   QVariant GetProperty(const automation::MemberDescription& member) override;
   void PutProperty(const automation::MemberDescription& member, const QVariant& value) override;
-  // The final-release step.
+  // The final-release step. A window the user sees stays, with its texts
+  // and its binding: another program's release must not take it away.
   void FinalRelease() override;
 
  private:
   WindowSlot& window_;
   ElementTable table_;
   QString DataBaseFileName;
+  // What the setting held at NoteStoredPath, and how many saves this process
+  // had made by then.
+  QString storedAtRead_;
+  long long savesAtRead_ = 0;
+  bool keepNewerStoredPath_ = false;
 };
 
 // The type library and registration data of the class.

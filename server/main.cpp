@@ -2,6 +2,8 @@
 // "Pelorin.ChemicalSubstance". A user's start shows the window; a start by
 // the session bus for a client (with the host's embedding marker) keeps it
 // hidden.
+#include "server/chemical_options.h"
+#include "server/registration_option.h"
 #include "server/server_main.h"
 
 #include "platform/forms/display.h"
@@ -10,6 +12,8 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+  if (auto status = pelorin::AnswerChemicalOptions(argc, argv)) return *status;
+  if (const std::optional<int> status = pelorin::RunRegistrationOption(argc, argv)) return *status;
   if (!pelorin::forms::HasDisplay()) {
     pelorin::forms::ReportNoDisplay(argv[0]);
     return 1;

@@ -3,13 +3,26 @@
 #include "server/chemical_substance.h"
 #include "ui/frm_chemical.h"
 
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QTimer>
 
 namespace pelorin {
 
+namespace {
+
+// A box is for a user who can see it: not on a display that only draws into
+// memory, where a modal box would wait for ever.
+bool UserCanSeeWindows() {
+  const QString platform = QGuiApplication::platformName();
+  return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+}  // namespace
+
 ChemicalServer::ChemicalServer(const QStringList& arguments) : host_(Describe(), arguments) {
   window_.LoadedChanged = [this](bool loaded) { host_.SetWindowLoaded(loaded); };
+  window_.ShownChanged = [this](bool shown) { host_.SetWindowShown(shown); };
   window_.ExitCommand = [this] { ExitCommand(); };
   window_.ClosedByFrame = [this] {
     userHasLeft_ = true;
@@ -28,25 +41,50 @@ automation::ServerDescription ChemicalServer::Describe() {
   };
   d.main = [this] { Main(); };
   d.reportError = [](const Error& error) {
+    if (!UserCanSeeWindows()) return;
     QMessageBox box(QMessageBox::Critical, FrmChemical::ApplicationTitle(),
                     QStringLiteral("Velmora を開始できませんでした。\r\n%1").arg(error.message()));
     box.exec();
   };
-  // A server started for a client has no window a user could close, so it
-  // ends by itself once no client has held an object for a while.
-  d.idle = [this] { gSubstance.reset(); };
+  // Nobody sees the window and no client holds an object: the server's own
+  // object goes, which ends the process, without putting back a path that
+  // was stored after it read its own.
+  d.idle = [this] {
+    if (gSubstance) gSubstance->KeepNewerStoredPath();
+    gSubstance.reset();
+    window_.Unload();
+  };
+  d.activate = [this] { Activate(); };
   return d;
 }
 
 void ChemicalServer::Main() {
-  gSubstance = host_.CreateObject();
+  gSubstance = host_.CreateObjectAs<ChemicalSubstance>();
+  gSubstance->NoteStoredPath();
   if (host_.StartMode() == 1)
     window_.Hide();
   else
     window_.Show();
 }
 
-void ChemicalServer::ExitCommand() { gSubstance.reset(); }
+void ChemicalServer::ExitCommand() {
+  // The window goes with gSubstance's final release, which keeps only a
+  // window the user sees.
+  window_.Hide();
+  gSubstance.reset();
+  window_.Unload();
+}
+
+void ChemicalServer::Activate() {
+  userHasLeft_ = false;
+  if (!gSubstance) {
+    gSubstance = host_.CreateObjectAs<ChemicalSubstance>();
+    gSubstance->NoteStoredPath();
+  } else if (!window_.IsLoaded()) {
+    gSubstance->LoadWindow();
+  }
+  window_.Activate();
+}
 
 void ChemicalServer::ReleaseWhenUserHasLeft() {
   if (!userHasLeft_ || !gSubstance) return;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/automation/dispatch.h"
 #include "platform/automation/server_host.h"
 #include "ui/window_slot.h"
 
@@ -12,6 +11,8 @@ namespace pelorin {
 
 // The server process: its one window, the host, and the server's own object
 // gSubstance, held from Main until the exit command.
+class ChemicalSubstance;
+
 class ChemicalServer {
  public:
   explicit ChemicalServer(const QStringList& arguments);
@@ -24,6 +25,9 @@ class ChemicalServer {
   void Main();
   // "Velmoraの終了(&X)": releases gSubstance, and does nothing more.
   void ExitCommand();
+  // A user's second start asked for the window: it is shown to the user,
+  // loaded and bound again first when it had gone.
+  void Activate();
 
  private:
   automation::ServerDescription Describe();
@@ -31,7 +35,7 @@ class ChemicalServer {
 
   WindowSlot window_;
   automation::ServerHost host_;
-  std::shared_ptr<automation::Dispatch> gSubstance;
+  std::shared_ptr<ChemicalSubstance> gSubstance;
   // The user closed the window by its frame: once no client holds an object,
   // the server's own object is released as the exit command would.
   bool userHasLeft_ = false;

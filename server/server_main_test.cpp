@@ -9,7 +9,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEventLoop>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QProcess>
 #include <QTimer>
 #include <QWidget>
 
@@ -35,6 +38,43 @@ int RunServer(const QStringList& arguments, std::function<void()> during) {
   QTimer::singleShot(200, during);
   return server.Exec();
 }
+
+QMainWindow* ShownWindow() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->objectName() == QLatin1String("frmChemical") && widget->isVisible())
+      return qobject_cast<QMainWindow*>(widget);
+  return nullptr;
+}
+
+struct Finished {
+  int exitCode = -1;
+  QString output;
+};
+
+// Runs another program while this process goes on serving its events (the
+// program may call the server in here), up to a deadline.
+Finished RunBeside(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  QEventLoop loop;
+  QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+  QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+  QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+  process.start(program, arguments);
+  loop.exec();
+  Finished done;
+  if (process.state() != QProcess::NotRunning) {
+    ADD_FAILURE() << program.toStdString() << " did not end within 30 s";
+    process.kill();
+    process.waitForFinished(5000);
+    return done;
+  }
+  done.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  done.output = QString::fromUtf8(process.readAll());
+  return done;
+}
+
+void ChooseExit(QMainWindow* window) { window->findChild<QAction*>(QStringLiteral("mnuFileExitItem"))->trigger(); }
 
 class ServerMainTest : public testing::Test {
  protected:
@@ -84,6 +124,62 @@ TEST_F(ServerMainTest, ClosingTheWindowByItsFrameEndsARunThatServesNoClient) {
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(Stored(), kShipped);
+}
+
+TEST_F(ServerMainTest, AClientsReleaseLeavesTheUsersWindowAndItsText) {
+  const int status = RunServer({QStringLiteral("chemical")}, [&] {
+    QMainWindow* window = ShownWindow();
+    ASSERT_NE(window, nullptr) << "no window shown";
+    auto* text1 = window->findChild<QLineEdit*>(QStringLiteral("Text1"));
+    auto* text2 = window->findChild<QLineEdit*>(QStringLiteral("Text2"));
+    text1->setText(QStringLiteral("CuSO4"));
+    const QString weight = text2->text();
+    const Finished client =
+        RunBeside(QStringLiteral("/usr/bin/python3"), {QStringLiteral(PELORIN_SOURCE_DIR "/docs/weigh.py"), QStringLiteral("H2O")});
+    EXPECT_EQ(client.output, QStringLiteral("H2O\t18.015\n"));
+    EXPECT_EQ(client.exitCode, 0);
+    EXPECT_EQ(ShownWindow(), window) << "the client's release took the user's window away";
+    EXPECT_EQ(text1->text(), QStringLiteral("CuSO4"));
+    EXPECT_EQ(text2->text(), weight);
+    text1->setText(QStringLiteral("NaCl"));
+    EXPECT_TRUE(text2->text().startsWith(QStringLiteral("58.4"))) << "the window still weighs: " << text2->text().toStdString();
+    ChooseExit(window);
+  });
+  EXPECT_EQ(status, 0);
+}
+
+TEST_F(ServerMainTest, ASecondUserStartShowsTheRunningServersWindowAndEnds) {
+  // The server must not end by idleness while the other programs run.
+  qputenv("PELORIN_AUTOMATION_IDLE_SECONDS", "600");
+  bool hiddenBefore = false;
+  const int status = RunServer({QStringLiteral("chemical"), QStringLiteral("--embedding")}, [&] {
+    hiddenBefore = ShownWindow() == nullptr;
+    // A client's release unloads the hidden window.
+    const Finished client =
+        RunBeside(QStringLiteral("/usr/bin/python3"), {QStringLiteral(PELORIN_SOURCE_DIR "/docs/weigh.py"), QStringLiteral("H2O")});
+    EXPECT_EQ(client.exitCode, 0) << client.output.toStdString();
+    const Finished second = RunBeside(QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical"), {});
+    EXPECT_EQ(second.exitCode, 0) << second.output.toStdString();
+    QMainWindow* window = ShownWindow();
+    ASSERT_NE(window, nullptr) << "the running server did not show its window";
+    EXPECT_FALSE(window->isMinimized());
+    // Loaded again and bound: it weighs.
+    window->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("H2O"));
+    EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("Text2"))->text(), QStringLiteral("18.015"));
+    ChooseExit(window);
+  });
+  qputenv("PELORIN_AUTOMATION_IDLE_SECONDS", "1");
+  EXPECT_TRUE(hiddenBefore);
+  EXPECT_EQ(status, 0);
+}
+
+TEST_F(ServerMainTest, TheIdleEndKeepsAPathStoredAfterItsOwnObjectReadOne) {
+  const QString newer = QStringLiteral("/stored/later.mdb");
+  const int status = RunServer({QStringLiteral("chemical"), QStringLiteral("--embedding")}, [&] {
+    SaveSetting(Application(), QStringLiteral("Settings"), QStringLiteral("DataBaseFileName"), newer);
+  });
+  EXPECT_EQ(status, 0) << "ended by itself once idle";
+  EXPECT_EQ(Stored(), newer);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,7 +70,11 @@ QFont ApplyWindowFonts(QWidget* window) {
 const QIcon& WindowIcon() {
   static std::optional<QIcon> icon;
   if (!icon) {
-    QIcon decoded(QStringLiteral(":/pelorin/icons/pelorin-chemical.png"));
+    // Every size the build rendered from the icon's source, so that the
+    // desktop picks the one it draws at rather than scaling a single picture.
+    QIcon decoded;
+    QDirIterator sizes(QStringLiteral(":/pelorin/icons"), {QStringLiteral("*.png")}, QDir::Files);
+    while (sizes.hasNext()) decoded.addFile(sizes.next());
     // Decode now rather than at the first use by each window.
     for (const QSize& size : decoded.availableSizes()) (void)decoded.pixmap(size);
     icon = std::move(decoded);

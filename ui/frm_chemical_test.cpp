@@ -118,7 +118,7 @@ class FrmChemicalTest : public QObject {
              QPoint(forms::TwipsToPixels(1140, dpi), forms::TwipsToPixels(1800, dpi)));
     QCOMPARE(window.windowTitle(), QStringLiteral("Velmora"));
     QVERIFY(!window.windowIcon().isNull());
-    QCOMPARE(window.windowIcon().availableSizes().value(0), QSize(32, 32));
+    QVERIFY(window.windowIcon().availableSizes().contains(QSize(32, 32)));
     QCOMPARE(QApplication::focusWidget(), window.Text1());
     QVERIFY(window.Text1()->text().isEmpty());
     QVERIFY(window.Text2()->text().isEmpty());

@@ -41,6 +41,8 @@ void WindowSlot::Load() {
   if (LoadedChanged) LoadedChanged(true);
 }
 
+bool WindowSlot::IsShown() const { return window_ && window_->isVisible(); }
+
 void WindowSlot::Show() {
   Load();
   if (!shown_) {
@@ -49,11 +51,29 @@ void WindowSlot::Show() {
   } else {
     window_->show();
   }
+  TellShown();
 }
 
 void WindowSlot::Hide() {
   Load();
   window_->hide();
+  TellShown();
+}
+
+void WindowSlot::Activate() {
+  Show();
+  window_->setWindowState((window_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  window_->show();
+  window_->raise();
+  window_->activateWindow();
+  TellShown();
+}
+
+void WindowSlot::TellShown() {
+  const bool shown = IsShown();
+  if (shown == toldShown_) return;
+  toldShown_ = shown;
+  if (ShownChanged) ShownChanged(shown);
 }
 
 void WindowSlot::Unload() {
@@ -66,6 +86,7 @@ void WindowSlot::Unload() {
   // the window must outlive the current event and cannot call back here.
   QObject::disconnect(window, nullptr, nullptr, nullptr);
   window->deleteLater();
+  TellShown();
   if (LoadedChanged) LoadedChanged(false);
   BuildAheadLater();
 }

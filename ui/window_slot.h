@@ -33,6 +33,8 @@ class WindowSlot {
   // The window, loaded hidden first when it is not loaded.
   FrmChemical& Window();
   bool IsLoaded() const { return window_ != nullptr; }
+  // Loaded and shown to the user (minimized counts as shown).
+  bool IsShown() const;
 
   // Creates the window, hidden; does nothing when it is loaded already.
   void Load();
@@ -41,6 +43,9 @@ class WindowSlot {
   void Show();
   // Keeps the window loaded and invisible, loading it first.
   void Hide();
+  // Brings the window to the user: loads and shows it, restores it from
+  // minimized, raises and activates it.
+  void Activate();
   // Destroys the window and its controls, discarding both texts and the
   // binding of dbChemical. Safe from inside one of the window's own
   // handlers: the window is hidden and detached at once (IsLoaded() is false
@@ -52,14 +57,17 @@ class WindowSlot {
   // chosen; the window does nothing else on exit. ClosedByFrame runs after
   // a close by the window's frame has unloaded the window. LoadedChanged
   // runs after every load (true) and unload (false), for the host that ends
-  // the process when no window is loaded and no object lives.
+  // the process when no window is loaded and no object lives. ShownChanged
+  // runs whenever the window is shown or stops being shown (hide, unload).
   std::function<void()> ExitCommand;
   std::function<void()> ClosedByFrame;
   std::function<void(bool loaded)> LoadedChanged;
+  std::function<void(bool shown)> ShownChanged;
 
  private:
   void OnExitChosen();
   void OnClosedByFrame();
+  void TellShown();
 
   void BuildAheadLater();
   static QString BuildKey();
@@ -72,6 +80,7 @@ class WindowSlot {
   QString spareKey_;
   std::unique_ptr<QTimer> buildAhead_;
   bool shown_ = false;  // shown since the last load
+  bool toldShown_ = false;
 };
 
 }  // namespace pelorin

@@ -387,16 +387,17 @@ const UserStartCase kUserStarts[] = {
 INSTANTIATE_TEST_SUITE_P(Mains, UserStart, ::testing::ValuesIn(kUserStarts),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ProcessEnd, ASecondServerForTheSameNameReportsAndFails) {
+TEST(ProcessEnd, ASecondServerForTheSameNameSaysSoOnStderrAndFails) {
   const QString id = InstallToy();
   Object object = CreateObject(id);
   QProcess second;
-  second.setProcessChannelMode(QProcess::ForwardedChannels);
-  second.start(kToy, {QLatin1String("--id=") + id});
+  second.start(kToy, {QLatin1String("--id=") + id, QLatin1String("--embedding")});
   ASSERT_TRUE(second.waitForFinished(15000));
   EXPECT_EQ(second.exitCode(), 1);
-  EXPECT_TRUE(Log(id).join(u'\n').contains(QStringLiteral("report Automation Another server already serves ") + id))
-      << Log(id).join(u'|').toStdString();
+  const QString err = QString::fromUtf8(second.readAllStandardError());
+  EXPECT_TRUE(err.contains(QStringLiteral("Pelorin.Automation.Error.Automation: Another server already serves ") + id))
+      << err.toStdString();
+  EXPECT_FALSE(Log(id).join(u'\n').contains(QStringLiteral("report"))) << "no box for a server started for a client";
   EXPECT_EQ(object.Get(QStringLiteral("Ratio")).toDouble(), static_cast<double>(1.0f / 3.0f));
 }
 
@@ -453,10 +454,10 @@ TEST(Registration, AUserStartRegistersAndTheBusStartsThroughThatFile) {
   ASSERT_TRUE(QFile::copy(kToy, copy));
   const QString registered = g_bus->DataHome() + QLatin1String("/dbus-1/services/") + id + QLatin1String(".service");
   {
-    // A file naming another executable is replaced.
+    // A file naming an executable that no longer exists is replaced.
     QFile stale(registered);
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-    stale.write("[D-BUS Service]\nName=Pelorin.AutomationToy\nExec=/bin/false\n");
+    stale.write("[D-BUS Service]\nName=Pelorin.AutomationToy\nExec='/gone/toy server' --embedding\n");
   }
   QProcess user;
   user.setProcessChannelMode(QProcess::ForwardedChannels);

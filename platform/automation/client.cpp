@@ -63,16 +63,22 @@ class ExportRegistry : public QDBusVirtualObject {
     return registry;
   }
 
+  // The registry, made without touching the bus: a program may make its
+  // objects before it knows whether a bus is there at all.
   static ExportRegistry& Instance() {
     QPointer<ExportRegistry>& registry = Pointer();
-    if (!registry) {
-      registry = new ExportRegistry(QCoreApplication::instance());
-      QDBusConnection bus = SessionBus();
-      if (!bus.registerVirtualObject(QLatin1String(kExportedPath), registry, QDBusConnection::SubPath))
-        throw Error(ErrorCode::Automation, QStringLiteral("Cannot export objects at %1: %2")
-                                               .arg(QLatin1String(kExportedPath), bus.lastError().message()));
-    }
+    if (!registry) registry = new ExportRegistry(QCoreApplication::instance());
     return *registry;
+  }
+
+  // Puts the objects on the session bus, once, before a server may call one.
+  void EnsureOnBus() {
+    if (onBus_) return;
+    QDBusConnection bus = SessionBus();
+    if (!bus.registerVirtualObject(QLatin1String(kExportedPath), this, QDBusConnection::SubPath))
+      throw Error(ErrorCode::Automation, QStringLiteral("Cannot export objects at %1: %2")
+                                             .arg(QLatin1String(kExportedPath), bus.lastError().message()));
+    onBus_ = true;
   }
 
   quint64 Add(std::function<QString()> defaultMember) {
@@ -137,6 +143,7 @@ class ExportRegistry : public QDBusVirtualObject {
   using QDBusVirtualObject::QDBusVirtualObject;
   std::map<quint64, std::function<QString()>> objects_;
   quint64 nextId_ = 0;
+  bool onBus_ = false;
 };
 
 }  // namespace
@@ -175,6 +182,8 @@ void Object::Put(const QString& member, const QVariant& value) const {
 }
 
 void Object::Put(const QString& member, const ExportedObject& object) const {
+  Checked();
+  ExportRegistry::Instance().EnsureOnBus();
   Put(member, QVariant::fromValue(QDBusObjectPath(object.Path())));
 }
 

@@ -60,7 +60,8 @@ Object CreateObject(const QString& identifier);
 // An object of the client's own, exported on its session-bus connection at
 // /exported/<n> with the interface Pelorin.Automation.Object, whose property
 // Value (its default member) answers `defaultMember()` at the moment a server
-// reads it. Pass it to Object::Put. Unexported when destroyed.
+// reads it. Pass it to Object::Put, which puts it on the bus the first time;
+// making one needs no bus. Unexported when destroyed.
 class ExportedObject {
  public:
   explicit ExportedObject(std::function<QString()> defaultMember);

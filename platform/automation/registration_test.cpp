@@ -3,6 +3,7 @@
 #include "platform/automation/class_description.h"
 #include "platform/core/error.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -34,6 +35,18 @@ const ExecCase kExecCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Paths, ServiceFileTextTest, ::testing::ValuesIn(kExecCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(ServiceFileTextTest, ExecProgramReadsThePathBack) {
+  const ExecCase& c = GetParam();
+  EXPECT_EQ(ExecProgram(QString::fromUtf8(c.execLine)), QString::fromUtf8(c.executable));
+}
+
+TEST(ExecProgram, ReadsDoubleQuotesAndBackslashesAsTheBusDoes) {
+  EXPECT_EQ(ExecProgram(QStringLiteral("/usr/bin/chemical --embedding")), QStringLiteral("/usr/bin/chemical"));
+  EXPECT_EQ(ExecProgram(QStringLiteral("\"/opt/my apps/chemical\" --embedding")), QStringLiteral("/opt/my apps/chemical"));
+  EXPECT_EQ(ExecProgram(QStringLiteral("/opt/my\\\\ apps/chemical")), QStringLiteral("/opt/my apps/chemical"));
+  EXPECT_EQ(ExecProgram(QString()), QString());
+}
 
 TEST(ServiceFileText, RefusesWhatWouldAddLinesOrIsNoBusName) {
   for (const char* exe : {"/tmp/a\nExec=/bin/evil", "/tmp/a\rb", ""})
@@ -74,6 +87,54 @@ TEST(EnsureServiceFile, ReportsAFolderItCannotMake) {
     EXPECT_TRUE(e.message().contains(QLatin1String("dbus-1"))) << e.what();
   }
   qunsetenv("XDG_DATA_HOME");
+}
+
+// Folders standing in for the user's and the system's service folders.
+class StartRegistration : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home_.isValid());
+    qputenv("XDG_DATA_HOME", (home_.path() + QLatin1String("/user")).toUtf8());
+    qputenv("XDG_DATA_DIRS", (home_.path() + QLatin1String("/system")).toUtf8());
+    qunsetenv("XDG_RUNTIME_DIR");
+  }
+  void TearDown() override {
+    qunsetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_DATA_DIRS");
+  }
+  void Write(const char* where, const QString& file, const QString& text) {
+    const QString folder = home_.path() + u'/' + QLatin1String(where) + QLatin1String("/dbus-1/services");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile out(folder + u'/' + file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text.toUtf8());
+  }
+  QTemporaryDir home_;
+  const QString id_ = QStringLiteral("Pelorin.Registered");
+};
+
+TEST_F(StartRegistration, OnlyWhenNothingWorkingServesTheName) {
+  // Nothing activatable: register.
+  EXPECT_TRUE(StartShouldRegister(id_, false));
+  // Activatable from a folder we do not know (a test bus's own): leave it.
+  EXPECT_FALSE(StartShouldRegister(id_, true));
+  // An installed file naming a program that exists: leave it.
+  Write("system", QStringLiteral("installed.service"), ServiceFileText(id_, QStringLiteral("/bin/true")));
+  EXPECT_EQ(StandardServiceExecutable(id_), QStringLiteral("/bin/true"));
+  EXPECT_FALSE(StartShouldRegister(id_, true));
+  // The user's file comes first, and names a program that is gone: register.
+  Write("user", id_ + QLatin1String(".service"), ServiceFileText(id_, QStringLiteral("/gone/build/chemical")));
+  EXPECT_EQ(StandardServiceExecutable(id_), QStringLiteral("/gone/build/chemical"));
+  EXPECT_TRUE(StartShouldRegister(id_, true));
+}
+
+TEST_F(StartRegistration, UnregisterRemovesOnlyAFileNamingThisExecutable) {
+  EXPECT_TRUE(EnsureServiceFile(id_, QStringLiteral("/opt/a/chemical")));
+  EXPECT_FALSE(RemoveServiceFile(id_, QStringLiteral("/opt/b/chemical")));
+  EXPECT_TRUE(QFile::exists(UserServiceFilePath(id_)));
+  EXPECT_TRUE(RemoveServiceFile(id_, QStringLiteral("/opt/a/chemical")));
+  EXPECT_FALSE(QFile::exists(UserServiceFilePath(id_)));
+  EXPECT_FALSE(RemoveServiceFile(id_, QStringLiteral("/opt/a/chemical")));
 }
 
 TEST(ClassDescription, FindsMembersWithoutRegardToCase) {

@@ -5,6 +5,7 @@
 #include "platform/core/number_text.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMetaType>
@@ -34,6 +35,10 @@ ServerHost* g_current = nullptr;
 // while a put is half done); a client that does not answer must not freeze
 // the server for ever.
 constexpr int kCallbackTimeoutMs = 10000;
+
+// A user's second start waits this long for the running server to show its
+// window; that server may first finish a call that waits for its user.
+constexpr int kActivateTimeoutMs = 60000;
 
 std::chrono::milliseconds IdleTimeoutFromEnvironment() {
   bool ok = false;
@@ -68,6 +73,7 @@ class ServerHost::Impl : public QDBusVirtualObject {
       : description_(std::move(description)),
         startMode_(arguments.mid(1).contains(QLatin1String(kEmbeddingMarker)) ? 1 : 0),
         live_(std::make_shared<LiveState>()),
+        applicationPath_(wire::ApplicationPath(description_.classDescription.programmaticIdentifier)),
         idleTimeout_(IdleTimeoutFromEnvironment()) {
     live_->host = this;
     idleTimer_.setSingleShot(true);
@@ -94,6 +100,11 @@ class ServerHost::Impl : public QDBusVirtualObject {
   void SetWindowLoaded(bool loaded) {
     windowLoaded_ = loaded;
     if (!loaded) ScheduleEndCheck();
+  }
+
+  void SetWindowShown(bool shown) {
+    windowShown_ = shown;
+    ArmIdle();
   }
 
   std::shared_ptr<Dispatch> CreateObject() {
@@ -125,19 +136,19 @@ class ServerHost::Impl : public QDBusVirtualObject {
   }
 
   int Exec() {
-    const ClassDescription& cls = description_.classDescription;
-    try {
-      EnsureServiceFile(cls.programmaticIdentifier, QCoreApplication::applicationFilePath());
-    } catch (const Error& e) {
-      // A server that cannot register itself still serves: an installed
-      // service file may exist, and a user start needs none.
-      std::fprintf(stderr, "%s\n", e.what());
-    }
-
+    const QString& name = description_.classDescription.programmaticIdentifier;
     bus_ = QDBusConnection::sessionBus();
-    if (!bus_.isConnected())
-      return Fail(Error(ErrorCode::Automation,
-                        QStringLiteral("Cannot connect to the session bus: %1").arg(bus_.lastError().message())));
+    if (!bus_.isConnected()) {
+      const Error noBus(ErrorCode::Automation,
+                        QStringLiteral("Cannot connect to the session bus: %1").arg(bus_.lastError().message()));
+      if (startMode_ == 1) return Fail(noBus);
+      // A calculator needs no bus; it only serves no clients.
+      std::fprintf(stderr, "%s: %s; serving no clients\n", qPrintable(QCoreApplication::applicationName()),
+                   noBus.what());
+      return RunMain();
+    }
+    RegisterWhenNothingElseServes();
+
     // Objects first, then the name: a client whose call started us has its
     // call delivered as soon as we own the name.
     if (!bus_.registerVirtualObject(QStringLiteral("/"), this, QDBusConnection::SubPath))
@@ -148,40 +159,19 @@ class ServerHost::Impl : public QDBusVirtualObject {
     watcher_->setConnection(bus_);
     watcher_->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
     QObject::connect(watcher_, &QDBusServiceWatcher::serviceUnregistered, this,
-                     [this](const QString& name) { OnClientGone(name); });
+                     [this](const QString& client) { OnClientGone(client); });
 
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> owned = bus_.interface()->registerService(
-        cls.programmaticIdentifier, QDBusConnectionInterface::DontQueueService,
-        QDBusConnectionInterface::DontAllowReplacement);
+        name, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
     if (!owned.isValid())
-      return Fail(Error(ErrorCode::Automation, QStringLiteral("Cannot take the bus name %1: %2")
-                                                   .arg(cls.programmaticIdentifier, owned.error().message())));
-    if (owned.value() != QDBusConnectionInterface::ServiceRegistered)
       return Fail(Error(ErrorCode::Automation,
-                        QStringLiteral("Another server already serves %1 on this session").arg(cls.programmaticIdentifier)));
-
-    // Main runs as if it were a call: clients that come meanwhile wait.
-    ++busy_;
-    std::optional<Error> failure;
-    try {
-      if (description_.main) description_.main();
-    } catch (const Error& e) {
-      failure = e;
-    } catch (const std::exception& e) {
-      failure = Error(ErrorCode::Automation, QString::fromUtf8(e.what()));
+                        QStringLiteral("Cannot take the bus name %1: %2").arg(name, owned.error().message())));
+    if (owned.value() != QDBusConnectionInterface::ServiceRegistered) {
+      if (startMode_ != 1) return ActivateRunningServer();
+      return Fail(Error(ErrorCode::Automation, QStringLiteral("Another server already serves %1 on this session").arg(name)));
     }
-    --busy_;
-    if (failure) {
-      bus_.unregisterService(cls.programmaticIdentifier);
-      for (auto& waiting : queue_) waiting.refuse(*failure);
-      queue_.clear();
-      return Fail(*failure);
-    }
-    mainDone_ = true;
-    ArmIdle();
-    Drain();
-    ScheduleEndCheck();
-    return QCoreApplication::exec();
+    ownsName_ = true;
+    return RunMain();
   }
 
   // QDBusVirtualObject
@@ -199,7 +189,7 @@ class ServerHost::Impl : public QDBusVirtualObject {
       Introspect(message, connection);
       return true;
     }
-    if (path != QLatin1String("/") && ObjectId(path) == 0) {
+    if (path != QLatin1String("/") && ObjectId(path) == 0 && !IsApplicationPath(path)) {
       connection.send(message.createErrorReply(QDBusError::UnknownObject,
                                                QStringLiteral("No such object path '%1'").arg(path)));
       return true;
@@ -220,9 +210,110 @@ class ServerHost::Impl : public QDBusVirtualObject {
     std::function<void(const Error&)> refuse;
   };
 
+  // ---- start ----
+
+  // Main runs as if it were a call: clients that come meanwhile wait.
+  int RunMain() {
+    ++busy_;
+    std::optional<Error> failure;
+    try {
+      if (description_.main) description_.main();
+    } catch (const Error& e) {
+      failure = e;
+    } catch (const std::exception& e) {
+      failure = Error(ErrorCode::Automation, QString::fromUtf8(e.what()));
+    }
+    --busy_;
+    if (failure) {
+      RefuseEveryCall(*failure);
+      return Fail(*failure);
+    }
+    mainDone_ = true;
+    ArmIdle();
+    Drain();
+    ScheduleEndCheck();
+    return QCoreApplication::exec();
+  }
+
+  // A start that failed after taking the name: the name is given up, and
+  // every client whose call reached us hears the error before we end.
+  void RefuseEveryCall(const Error& failure) {
+    refusal_ = failure;
+    for (auto& waiting : queue_) waiting.refuse(failure);
+    queue_.clear();
+    if (!ownsName_) return;
+    // No new call comes once the name is gone; those sent before are read by
+    // the time the bus has answered, and are delivered here, refused.
+    bus_.unregisterService(description_.classDescription.programmaticIdentifier);
+    QEventLoop grace;
+    QTimer::singleShot(250, &grace, &QEventLoop::quit);
+    grace.exec();
+    // A round trip, so that every refusal is out before the process ends.
+    bus_.interface()->isServiceRegistered(description_.classDescription.programmaticIdentifier);
+  }
+
+  void RegisterWhenNothingElseServes() {
+    const QString& name = description_.classDescription.programmaticIdentifier;
+    const QDBusReply<QStringList> activatable = bus_.interface()->activatableServiceNames();
+    try {
+      if (StartShouldRegister(name, activatable.isValid() && activatable.value().contains(name)))
+        EnsureServiceFile(name, QCoreApplication::applicationFilePath());
+    } catch (const Error& e) {
+      // A server that cannot register itself still serves: a user's start
+      // needs no service file, and a client's start had one.
+      ReportOnStderr(e);
+    }
+  }
+
+  // A user's second start: the server that owns the name shows its window.
+  int ActivateRunningServer() {
+    const QString& name = description_.classDescription.programmaticIdentifier;
+    QDBusMessage call = QDBusMessage::createMethodCall(name, applicationPath_, QLatin1String(wire::kApplicationInterface),
+                                                       QLatin1String(wire::kActivate));
+    call << QVariantMap();  // platform data
+    const QDBusMessage reply = bus_.call(call, QDBus::Block, kActivateTimeoutMs);
+    if (reply.type() == QDBusMessage::ReplyMessage) return 0;
+    const Error cause = wire::ErrorFromReply(reply);
+    return Fail(Error(cause.code(), QStringLiteral("Another server already serves %1, and it did not show its window: %2")
+                                        .arg(name, cause.message())));
+  }
+
+  bool IsApplicationPath(const QString& path) const {
+    return description_.activate && path == applicationPath_;
+  }
+
+  QDBusMessage AnswerApplication(const QDBusMessage& message) {
+    const QString iface = message.interface();
+    if ((iface.isEmpty() || iface == QLatin1String(wire::kApplicationInterface)) &&
+        message.member() == QLatin1String(wire::kActivate) && message.signature() == QLatin1String("a{sv}")) {
+      description_.activate();
+      ArmIdle();
+      return message.createReply();
+    }
+    if (iface == QLatin1String(wire::kApplicationInterface) &&
+        (message.member() == QLatin1String("Open") || message.member() == QLatin1String("ActivateAction")))
+      return message.createErrorReply(QDBusError::NotSupported,
+                                      QStringLiteral("%1 opens no files and has no actions; use Activate")
+                                          .arg(description_.classDescription.programmaticIdentifier));
+    return UnknownMethod(message);
+  }
+
+  // The next element of the application path below `path` ("Pelorin" below
+  // "/"), so that introspection can walk down to it; empty elsewhere.
+  QStringList ApplicationChild(const QString& path) const {
+    if (!description_.activate) return {};
+    const QString prefix = path == QLatin1String("/") ? path : path + u'/';
+    if (!applicationPath_.startsWith(prefix) || applicationPath_ == path) return {};
+    return {applicationPath_.mid(prefix.size()).section(u'/', 0, 0)};
+  }
+
   // ---- one call at a time ----
 
   void Enqueue(Task task) {
+    if (refusal_) {
+      task.refuse(*refusal_);
+      return;
+    }
     queue_.push_back(std::move(task));
     Drain();
   }
@@ -245,10 +336,10 @@ class ServerHost::Impl : public QDBusVirtualObject {
 
   void ObjectGone(const std::optional<Error>& failure) {
     if (failure) {
-      if (inReleaseCall_)
-        releaseError_ = failure;
-      else
-        Report(*failure);
+      // A failed final release (a save, say) ends nothing: it is told on
+      // stderr and, for a client's Release, to that client too.
+      ReportOnStderr(*failure);
+      if (inReleaseCall_) releaseError_ = failure;
     }
     ScheduleEndCheck();
   }
@@ -265,23 +356,25 @@ class ServerHost::Impl : public QDBusVirtualObject {
     }
   }
 
+  bool Idle() const { return description_.idle && mainDone_ && entries_.empty() && !windowShown_; }
+
   void ArmIdle() {
-    if (startMode_ == 1 && description_.idle && mainDone_ && entries_.empty())
+    if (Idle())
       idleTimer_.start(idleTimeout_);
     else
       idleTimer_.stop();
   }
 
   void OnIdle() {
-    if (!entries_.empty()) return;
+    if (!Idle()) return;
     Enqueue(Task{[this] {
-                   if (!entries_.empty()) return;
+                   if (!Idle()) return;
                    try {
                      description_.idle();
                    } catch (const Error& e) {
-                     Report(e);
+                     ReportOnStderr(e);
                    } catch (const std::exception& e) {
-                     Report(Error(ErrorCode::Automation, QString::fromUtf8(e.what())));
+                     ReportOnStderr(Error(ErrorCode::Automation, QString::fromUtf8(e.what())));
                    }
                  },
                  [](const Error&) {}});
@@ -359,6 +452,8 @@ class ServerHost::Impl : public QDBusVirtualObject {
         return CreateInstance(message);
       return UnknownMethod(message);
     }
+
+    if (IsApplicationPath(message.path())) return AnswerApplication(message);
 
     const quint64 id = ObjectId(message.path());
     auto it = entries_.find(id);
@@ -548,7 +643,27 @@ class ServerHost::Impl : public QDBusVirtualObject {
                           "      <arg name=\"object\" type=\"o\" direction=\"out\"/>\n"
                           "    </method>\n"
                           "  </interface>\n") +
-            QLatin1String(wire::kStandardInterfacesXml) + children({QStringLiteral("objects")}) + QLatin1String("</node>\n");
+            QLatin1String(wire::kStandardInterfacesXml) + children(QStringList{QStringLiteral("objects")} + ApplicationChild(path)) +
+            QLatin1String("</node>\n");
+    } else if (IsApplicationPath(path)) {
+      xml = head +
+            QLatin1String("  <interface name=\"org.freedesktop.Application\">\n"
+                          "    <method name=\"Activate\">\n"
+                          "      <arg name=\"platform_data\" type=\"a{sv}\" direction=\"in\"/>\n"
+                          "    </method>\n"
+                          "    <method name=\"Open\">\n"
+                          "      <arg name=\"uris\" type=\"as\" direction=\"in\"/>\n"
+                          "      <arg name=\"platform_data\" type=\"a{sv}\" direction=\"in\"/>\n"
+                          "    </method>\n"
+                          "    <method name=\"ActivateAction\">\n"
+                          "      <arg name=\"action_name\" type=\"s\" direction=\"in\"/>\n"
+                          "      <arg name=\"parameter\" type=\"av\" direction=\"in\"/>\n"
+                          "      <arg name=\"platform_data\" type=\"a{sv}\" direction=\"in\"/>\n"
+                          "    </method>\n"
+                          "  </interface>\n") +
+            QLatin1String(wire::kStandardInterfacesXml) + QLatin1String("</node>\n");
+    } else if (!ApplicationChild(path).isEmpty()) {
+      xml = head + children(ApplicationChild(path)) + QLatin1String("</node>\n");
     } else if (path == QLatin1String(wire::kObjectsPath)) {
       QStringList ids;
       for (const auto& [id, entry] : entries_) ids << QString::number(id);
@@ -565,19 +680,23 @@ class ServerHost::Impl : public QDBusVirtualObject {
 
   // ---- failures ----
 
-  void Report(const Error& error) {
-    if (description_.reportError) {
+  // One line: the program, the error's bus name and its message.
+  static void ReportOnStderr(const Error& error) {
+    std::fprintf(stderr, "%s: %s: %s\n", qPrintable(QCoreApplication::applicationName()),
+                 qPrintable(wire::ErrorName(error.code())), error.what());
+    std::fflush(stderr);
+  }
+
+  // A start that cannot go on. Only a user's start may show a box, and only
+  // after stderr has it, so that nothing is lost if nobody sees the box.
+  int Fail(const Error& error) {
+    ReportOnStderr(error);
+    if (startMode_ != 1 && description_.reportError) {
       try {
         description_.reportError(error);
-        return;
       } catch (...) {
       }
     }
-    std::fprintf(stderr, "%s\n", error.what());
-  }
-
-  int Fail(const Error& error) {
-    Report(error);
     return 1;
   }
 
@@ -594,9 +713,13 @@ class ServerHost::Impl : public QDBusVirtualObject {
   int busy_ = 0;
   bool mainDone_ = false;
   bool windowLoaded_ = false;
+  bool windowShown_ = false;
+  bool ownsName_ = false;
+  const QString applicationPath_;
   bool ending_ = false;
   bool inReleaseCall_ = false;
   std::optional<Error> releaseError_;
+  std::optional<Error> refusal_;
   QTimer idleTimer_;
   std::chrono::milliseconds idleTimeout_;
 };
@@ -614,6 +737,7 @@ ServerHost* ServerHost::Current() { return g_current; }
 int ServerHost::StartMode() const { return impl_->StartMode(); }
 std::shared_ptr<Dispatch> ServerHost::CreateObject() { return impl_->CreateObject(); }
 void ServerHost::SetWindowLoaded(bool loaded) { impl_->SetWindowLoaded(loaded); }
+void ServerHost::SetWindowShown(bool shown) { impl_->SetWindowShown(shown); }
 int ServerHost::LiveObjects() const { return impl_->LiveObjects(); }
 int ServerHost::ClientObjects() const { return impl_->ClientObjects(); }
 void ServerHost::SetIdleTimeout(std::chrono::milliseconds timeout) { impl_->SetIdleTimeout(timeout); }

@@ -24,6 +24,13 @@ ErrorCode ErrorCodeFromName(const QString& name) {
   return ErrorCode::Automation;
 }
 
+QString ApplicationPath(const QString& busName) {
+  QString path = u'/' + busName;
+  path.replace(u'.', u'/');
+  path.replace(u'-', u'_');
+  return path;
+}
+
 QDBusMessage ErrorReply(const QDBusMessage& call, const Error& error) {
   return call.createErrorReply(ErrorName(error.code()), error.message());
 }

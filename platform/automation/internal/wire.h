@@ -22,6 +22,11 @@ inline constexpr char kExportedPath[] = "/exported";
 inline constexpr char kErrorPrefix[] = "Pelorin.Automation.Error.";
 inline constexpr char kMemberIdAnnotation[] = "Pelorin.Automation.MemberId";
 
+// The freedesktop application interface, which a user's second start calls
+// on the running server to have it show its window.
+inline constexpr char kApplicationInterface[] = "org.freedesktop.Application";
+inline constexpr char kActivate[] = "Activate";
+
 inline constexpr char kPropertiesInterface[] = "org.freedesktop.DBus.Properties";
 inline constexpr char kIntrospectableInterface[] = "org.freedesktop.DBus.Introspectable";
 
@@ -67,6 +72,11 @@ inline constexpr char kStandardInterfacesXml[] =
 // back as Automation, so a peer's own errors still reach the caller.
 QString ErrorName(ErrorCode code);
 ErrorCode ErrorCodeFromName(const QString& name);
+
+// The object path at which a bus name offers org.freedesktop.Application, by
+// that interface's convention: "/" and the name with "." as "/" and "-" as
+// "_", so Pelorin.ChemicalSubstance gives /Pelorin/ChemicalSubstance.
+QString ApplicationPath(const QString& busName);
 
 QDBusMessage ErrorReply(const QDBusMessage& call, const Error& error);
 // The error that an error reply stands for, its message kept; a foreign error

@@ -1,0 +1,65 @@
+// Tovrin with no session bus to reach: it starts and waits like any run, and
+// only its first change of Text1 finds the bus missing, reports that in its
+// message box and ends the program with status 1.
+#include "client/form1.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace pelorin {
+namespace {
+
+TEST(Form1WithoutABus, StartsAndItsFirstChangeReportsTheMissingBusAndEnds) {
+  Form1 form;
+  form.show();
+  EXPECT_EQ(form.Label1()->text(), QStringLiteral("Label1"));
+
+  QString reported;
+  QString detail;
+  QElapsedTimer waited;
+  waited.start();
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      reported = box->text();
+      detail = box->detailedText();
+      box->accept();
+    } else if (waited.elapsed() > 30000) {
+      ADD_FAILURE() << "no message box within 30 s of the first change";
+      QCoreApplication::exit(2);
+    }
+  });
+  watch.start(20);
+  QTimer::singleShot(0, [&] { form.Text1()->setText(QStringLiteral("H2O")); });
+  const int status = QCoreApplication::exec();
+
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(reported, QStringLiteral("セッションバスに接続できないため、サーバーを呼び出せません。"));
+  EXPECT_TRUE(detail.contains(QStringLiteral("session bus"))) << detail.toStdString();
+  EXPECT_EQ(form.Label1()->text(), QStringLiteral("Label1")) << "the label never changes";
+}
+
+}  // namespace
+}  // namespace pelorin
+
+int main(int argc, char* argv[]) {
+  // A home of the test's own, and a bus address where no bus listens.
+  QTemporaryDir home;
+  if (!home.isValid()) return 2;
+  qputenv("HOME", home.path().toUtf8());
+  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
+    qputenv(name, (home.path() + u'/' + QLatin1String(name)).toUtf8());
+  qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + home.path() + "/no-bus").toUtf8());
+  qunsetenv("DBUS_STARTER_ADDRESS");
+  qunsetenv("DBUS_STARTER_BUS_TYPE");
+  QApplication app(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# --help and --version of both programs answer on stdout and exit 0 with no
+# display and no bus, before any window or bus is set up; other arguments
+# still reach the program.
+#   program_options_test.sh CHEMICAL TOVRIN VERSION
+set -euo pipefail
+chemical=$1 tovrin=$2 version=$3
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# A home of its own, and nothing to show a window on or to call.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+export XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS
+
+failures=0
+# program | arguments | expected status | a line stdout must hold (grep -x)
+cases=(
+  "$chemical|--version|0|chemical (Pelorin) $version"
+  "$chemical|-v|0|chemical (Pelorin) $version"
+  "$chemical|--help|0|Usage: $chemical \\[options\\]"
+  "$chemical|-h|0|  --embedding .*"
+  "$chemical|--embedding --help|0|  -v, --version .*"
+  "$chemical|-reverse --help|0|  -h, --help .*"
+  "$tovrin|--version|0|Tovrin (Pelorin) $version"
+  "$tovrin|--help|0|Usage: $tovrin \\[options\\]"
+  # Neither asked for: the program goes on, and says there is no display.
+  "$chemical|-reverse|1|"
+  "$tovrin||1|"
+)
+for row in "${cases[@]}"; do
+  IFS='|' read -r program arguments expected line <<<"$row"
+  status=0
+  # shellcheck disable=SC2086 # the arguments are split on purpose
+  timeout 30 "$program" $arguments >"$work/out" 2>"$work/err" || status=$?
+  what="$(basename "$program") $arguments"
+  if [ "$status" -ne "$expected" ]; then
+    echo "FAIL $what: exit $status, expected $expected (124 is the 30 s deadline); stderr:" >&2
+    cat "$work/err" >&2
+    failures=$((failures + 1))
+  elif [ -n "$line" ] && ! grep -qx -- "$line" "$work/out"; then
+    echo "FAIL $what: no line matching '$line' on stdout:" >&2
+    cat "$work/out" >&2
+    failures=$((failures + 1))
+  elif [ "$expected" -eq 0 ] && [ -s "$work/err" ]; then
+    echo "FAIL $what: wrote to stderr:" >&2
+    cat "$work/err" >&2
+    failures=$((failures + 1))
+  fi
+done
+[ "$failures" -eq 0 ] || exit 1
+echo "--help and --version answered without a display"

@@ -1,0 +1,23 @@
+#include "server/chemical_options.h"
+
+#include "platform/core/program_options.h"
+
+namespace pelorin {
+
+std::optional<int> AnswerChemicalOptions(int argc, char* argv[]) {
+  return AnswerProgramOptions(
+      argc, argv,
+      {QStringLiteral("chemical"),
+       QStringLiteral("Velmora: weighs a chemical formula against the element table chemical.mdb, in its own\n"
+                      "window, and serves the weight to other programs over the D-Bus session bus as the\n"
+                      "automation object Pelorin.ChemicalSubstance."),
+       {{{QStringLiteral("embedding")},
+         QStringLiteral("Started by the session bus for a client: the window stays hidden.")},
+        {{QStringLiteral("register")},
+         QStringLiteral("Write the user's D-Bus service file so that the bus starts this executable for "
+                        "clients, and exit.")},
+        {{QStringLiteral("unregister")},
+         QStringLiteral("Remove the user's service file if it names this executable, and exit.")}}});
+}
+
+}  // namespace pelorin

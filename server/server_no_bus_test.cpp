@@ -1,0 +1,86 @@
+// chemical with no session bus to reach: a user's start is the whole
+// calculator, and says once that it serves no clients; a start for a client
+// says why it cannot serve and ends.
+#include "server/server_main.h"
+
+#include "elements/database_location.h"
+#include "platform/settings/settings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace pelorin {
+namespace {
+
+const QString kShipped = QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical.mdb");
+
+class ServerNoBusTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    SaveSetting(DatabaseSettingsApplication(QCoreApplication::applicationFilePath()), QStringLiteral("Settings"),
+                QStringLiteral("DataBaseFileName"), kShipped);
+  }
+};
+
+TEST_F(ServerNoBusTest, AUsersStartIsTheWholeCalculatorAndSaysOnceItServesNoClients) {
+  QString weight;
+  testing::internal::CaptureStderr();
+  ChemicalServer server({QStringLiteral("chemical")});
+  QTimer::singleShot(0, [&] {
+    QMainWindow* window = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (widget->objectName() == QLatin1String("frmChemical") && widget->isVisible())
+        window = qobject_cast<QMainWindow*>(widget);
+    if (window) {
+      window->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("H2O"));
+      weight = window->findChild<QLineEdit*>(QStringLiteral("Text2"))->text();
+      window->findChild<QAction*>(QStringLiteral("mnuFileExitItem"))->trigger();
+    } else {
+      ADD_FAILURE() << "no window shown";
+      QCoreApplication::exit(2);
+    }
+  });
+  const int status = server.Exec();
+  const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(weight, QStringLiteral("18.015"));
+  EXPECT_EQ(err.count(QStringLiteral("serving no clients")), 1) << err.toStdString();
+  EXPECT_TRUE(err.contains(QStringLiteral("Cannot connect to the session bus"))) << err.toStdString();
+}
+
+TEST_F(ServerNoBusTest, AStartForAClientSaysWhyOnStderrAndFails) {
+  testing::internal::CaptureStderr();
+  ChemicalServer server({QStringLiteral("chemical"), QStringLiteral("--embedding")});
+  const int status = server.Exec();
+  const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+  EXPECT_EQ(status, 1);
+  EXPECT_TRUE(err.contains(QStringLiteral(": Pelorin.Automation.Error.Automation: Cannot connect to the session bus")))
+      << err.toStdString();
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    EXPECT_FALSE(widget->isVisible()) << "a window or box was shown: " << widget->objectName().toStdString();
+}
+
+}  // namespace
+}  // namespace pelorin
+
+int main(int argc, char* argv[]) {
+  // A home of the test's own, and a bus address where no bus listens.
+  QTemporaryDir home;
+  if (!home.isValid()) return 2;
+  qputenv("HOME", home.path().toUtf8());
+  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
+    qputenv(name, (home.path() + u'/' + QLatin1String(name)).toUtf8());
+  qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + home.path() + "/no-bus").toUtf8());
+  qunsetenv("DBUS_STARTER_ADDRESS");
+  qunsetenv("DBUS_STARTER_BUS_TYPE");
+  QApplication app(argc, argv);
+  app.setQuitOnLastWindowClosed(false);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
