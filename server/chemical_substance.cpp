@@ -7,6 +7,7 @@
 #include "ui/window_slot.h"
 
 #include <cmath>
+#include <optional>
 
 namespace pelorin {
 
@@ -19,6 +20,15 @@ constexpr uint32_t kWeightId = 0x6803002C;
 
 // Saves of the remembered path by the final releases of this process.
 long long g_saves = 0;
+
+// While ReleaseTogether runs: the path the last final release would have
+// stored, if any.
+std::optional<QString>* g_gathered = nullptr;
+
+void SavePath(const QString& path) {
+  SaveDataBaseFileName(path);
+  ++g_saves;
+}
 
 }  // namespace
 
@@ -96,8 +106,24 @@ void ChemicalSubstance::PutProperty(const automation::MemberDescription& member,
 void ChemicalSubstance::FinalRelease() {
   if (!window_.IsShown()) window_.Unload();
   if (keepNewerStoredPath_ && (g_saves != savesAtRead_ || StoredDataBaseFileName() != storedAtRead_)) return;
-  SaveDataBaseFileName(DataBaseFileName);
-  ++g_saves;
+  if (g_gathered) {
+    *g_gathered = DataBaseFileName;
+    return;
+  }
+  SavePath(DataBaseFileName);
+}
+
+void ChemicalSubstance::ReleaseTogether(const std::function<void()>& releaseAll) {
+  std::optional<QString> last;
+  struct Gathering {
+    explicit Gathering(std::optional<QString>* into) { g_gathered = into; }
+    ~Gathering() { g_gathered = nullptr; }
+  };
+  {
+    const Gathering gathering(&last);
+    releaseAll();
+  }
+  if (last) SavePath(*last);
 }
 
 }  // namespace pelorin

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace pelorin {
 
 class WindowSlot;
@@ -50,6 +52,12 @@ class ChemicalSubstance : public automation::Dispatch {
   // The final-release step. A window the user sees stays, with its texts
   // and its binding: another program's release must not take it away.
   void FinalRelease() override;
+
+  // Runs `releaseAll`, which makes many final releases one after another
+  // (those of a client that went away), and stores only the path of the last
+  // of them, once, at the end: each save would overwrite the one before with
+  // nothing served in between. A failed save raises the Settings error.
+  static void ReleaseTogether(const std::function<void()>& releaseAll);
 
  private:
   WindowSlot& window_;

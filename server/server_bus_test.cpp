@@ -123,15 +123,20 @@ TEST_F(ServerBusTest, TheFinalReleaseRemembersThePathAndTheIdleServerEnds) {
   const QString copy = gBus->Root() + QStringLiteral("/元素 table.mdb");
   ASSERT_TRUE(QFile::copy(kShipped, copy));
   StoreDatabasePath(copy);
+  Object witness = CreateObject(kIdentifier);
   {
     Object substance = CreateObject(kIdentifier);
     substance.Put(QStringLiteral("Formula"), QStringLiteral("NaCl"));
     EXPECT_NEAR(WeightOf(substance), 22.98976928 + 35.45, 1e-4);
     StoreDatabasePath(QStringLiteral("/nowhere/else.mdb"));
   }
-  // The object's release wrote back the path it used, over what was stored
-  // meanwhile.
+  // A Release is answered before the final release runs, and that has
+  // ended before the server serves its next call, of any client: once the
+  // witness's call is answered, the object's release has written back the
+  // path it used, over what was stored meanwhile.
+  witness.Get(QStringLiteral("Name"));
   EXPECT_EQ(StoredDatabasePath(), copy);
+  witness.Release();
   EXPECT_TRUE(gBus->WaitUntilUnowned(kIdentifier));
   EXPECT_EQ(StoredDatabasePath(), copy) << "the server's own object stored the same path at its end";
 }

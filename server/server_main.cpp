@@ -55,6 +55,7 @@ automation::ServerDescription ChemicalServer::Describe() {
     window_.Unload();
   };
   d.activate = [this] { Activate(); };
+  d.releaseTogether = &ChemicalSubstance::ReleaseTogether;
   return d;
 }
 

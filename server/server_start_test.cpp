@@ -186,10 +186,10 @@ void SecondUserStart(Situation&) {
 // The settings file holds more than the server may write: every save fails
 // as on a full disk, in the write itself. A file-size limit does this for
 // root too, which a read-only folder would not (root writes there anyway),
-// and needs no mount.
+// and needs no mount. No path is stored, so that every release has one to
+// write (a release that would store the path stored already writes nothing).
 void FillTheDisk(Situation& s) {
-  StoreDatabasePath(kShipped);
-  SaveSetting(QStringLiteral("chemical"), QStringLiteral("Other"), QStringLiteral("Kept"), QString(16000, u'k'));
+  WriteAll(SettingsFilePath(QStringLiteral("chemical")), "[Other]\nKept=" + QByteArray(16000, 'k') + "\n");
   s.limits = QStringLiteral("ulimit -f 4");
 }
 

@@ -336,16 +336,24 @@ class ServerHost::Impl : public QDBusVirtualObject {
 
   void ObjectGone(const std::optional<Error>& failure) {
     if (failure) {
-      // A failed final release (a save, say) ends nothing: it is told on
-      // stderr and, for a client's Release, to that client too.
+      // A failed final release (a save, say) ends nothing and reaches no
+      // client, since a Release is answered before its final release runs:
+      // it is told on stderr.
       ReportOnStderr(*failure);
-      if (inReleaseCall_) releaseError_ = failure;
     }
     ScheduleEndCheck();
   }
 
+  // Looks, once control is back in the event loop, whether the process may
+  // end. Only while nothing keeps it (no object, no window): every change
+  // that could let it end schedules a look again.
   void ScheduleEndCheck() {
-    QTimer::singleShot(0, this, [this] { CheckEnd(); });
+    if (endCheckQueued_ || live_->count != 0 || windowLoaded_) return;
+    endCheckQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+      endCheckQueued_ = false;
+      CheckEnd();
+    });
   }
 
   void CheckEnd() {
@@ -409,7 +417,9 @@ class ServerHost::Impl : public QDBusVirtualObject {
                    }
                    watched_.erase(owner);
                    watcher_->removeWatchedService(owner);
-                   orphans.clear();  // final release of each, in this task
+                   // The final release of each, in this task, together.
+                   ReleaseTogether([&orphans] { orphans.clear(); });
+                   orphans.clear();
                    ArmIdle();
                  },
                  [](const Error&) {}});
@@ -434,6 +444,22 @@ class ServerHost::Impl : public QDBusVirtualObject {
       connection.send(wire::ErrorReply(message, Error(ErrorCode::Automation, QString::fromUtf8(e.what()))));
     } catch (...) {
       connection.send(wire::ErrorReply(message, Error(ErrorCode::Automation, QStringLiteral("Unknown failure"))));
+    }
+    // The answer is on its way; the final release of an object whose Release
+    // was answered runs now, still inside this call.
+    answeredRelease_.reset();
+  }
+
+  // Runs `releaseAll`, which makes many final releases, through the server's
+  // releaseTogether when it has one; a failure there goes to stderr.
+  void ReleaseTogether(const std::function<void()>& releaseAll) {
+    if (!description_.releaseTogether) return releaseAll();
+    try {
+      description_.releaseTogether(releaseAll);
+    } catch (const Error& e) {
+      ReportOnStderr(e);
+    } catch (const std::exception& e) {
+      ReportOnStderr(Error(ErrorCode::Automation, QString::fromUtf8(e.what())));
     }
   }
 
@@ -510,19 +536,14 @@ class ServerHost::Impl : public QDBusVirtualObject {
     return message.createReply(QVariant::fromValue(QDBusObjectPath(path)));
   }
 
+  // A release reports nothing, so it is answered before the object's final
+  // release runs (Serve runs it once the answer is sent): the client goes on
+  // while the server does the step, which still ends before the next call of
+  // any client is served. A failure of the step goes to stderr.
   QDBusMessage Release(const QDBusMessage& message, std::map<quint64, Entry>::iterator it) {
-    std::shared_ptr<Dispatch> object = std::move(it->second.object);
+    answeredRelease_ = std::move(it->second.object);
     entries_.erase(it);
-    releaseError_.reset();
-    inReleaseCall_ = true;
-    object.reset();
-    inReleaseCall_ = false;
     ArmIdle();
-    if (releaseError_) {
-      Error e = *releaseError_;
-      releaseError_.reset();
-      throw e;
-    }
     return message.createReply();
   }
 
@@ -717,8 +738,9 @@ class ServerHost::Impl : public QDBusVirtualObject {
   bool ownsName_ = false;
   const QString applicationPath_;
   bool ending_ = false;
-  bool inReleaseCall_ = false;
-  std::optional<Error> releaseError_;
+  bool endCheckQueued_ = false;
+  // The object whose Release is being answered, released once it is.
+  std::shared_ptr<Dispatch> answeredRelease_;
   std::optional<Error> refusal_;
   QTimer idleTimer_;
   std::chrono::milliseconds idleTimeout_;

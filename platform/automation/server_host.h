@@ -37,6 +37,11 @@ struct ServerDescription {
   // May throw; the error goes back to the asking process. Without it the
   // server does not offer that interface.
   std::function<void()> activate;
+  // Runs `releaseAll`, which makes the final releases of all the objects of
+  // a client that went away, one after another; the server may gather what
+  // each would do and do it once at the end (store the last path only).
+  // Without it they are simply released. May throw; the error goes to stderr.
+  std::function<void(const std::function<void()>& releaseAll)> releaseTogether;
 };
 
 // The server side of the automation host, on the user's session bus. One per
