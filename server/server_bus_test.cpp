@@ -7,6 +7,9 @@
 #include "platform/settings/settings.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 
@@ -139,6 +142,45 @@ TEST_F(ServerBusTest, TheFinalReleaseRemembersThePathAndTheIdleServerEnds) {
   witness.Release();
   EXPECT_TRUE(gBus->WaitUntilUnowned(kIdentifier));
   EXPECT_EQ(StoredDatabasePath(), copy) << "the server's own object stored the same path at its end";
+}
+
+// The objects living in the server now, as introspecting /objects lists
+// them; served in turn with every other call.
+int LivingObjects() {
+  const QDBusMessage reply = QDBusConnection::sessionBus().call(
+      QDBusMessage::createMethodCall(kIdentifier, QStringLiteral("/objects"),
+                                     QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect")),
+      QDBus::Block, 30000);
+  EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+  return int(reply.arguments().value(0).toString().count(QStringLiteral("<node name=")));
+}
+
+TEST_F(ServerBusTest, AClientThatGoesAwayHasThePathOfItsObjectsStoredBeforeTheNextCall) {
+  const QString copy = gBus->Root() + QStringLiteral("/left behind.mdb");
+  ASSERT_TRUE(QFile::exists(copy) || QFile::copy(kShipped, copy));
+  StoreDatabasePath(copy);
+  Object witness = CreateObject(kIdentifier);
+  const QString name = QStringLiteral("leaving client");
+  {
+    QDBusConnection leaving = QDBusConnection::connectToBus(gBus->Address(), name);
+    ASSERT_TRUE(leaving.isConnected()) << leaving.lastError().message().toStdString();
+    for (int i = 0; i < 20; ++i) {
+      const QDBusMessage reply = leaving.call(
+          QDBusMessage::createMethodCall(kIdentifier, QStringLiteral("/"), QStringLiteral("Pelorin.Automation.ClassFactory"),
+                                         QStringLiteral("CreateInstance")),
+          QDBus::Block, 30000);
+      ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    }
+  }
+  ASSERT_EQ(LivingObjects(), 21);
+  StoreDatabasePath(QStringLiteral("/nowhere/else.mdb"));
+  QDBusConnection::disconnectFromBus(name);
+  // The server lets the objects go together in one call of its own; the
+  // first answer after it finds their path stored.
+  QDeadlineTimer deadline(30000);
+  while (LivingObjects() != 1) ASSERT_FALSE(deadline.hasExpired()) << "the objects of the client that left live on";
+  EXPECT_EQ(StoredDatabasePath(), copy);
+  witness.Release();
 }
 
 // The examples the README gives, run as a user would.
