@@ -16,6 +16,7 @@
 // runs `chemical` under perf or callgrind (it must pass its arguments on).
 #include "client/form1.h"
 #include "platform/automation/client.h"
+#include "platform/automation/internal/wire.h"
 #include "platform/automation/testing/private_bus.h"
 
 #include <QApplication>
@@ -97,6 +98,15 @@ void Ping() {
     throw std::runtime_error(("Ping failed: " + reply.errorMessage()).toStdString());
 }
 
+// The same round trip, waited for as the client waits for each of its calls
+// (an event loop that serves the server's calls back meanwhile).
+void PingAsTheClientWaits() {
+  pelorin::automation::wire::CallAndWait(
+      QDBusConnection::sessionBus(),
+      QDBusMessage::createMethodCall(kIdentifier, QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Peer"),
+                                     QStringLiteral("Ping")));
+}
+
 // One keystroke's worth of work, as Form1's change handler does it.
 float Cycle(const ExportedObject& box) {
   Object substance = CreateObject(kIdentifier);
@@ -139,13 +149,15 @@ void MeasureCycle(const Options& options, const ExportedObject& box) {
     Ping();
     Cycle(box);
   }
-  StepTimes ping{"Peer.Ping round trip", {}}, create{"CreateObject", {}},
+  StepTimes ping{"Peer.Ping round trip", {}}, clientPing{"Peer.Ping, waited as the client waits", {}}, create{"CreateObject", {}},
       put{"Put Formula (with the call back)", {}}, get{"Get Weight", {}}, release{"Release (final release)", {}},
       cycle{"create + put(box) + get + release", {}};
-  for (StepTimes* t : {&ping, &create, &put, &get, &release, &cycle}) t->us.reserve(options.cycles);
+  for (StepTimes* t : {&ping, &clientPing, &create, &put, &get, &release, &cycle}) t->us.reserve(options.cycles);
   // Interleaved, so that the round trip and the steps see the same machine
   // at the same time.
   for (int i = 0; i < options.cycles; ++i) {
+    const auto tc = Clock::now();
+    PingAsTheClientWaits();
     const auto t0 = Clock::now();
     Ping();
     const auto t1 = Clock::now();
@@ -158,6 +170,7 @@ void MeasureCycle(const Options& options, const ExportedObject& box) {
     substance.Release();
     const auto t5 = Clock::now();
     ping.us.push_back(Microseconds(t1 - t0));
+    clientPing.us.push_back(Microseconds(t0 - tc));
     create.us.push_back(Microseconds(t2 - t1));
     put.us.push_back(Microseconds(t3 - t2));
     get.us.push_back(Microseconds(t4 - t3));
@@ -167,7 +180,7 @@ void MeasureCycle(const Options& options, const ExportedObject& box) {
   std::printf("\n1. One keystroke's object life against a bare round trip (%d each, after %d warm-up)\n",
               options.cycles, options.warmup);
   PrintHeader();
-  for (const StepTimes* t : {&ping, &create, &put, &get, &release, &cycle}) PrintRow(t->name, t->us);
+  for (const StepTimes* t : {&ping, &clientPing, &create, &put, &get, &release, &cycle}) PrintRow(t->name, t->us);
   const double ratioMedian = Percentile(cycle.us, 50) / Percentile(ping.us, 50);
   const double ratioP99 = Percentile(cycle.us, 99) / Percentile(ping.us, 99);
   std::printf("  cycle / round trip: %.1f at the median, %.1f at p99 (goal: <= 8 at the median: %s)\n",

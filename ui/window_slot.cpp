@@ -14,10 +14,14 @@ WindowSlot::WindowSlot() : buildAhead_(std::make_unique<QTimer>()) {
   buildAhead_->setSingleShot(true);
   buildAhead_->setInterval(0);
   QObject::connect(buildAhead_.get(), &QTimer::timeout, [this] {
-    if (window_ || spare_) return;
-    spare_.reset(new FrmChemical);
-    spareKey_ = BuildKey();
+    if (!window_) BuildAhead();
   });
+}
+
+void WindowSlot::BuildAhead() {
+  if (spare_ && spareKey_ == BuildKey()) return;
+  spare_.reset(new FrmChemical);
+  spareKey_ = BuildKey();
 }
 
 // The slot outlives every event loop of the process, so a window still

@@ -18,9 +18,9 @@ class FrmChemical;
 // to dbChemical.
 //
 // After an unload, once control is back in the event loop (the reply to the
-// call that unloaded it has gone), a new window is built ahead, hidden and
-// never shown, so that the next load finds it ready instead of building one
-// while a client waits. It is the window a load would build: it is used only
+// call that unloaded it has gone), or when asked by BuildAhead, a new window
+// is built ahead, hidden and never shown, so that the next load finds it
+// ready instead of building one while a client waits. It is the window a load would build: it is used only
 // while the desktop's font and the screen's density are still those it was
 // built with.
 class WindowSlot {
@@ -38,6 +38,11 @@ class WindowSlot {
 
   // Creates the window, hidden; does nothing when it is loaded already.
   void Load();
+  // Builds the window the next load will take now, unless one is built
+  // already: hidden, never shown, and not loaded (this does not count as a
+  // load, and IsLoaded() is unchanged).
+  void BuildAhead();
+
   // Makes the window visible, loading it first; the first show after a load
   // shows it minimized, and restoring gives its own size and place.
   void Show();

@@ -10,6 +10,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
@@ -450,6 +451,17 @@ class ServerHost::Impl : public QDBusVirtualObject {
     answeredRelease_.reset();
   }
 
+  void WhileWaiting() {
+    if (!description_.whileWaiting) return;
+    try {
+      description_.whileWaiting();
+    } catch (const Error& e) {
+      ReportOnStderr(e);
+    } catch (const std::exception& e) {
+      ReportOnStderr(Error(ErrorCode::Automation, QString::fromUtf8(e.what())));
+    }
+  }
+
   // Runs `releaseAll`, which makes many final releases, through the server's
   // releaseTogether when it has one; a failure there goes to stderr.
   void ReleaseTogether(const std::function<void()>& releaseAll) {
@@ -597,7 +609,12 @@ class ServerHost::Impl : public QDBusVirtualObject {
     QDBusMessage get = QDBusMessage::createMethodCall(message.service(), path,
                                                       QLatin1String(wire::kPropertiesInterface), QStringLiteral("Get"));
     get << QString::fromLatin1(wire::kObjectInterface) << QString::fromLatin1(wire::kDefaultMember);
-    const QDBusMessage reply = connection.call(get, QDBus::Block, kCallbackTimeoutMs);
+    // Sent, then waited for without serving anything, as a blocking call
+    // would; the server's spare work fills the round trip meanwhile.
+    QDBusPendingCall pending = connection.asyncCall(get, kCallbackTimeoutMs);
+    WhileWaiting();
+    pending.waitForFinished();
+    const QDBusMessage reply = pending.reply();
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
       throw Error(ErrorCode::TypeMismatch,
                   QStringLiteral("Cannot read the default member of object %1 on the caller's connection for %2: %3")
