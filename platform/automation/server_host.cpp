@@ -377,14 +377,7 @@ class ServerHost::Impl : public QDBusVirtualObject {
   void OnIdle() {
     if (!Idle()) return;
     Enqueue(Task{[this] {
-                   if (!Idle()) return;
-                   try {
-                     description_.idle();
-                   } catch (const Error& e) {
-                     ReportOnStderr(e);
-                   } catch (const std::exception& e) {
-                     ReportOnStderr(Error(ErrorCode::Automation, QString::fromUtf8(e.what())));
-                   }
+                   if (Idle()) ReportingOnStderr(description_.idle);
                  },
                  [](const Error&) {}});
   }
@@ -452,27 +445,14 @@ class ServerHost::Impl : public QDBusVirtualObject {
   }
 
   void WhileWaiting() {
-    if (!description_.whileWaiting) return;
-    try {
-      description_.whileWaiting();
-    } catch (const Error& e) {
-      ReportOnStderr(e);
-    } catch (const std::exception& e) {
-      ReportOnStderr(Error(ErrorCode::Automation, QString::fromUtf8(e.what())));
-    }
+    if (description_.whileWaiting) ReportingOnStderr(description_.whileWaiting);
   }
 
   // Runs `releaseAll`, which makes many final releases, through the server's
   // releaseTogether when it has one; a failure there goes to stderr.
   void ReleaseTogether(const std::function<void()>& releaseAll) {
     if (!description_.releaseTogether) return releaseAll();
-    try {
-      description_.releaseTogether(releaseAll);
-    } catch (const Error& e) {
-      ReportOnStderr(e);
-    } catch (const std::exception& e) {
-      ReportOnStderr(Error(ErrorCode::Automation, QString::fromUtf8(e.what())));
-    }
+    ReportingOnStderr([&] { description_.releaseTogether(releaseAll); });
   }
 
   QDBusMessage UnknownMethod(const QDBusMessage& message) {
@@ -717,6 +697,18 @@ class ServerHost::Impl : public QDBusVirtualObject {
   }
 
   // ---- failures ----
+
+  // Runs a step of the server's own, outside any client's call: a failure
+  // there reaches no client and ends nothing, so it is told on stderr.
+  static void ReportingOnStderr(const std::function<void()>& step) {
+    try {
+      step();
+    } catch (const Error& e) {
+      ReportOnStderr(e);
+    } catch (const std::exception& e) {
+      ReportOnStderr(Error(ErrorCode::Automation, QString::fromUtf8(e.what())));
+    }
+  }
 
   // One line: the program, the error's bus name and its message.
   static void ReportOnStderr(const Error& error) {
