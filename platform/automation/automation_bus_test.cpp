@@ -189,19 +189,31 @@ TEST(Members, ObjectArgumentIsResolvedOnlyOnTheCallersConnection) {
                           ErrorCode::TypeMismatch, "/exported/404");
 }
 
+// A call the server serves in turn: a Release is answered before the final
+// release runs, which has ended by the time the server answers its next call.
+void NextCall(const QString& id) {
+  const QDBusMessage reply = QDBusConnection::sessionBus().call(
+      QDBusMessage::createMethodCall(id, QStringLiteral("/objects"), QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                     QStringLiteral("Introspect")));
+  EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+}
+
 TEST(Release, TheLastCopyRunsTheFinalRelease) {
   const QString id = InstallToy();
   Object first = CreateObject(id);  // the server's "create 2"
   {
     Object copy = first;
     first = Object();
+    NextCall(id);
     EXPECT_FALSE(Log(id).contains(QStringLiteral("final 2")));
   }
+  NextCall(id);
   EXPECT_TRUE(Log(id).contains(QStringLiteral("final 2")));
 
   Object second = CreateObject(id);
   EXPECT_NE(second.Path(), QStringLiteral("/objects/1"));  // paths are never reused
   second.Release();
+  NextCall(id);
   EXPECT_TRUE(Log(id).contains(QStringLiteral("final 3")));
   EXPECT_FALSE(second);
 }
