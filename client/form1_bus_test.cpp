@@ -1,6 +1,7 @@
 // Tovrin's window driven as a user drives it, against the real server that
 // the bus starts for it.
 #include "client/form1.h"
+#include "platform/dialogs/testing/dialog_user.h"
 #include "platform/automation/testing/private_bus.h"
 #include "platform/core/number_text.h"
 #include "platform/data/jet4_writer.h"
@@ -156,15 +157,21 @@ TEST_F(Form1BusTest, WithNoServerTheFirstChangeReportsAndEndsTheProgram) {
   QString reported;
   QTimer::singleShot(0, &form, [&] { QTest::keyClick(form.Text1(), 'H'); });
   // The report is a message box; the user reads it and closes it.
-  QTimer closer;
-  QObject::connect(&closer, &QTimer::timeout, [&] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      reported = box->text();
-      box->accept();
-    }
-  });
-  closer.start(50);
+  dialogs::testing::DialogUser user(QStringLiteral("the report"), QMessageBox::staticMetaObject,
+                                    [&](QDialog* dialog) {
+                                      reported = static_cast<QMessageBox*>(dialog)->text();
+                                      return dialogs::testing::ClickButton(QDialogButtonBox::Ok,
+                                                                           QStringLiteral("OK"))(dialog);
+                                    });
+  // The program ends by itself after the report; should it not, the run
+  // stops here rather than hang.
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  QObject::connect(&deadline, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+  deadline.start(2 * dialogs::testing::DialogUser::kDeadline);
   const int status = QCoreApplication::exec();
+  EXPECT_NE(status, -1) << "the program did not end within " << deadline.interval() << " ms of the report";
+  EXPECT_TRUE(user.Done()) << user.Problem().toStdString();
   EXPECT_EQ(status, 1);
   EXPECT_FALSE(reported.isEmpty());
   EXPECT_EQ(form.Label1()->text(), QStringLiteral("Label1")) << "the label never changed";
