@@ -11,13 +11,13 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -47,13 +47,21 @@ class BusMonitor {
   BusMonitor() {
     process_.start(QStringLiteral("dbus-monitor"), {QStringLiteral("--address"), gBus->Address(),
                                                     QStringLiteral("--profile")});
-    process_.waitForStarted();
+    if (!process_.waitForStarted(15000)) {
+      ADD_FAILURE() << "dbus-monitor did not start: " << process_.errorString().toStdString();
+      return;
+    }
     // The monitor listens once it sees calls: knock until it reports ours.
-    for (int i = 0; i < 100 && Count(QStringLiteral("GetId")) == 0; ++i) {
+    QDeadlineTimer deadline(15000);
+    while (Count(QStringLiteral("GetId")) == 0) {
+      if (deadline.hasExpired()) {
+        ADD_FAILURE() << "waited 15 s for dbus-monitor to report a call on the bus";
+        return;
+      }
       QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
           QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
           QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
-      QThread::msleep(50);
+      process_.waitForReadyRead(50);
     }
   }
   ~BusMonitor() {
