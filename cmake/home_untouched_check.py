@@ -48,8 +48,8 @@ with tempfile.TemporaryDirectory() as home:
     with concurrent.futures.ThreadPoolExecutor(4) as pool:
         results = list(pool.map(run, tests))
     failed = [name for name, code in results if code != 0]
-    changed = sorted(k for k in set(before) | set(snapshot(home))
-                     if before.get(k) != snapshot(home).get(k))
+    after = snapshot(home)
+    changed = sorted(k for k in set(before) | set(after) if before.get(k) != after.get(k))
     print("ran", ", ".join(name for name, _ in results))
     if failed:
         sys.exit("these tests failed under the sentinel home: " + ", ".join(failed))
