@@ -337,9 +337,10 @@ class DatabaseLocationTest : public QObject {
     QFETCH(QString, taken);
     if (beside) WriteElementTable(defaultFile_);
     if (installed) WriteElementTable(home_->filePath("share/pelorin/chemical.mdb"));
-    PromptUser user(std::nullopt);
+    PromptUser user(std::nullopt, taken.isEmpty() ? 1 : 0);
     Run run;
     locate(run);
+    QVERIFY2(user.done(), qPrintable(user.problem()));
     QCOMPARE(user.prompts().size(), taken.isEmpty() ? 1 : 0);
     QCOMPARE(run.name, taken.isEmpty() ? QStringLiteral("*.mdb") : home_->filePath(taken));
     QCOMPARE(run.data.IsOpen(), !taken.isEmpty());
@@ -349,9 +350,10 @@ class DatabaseLocationTest : public QObject {
   void aStoredPathThatIsGoneIsNotReplacedByTheInstalledFile() {
     WriteElementTable(home_->filePath("share/pelorin/chemical.mdb"));
     SaveSetting("chemical", kSection, kKey, home_->filePath("gone/chemical.mdb"));
-    PromptUser user(std::nullopt);
+    PromptUser user(std::nullopt, 1);
     Run run;
     locate(run);
+    QVERIFY2(user.done(), qPrintable(user.problem()));
     QCOMPARE(user.prompts().size(), 1);
     QCOMPARE(run.unloads, 1);
     QCOMPARE(stored(), home_->filePath("gone/chemical.mdb"));
