@@ -35,10 +35,14 @@ QString DefaultDataBaseFileName(const QString& executablePath) {
   return folder + DatabaseSettingsApplication(executablePath) + QStringLiteral(".mdb");
 }
 
+QString RememberedDataBaseFileName(const QString& executablePath) {
+  return GetSetting(DatabaseSettingsApplication(executablePath), kSection, kKey,
+                    DefaultDataBaseFileName(executablePath));
+}
+
 void LocateDataBaseFile(QString& DataBaseFileName, DataControl& data, CommonDialog& dialog,
                         const std::function<void()>& unloadWindow, const QString& executablePath) {
-  DataBaseFileName = GetSetting(DatabaseSettingsApplication(executablePath), kSection, kKey,
-                                DefaultDataBaseFileName(executablePath));
+  DataBaseFileName = RememberedDataBaseFileName(executablePath);
 
   if (!FileExists(DataBaseFileName)) {
     dialog.Filter = kPromptFilter;

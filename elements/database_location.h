@@ -33,6 +33,11 @@ QString DatabaseSettingsApplication(const QString& executablePath);
 // ("/chemical" gives "/chemical.mdb", not "//chemical.mdb").
 QString DefaultDataBaseFileName(const QString& executablePath);
 
+// The path the locating steps start from: the remembered one (application
+// name, section "Settings", key "DataBaseFileName"), or the default above
+// when nothing is stored. Prompts for nothing and opens nothing.
+QString RememberedDataBaseFileName(const QString& executablePath);
+
 // The locating steps, run when a ChemicalSubstance is created and the window
 // is loaded. Reads the remembered path (application name, section
 // "Settings", key "DataBaseFileName", the default above when nothing is

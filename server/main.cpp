@@ -3,12 +3,15 @@
 // the session bus for a client (with the host's embedding marker) keeps it
 // hidden.
 #include "server/server_main.h"
+#include "server/weigh_command.h"
 
 #include "platform/forms/display.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+  // The batch weigher needs no display and no bus.
+  if (pelorin::IsWeighCommand(argc, argv)) return pelorin::RunWeighCommand(argc, argv);
   if (!pelorin::forms::HasDisplay()) {
     pelorin::forms::ReportNoDisplay(argv[0]);
     return 1;
