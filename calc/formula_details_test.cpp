@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <vector>
 
 namespace pelorin {
@@ -35,21 +34,15 @@ struct DetailsCase {
   std::vector<Skip> skipped;
 };
 
-class FormulaDetailsCases : public ::testing::TestWithParam<DetailsCase> {
- protected:
-  static void SetUpTestSuite() { atoms_ = std::make_unique<fixtures::OrdinaryAtomsFile>(); }
-  static void TearDownTestSuite() { atoms_.reset(); }
-  static std::unique_ptr<fixtures::OrdinaryAtomsFile> atoms_;
-};
-std::unique_ptr<fixtures::OrdinaryAtomsFile> FormulaDetailsCases::atoms_;
+using FormulaDetailsCases = ::testing::TestWithParam<DetailsCase>;
 
 TEST_P(FormulaDetailsCases, ReadsWhatTheWeightRulesRead) {
   const DetailsCase& c = GetParam();
   QString text = QString::fromUtf16(c.formula);
   QString plain = text;
-  const FormulaDetails details = FormulaWeightDetails(text, atoms_->table());
+  const FormulaDetails details = FormulaWeightDetails(text, fixtures::OrdinaryTable());
   // The same parse: the same weight to the bit, the same rewritten text.
-  const double weight = FormulaWeight(plain, atoms_->table());
+  const double weight = FormulaWeight(plain, fixtures::OrdinaryTable());
   EXPECT_EQ(std::memcmp(&details.weight, &weight, sizeof weight), 0) << details.weight << " vs " << weight;
   EXPECT_EQ(text, plain);
 

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 
 namespace pelorin {
 namespace {
@@ -18,17 +17,11 @@ struct HintCase {
   const char16_t* hint;
 };
 
-class SkippedHintCases : public ::testing::TestWithParam<HintCase> {
- protected:
-  static void SetUpTestSuite() { atoms_ = std::make_unique<fixtures::OrdinaryAtomsFile>(); }
-  static void TearDownTestSuite() { atoms_.reset(); }
-  static std::unique_ptr<fixtures::OrdinaryAtomsFile> atoms_;
-};
-std::unique_ptr<fixtures::OrdinaryAtomsFile> SkippedHintCases::atoms_;
+using SkippedHintCases = ::testing::TestWithParam<HintCase>;
 
 TEST_P(SkippedHintCases, SaysWhatWasSkipped) {
   QString text = QString::fromUtf16(GetParam().typed);
-  const FormulaDetails details = FormulaWeightDetails(text, atoms_->table());
+  const FormulaDetails details = FormulaWeightDetails(text, fixtures::OrdinaryTable());
   EXPECT_EQ(SkippedHint(details.skipped).toStdString(), QString::fromUtf16(GetParam().hint).toStdString());
 }
 

@@ -41,4 +41,10 @@ class OrdinaryAtomsFile : public AtomsFile {
   OrdinaryAtomsFile() : AtomsFile(OrdinaryAtoms()) {}
 };
 
+// One such file for a whole test program, made at the first use.
+inline const ElementTable& OrdinaryTable() {
+  static OrdinaryAtomsFile atoms;
+  return atoms.table();
+}
+
 }  // namespace pelorin::fixtures

@@ -102,11 +102,8 @@ bool FieldFits(FieldType type, const QVariant& value) {
   return false;
 }
 
-}  // namespace
-
-QVariant MethodAnswer(const MethodDescription& method, const std::vector<QVariantList>& rows) {
-  QDBusArgument arg;
-  arg.beginArray(RowType(method));
+// Every row has the method's fields, each of its declared type.
+void CheckRows(const MethodDescription& method, const std::vector<QVariantList>& rows) {
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const QVariantList& row = rows[r];
     if (std::size_t(row.size()) != method.fields.size())
@@ -115,18 +112,33 @@ QVariant MethodAnswer(const MethodDescription& method, const std::vector<QVarian
                                                .arg(row.size())
                                                .arg(r + 1)
                                                .arg(method.fields.size()));
-    arg.beginStructure();
-    for (std::size_t f = 0; f < method.fields.size(); ++f) {
-      const FieldDescription& field = method.fields[f];
-      if (!FieldFits(field.type, row[qsizetype(f)]))
+    for (std::size_t f = 0; f < method.fields.size(); ++f)
+      if (!FieldFits(method.fields[f].type, row[qsizetype(f)]))
         throw Error(ErrorCode::TypeMismatch, QStringLiteral("Method %1 answered %2 for field %3 of row %4")
                                                  .arg(method.name, QLatin1String(row[qsizetype(f)].typeName()),
-                                                      field.name)
+                                                      method.fields[f].name)
                                                  .arg(r + 1));
-      switch (field.type) {
-        case FieldType::Text: arg << row[qsizetype(f)].toString(); break;
-        case FieldType::Double: arg << row[qsizetype(f)].toDouble(); break;
-        case FieldType::Int32: arg << row[qsizetype(f)].toInt(); break;
+  }
+}
+
+}  // namespace
+
+QVariant MethodAnswer(const MethodDescription& method, const std::vector<QVariantList>& rows) {
+  // Every row is checked before the first is written: the bus library
+  // aborts the process on a structure left half written, which a throw
+  // from the middle of one would leave.
+  const QMetaType rowType = RowType(method);
+  CheckRows(method, rows);
+  QDBusArgument arg;
+  arg.beginArray(rowType);
+  for (const QVariantList& row : rows) {
+    arg.beginStructure();
+    for (std::size_t f = 0; f < method.fields.size(); ++f) {
+      const QVariant& value = row[qsizetype(f)];
+      switch (method.fields[f].type) {
+        case FieldType::Text: arg << value.toString(); break;
+        case FieldType::Double: arg << value.toDouble(); break;
+        case FieldType::Int32: arg << value.toInt(); break;
       }
     }
     arg.endStructure();
