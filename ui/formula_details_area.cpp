@@ -17,7 +17,9 @@ const QRect kHint(3375, 2415, 3285, 1590);
 
 }  // namespace
 
-FormulaDetailsArea::FormulaDetailsArea(QWidget* client) {
+void FormulaDetailsArea::Make() {
+  if (table_) return;
+  QWidget* const client = client_;
   table_ = new CompositionTable(client);
   table_->setObjectName(QStringLiteral("gridComposition"));
   forms::PlaceControl(table_, kTable);
@@ -33,7 +35,18 @@ FormulaDetailsArea::FormulaDetailsArea(QWidget* client) {
   hint_->hide();
 }
 
+CompositionTable* FormulaDetailsArea::table() {
+  Make();
+  return table_;
+}
+
+QLabel* FormulaDetailsArea::hint() {
+  Make();
+  return hint_;
+}
+
 void FormulaDetailsArea::Show(const FormulaDetails& details) {
+  Make();
   table_->Fill(details);
   table_->setVisible(!details.composition.empty());
   const QString hint = SkippedHint(details.skipped);
@@ -42,6 +55,7 @@ void FormulaDetailsArea::Show(const FormulaDetails& details) {
 }
 
 void FormulaDetailsArea::Clear() {
+  if (!table_) return;
   table_->setRowCount(0);
   table_->hide();
   hint_->clear();

@@ -14,10 +14,15 @@ class CompositionTable;
 // left, under the bar, and the note on skipped characters beside it, where
 // the reason for a failed weight is shown otherwise. Both are placed in
 // twips like the other controls and move or resize none of them.
+//
+// Both are made at the first weighing, not with the window: every creation
+// of an object loads the window afresh, and a table would cost each load
+// more than all the other controls together, for a window a client's
+// server never shows.
 class FormulaDetailsArea {
  public:
-  // Makes both, hidden, as children of the client area.
-  explicit FormulaDetailsArea(QWidget* client);
+  // Their future parent, the client area; nothing is made yet.
+  explicit FormulaDetailsArea(QWidget* client) : client_(client) {}
 
   // After a weighing: the table when the formula holds an element, the
   // note when something other than white space was skipped.
@@ -25,12 +30,16 @@ class FormulaDetailsArea {
   // When there is no weight: neither.
   void Clear();
 
-  CompositionTable* table() const { return table_; }
-  QLabel* hint() const { return hint_; }
+  // Both, made hidden and empty when they do not exist yet.
+  CompositionTable* table();
+  QLabel* hint();
 
  private:
-  CompositionTable* table_;
-  QLabel* hint_;
+  void Make();
+
+  QWidget* client_;
+  CompositionTable* table_ = nullptr;
+  QLabel* hint_ = nullptr;
 };
 
 }  // namespace pelorin
