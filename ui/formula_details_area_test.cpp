@@ -3,6 +3,7 @@
 #include "ui/formula_details_area.h"
 
 #include "elements/testing/ordinary_atoms.h"
+#include "platform/core/testing/sealed_home.h"
 #include "platform/data/data_control.h"
 #include "platform/forms/twips.h"
 #include "ui/composition_table.h"
@@ -140,5 +141,11 @@ class FormulaDetailsAreaTest : public QObject {
   }
 };
 
-QTEST_MAIN(FormulaDetailsAreaTest)
+int main(int argc, char* argv[]) {
+  // A home of its own before Qt looks for fonts, caches and settings.
+  pelorin::fixtures::SealedHome home;
+  QApplication app(argc, argv);
+  FormulaDetailsAreaTest test;
+  return QTest::qExec(&test, argc, argv);
+}
 #include "formula_details_area_test.moc"

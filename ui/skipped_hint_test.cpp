@@ -5,6 +5,8 @@
 #include "calc/formula_details.h"
 #include "elements/testing/ordinary_atoms.h"
 
+#include "platform/core/testing/sealed_gtest.h"
+
 #include <gtest/gtest.h>
 
 
