@@ -246,9 +246,10 @@ double ElementTable::AtomicWeightBySymbol(QStringView symbol) const {
   return WeightBySymbolIn(OpenView(), symbol);
 }
 
-ElementLookups::Element ElementLookups::ElementAtGeneral(QStringView text) {
+ElementLookups::Element ElementLookups::ElementAtGeneral(QStringView text, QStringView* stored) {
   DataControl* view = nullptr;
   const QStringView symbol = table_.FindSymbolView(text, [this]() -> DataControl& { return View(); }, view);
+  if (stored) *stored = symbol;
   if (symbol.isEmpty()) return {};
   // The stored symbol itself is the literal of the second find: nothing
   // runs in between that could refresh the view, and the control knows
