@@ -166,10 +166,12 @@ void FixDecoding(MdbHandle* m, int codePage) {
 }
 
 // The columns and counts of a table as libmdb parsed its definition.
-TableShape ShapeOf(MdbTableDef* t, const PageFile& file, uint32_t definitionPage, const QString& what) {
+TableShape ShapeOf(MdbTableDef* t, const PageFile& file, uint32_t definitionPage, const QString& what,
+                   const QString& holder) {
   TableShape shape;
   shape.name = QString::fromUtf8(t->name);
   shape.what = what;
+  shape.holder = holder;
   shape.definitionPage = definitionPage;
   shape.varColumnCount = static_cast<int>(t->num_var_cols);
   shape.rowCount = file.U32(definitionPage, file.format().definitionRowCount);
@@ -285,7 +287,7 @@ TableData ReadTableAfresh(QByteArray& bytes, const QString& fileName, const QStr
     if (!objects || !mdb_read_columns(objects.get()) || !objects->columns)
       fail(QStringLiteral("damaged: the catalog cannot be read"));
     failOnWarning(QStringLiteral("damaged: the catalog cannot be read"));
-    const TableShape shape = ShapeOf(objects.get(), file, 2, what);
+    const TableShape shape = ShapeOf(objects.get(), file, 2, what, QStringLiteral("the catalog MSysObjects"));
     const int id = ColumnNamed(shape, "Id");
     const int name = ColumnNamed(shape, "Name");
     const int type = ColumnNamed(shape, "Type");
@@ -320,7 +322,7 @@ TableData ReadTableAfresh(QByteArray& bytes, const QString& fileName, const QStr
   if (!mdb_read_columns(table.get()) || !table->columns)
     fail(QStringLiteral("damaged: the columns of %1 cannot be read").arg(what));
   failOnWarning(QStringLiteral("damaged: the definition of %1 cannot be read").arg(what));
-  const TableShape shape = ShapeOf(table.get(), file, tablePage, what);
+  const TableShape shape = ShapeOf(table.get(), file, tablePage, what, QStringLiteral("the table %1").arg(tableName));
 
   TableData data;
   for (const ColumnShape& c : shape.columns) data.columnNames.push_back(c.name);

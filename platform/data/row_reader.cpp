@@ -481,9 +481,10 @@ std::vector<std::vector<Field>> ReadRows(const PageFile& file, const TableShape&
     }
   }
   if (rows.size() != table.rowCount) {
-    QString message = QStringLiteral("damaged: the table %1 holds %2 rows, %3 could be read")
-                          .arg(table.name)
+    QString message = QStringLiteral("damaged: %1 holds %2 %3, %4 could be read")
+                          .arg(table.holder)
                           .arg(table.rowCount)
+                          .arg(table.rowCount == 1 ? QStringLiteral("row") : QStringLiteral("rows"))
                           .arg(rows.size());
     if (!lost.isEmpty()) message += QStringLiteral(" (") + lost + QLatin1Char(')');
     Fail(file.fileName(), message);

@@ -64,7 +64,8 @@ struct ColumnShape {
 
 struct TableShape {
   QString name;
-  QString what;  // for messages: "the table ATOMS"
+  QString what;    // for messages: "table \"ATOMS\"", "the catalog"
+  QString holder;  // for the count of rows: "the table ATOMS", "the catalog MSysObjects"
   uint32_t definitionPage = 0;
   int varColumnCount = 0;  // variable columns the definition counts
   uint32_t rowCount = 0;   // rows the definition counts
