@@ -507,6 +507,13 @@ INSTANTIATE_TEST_SUITE_P(
                   return b;
                 },
                 "the catalog MSysObjects holds 9 rows, 2 could be read"},
+        BadFile{"moreRowsThanCounted",
+                [] {
+                  QByteArray b = AtomsFile({{int32_t{1}, QStringLiteral("H"), 1.008}, {int32_t{2}, QStringLiteral("He"), 4.0026}});
+                  b[4 * kPage + 0x10] = 1;  // the ATOMS definition counts 1 row
+                  return b;
+                },
+                "the table ATOMS holds 1 row, more could be read"},
         BadFile{"encryptedAce", [] { return WithDatabaseKey(3); }, "encrypted: it is protected by a password"}),
     [](const auto& info) { return std::string(info.param.name); });
 

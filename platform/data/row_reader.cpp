@@ -398,10 +398,7 @@ class RowCracker {
     if ((head & jet::kLongValueFlagsMask) != 0)
       Bad(QStringLiteral("gives memo column \"%1\" the unknown kind %2").arg(c.name).arg(head >> 24));
     QByteArray bytes;
-    std::set<uint32_t> seen;
     for (uint32_t next = pointer; next != 0;) {
-      if (!seen.insert(next).second)
-        Bad(QStringLiteral("has a memo in column \"%1\" whose pages link in a loop").arg(c.name));
       const uint8_t* p = nullptr;
       const int n = LongValueRow(c, next, &p);
       if (n < 4) Bad(QStringLiteral("has a memo in column \"%1\" with a part too short").arg(c.name));
@@ -418,8 +415,13 @@ class RowCracker {
     return DecodeText(reinterpret_cast<const uint8_t*>(bytes.constData()), bytes.size());
   }
 
-  // The bytes of the long-value row `pointer` names; their count.
-  int LongValueRow(const ColumnShape& c, uint32_t pointer, const uint8_t** bytes) const {
+  // The bytes of the long-value row `pointer` names; their count. Each such
+  // row belongs to one value: one that is reached twice, from a loop or from
+  // another value, is damage (and would let a small file make a large text).
+  int LongValueRow(const ColumnShape& c, uint32_t pointer, const uint8_t** bytes) {
+    if (!longValueRows_.insert(pointer).second)
+      Bad(QStringLiteral("has a memo in column \"%1\" whose part, %2, is another's or its own again")
+              .arg(c.name, OnPage(pointer >> 8, pointer & 0xFF)));
     const uint32_t page = pointer >> 8;
     const std::optional<PageFile::Row> row = file_.FindRow(page, pointer & 0xFF);
     if (!row || file_.Page(page)[0] != jet::kDataPage)
@@ -436,7 +438,16 @@ class RowCracker {
   uint32_t page_ = 0;
   uint32_t rowNumber_ = 0;
   const uint8_t* p_ = nullptr;
+  std::set<uint32_t> longValueRows_;  // every long-value row read so far
 };
+
+// "the table ATOMS holds 118 rows"
+QString Holds(const TableShape& t) {
+  return QStringLiteral("%1 holds %2 %3")
+      .arg(t.holder)
+      .arg(t.rowCount)
+      .arg(t.rowCount == 1 ? QStringLiteral("row") : QStringLiteral("rows"));
+}
 
 bool OwnedBy(const PageFile& file, uint32_t page, uint32_t definitionPage) {
   const uint8_t* p = file.Page(page);
@@ -477,17 +488,17 @@ std::vector<std::vector<Field>> ReadRows(const PageFile& file, const TableShape&
         row = OwnedBy(file, at, table.definitionPage) ? file.FindRow(at, number) : std::nullopt;
         if (!row) Damaged(file, QStringLiteral("%1 of %2, where a row moved, is missing").arg(OnPage(at, number), what));
       }
+      // More rows than counted: enough is known, and reading on would only
+      // let a damaged file fill memory.
+      if (rows.size() == table.rowCount)
+        Damaged(file, Holds(table) + QStringLiteral(", more could be read"));
       rows.push_back(cracker.Crack(at, number, *row));
     }
   }
   if (rows.size() != table.rowCount) {
-    QString message = QStringLiteral("damaged: %1 holds %2 %3, %4 could be read")
-                          .arg(table.holder)
-                          .arg(table.rowCount)
-                          .arg(table.rowCount == 1 ? QStringLiteral("row") : QStringLiteral("rows"))
-                          .arg(rows.size());
+    QString message = Holds(table) + QStringLiteral(", %1 could be read").arg(rows.size());
     if (!lost.isEmpty()) message += QStringLiteral(" (") + lost + QLatin1Char(')');
-    Fail(file.fileName(), message);
+    Damaged(file, message);
   }
   if (!lost.isEmpty()) Damaged(file, QStringLiteral("in %1, ").arg(what) + lost);
   return rows;
