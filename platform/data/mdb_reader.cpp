@@ -262,6 +262,7 @@ TableData ReadTableAfresh(QByteArray& bytes, const QString& fileName, const QStr
   // file, and the bytes it reads are the ones that were checked.
   HandlePtr handle(mdb_open_buffer(bytes.data(), static_cast<size_t>(bytes.size()), MDB_NOFLAGS));
   if (!handle) fail(QStringLiteral("not an Access database file"));
+  failOnWarning(QStringLiteral("damaged: the header cannot be read"));
   MdbHandle* m = handle.get();
   FILE* counted = fopencookie(&stream, "r", cookie_io_functions_t{&PageStream::Read, nullptr,
                                                                   &PageStream::Seek, &PageStream::Close});
