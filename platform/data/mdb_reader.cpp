@@ -3,6 +3,8 @@
 #include "platform/core/error.h"
 #include "platform/data/jet_format.h"
 #include "platform/data/mdb_handles.h"
+#include "platform/data/jet_text.h"
+#include "platform/data/page_file.h"
 #include "platform/data/row_reader.h"
 
 #include <algorithm>
