@@ -196,7 +196,12 @@ GroupResult ParseGroupWith(QStringView text, const ElementTable& table, Collecto
         ++pos;
         group->Count(1);
         if (groups.Depth() >= kDoomedDepth) [[unlikely]]
-          ThrowOverflow(QStringLiteral("the nesting depth at position %1").arg(pos));
+          throw Error(ErrorCode::Overflow,
+                      QStringLiteral("Overflow: the bracket at position %1 nests groups %2 deep; at most %3 "
+                                     "fit a count of 32767")
+                          .arg(pos)
+                          .arg(groups.Depth())
+                          .arg(kDoomedDepth - 1));
         groups.Push(pos);
         collector.GroupOpened();
         continue;

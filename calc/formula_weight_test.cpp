@@ -179,6 +179,17 @@ TEST_F(FormulaWeightTest, DeepestNestingThatFitsIsWeighed) {
   EXPECT_NEAR(Weigh(Repeat(QStringLiteral("(H2O)"), 6000)), 6000 * (2 * H + O), 1e-6);
 }
 
+TEST_F(FormulaWeightTest, TheNestingLimitSaysWhereAndHowDeep) {
+  QString text = Repeat(QStringLiteral("("), 16384) + QStringLiteral("H");
+  try {
+    FormulaWeight(text, atoms_->table());
+    FAIL() << "no overflow";
+  } catch (const Error& error) {
+    EXPECT_STREQ(error.what(),
+                 "Overflow: the bracket at position 16384 nests groups 16384 deep; at most 16383 fit a count of 32767");
+  }
+}
+
 TEST_F(FormulaWeightTest, TextBehindASurplusCloserIsNeverRead) {
   // Far past every limit, yet the calculation ends at the ")" before any lookup.
   EXPECT_EQ(Weigh(QStringLiteral(")") + Repeat(QStringLiteral("H"), 40000)), 0);
