@@ -59,8 +59,8 @@ int ElementTable::ResolveColumn(DataControl& view, int ColumnCache::*slot, const
     columns_.control = &view;
     columns_.generation = view.Generation();
   }
-  // Resolved when first needed, so that a missing column raises where it
-  // did when every lookup resolved its names: at the read that needs it.
+  // Resolved when first needed, so that a missing column raises at the read
+  // that needs it: SymbolById works on a table without a WEIGHT column.
   int& column = columns_.*slot;
   column = view.ColumnIndex(name);
   return column;
@@ -86,14 +86,11 @@ inline QStringView SymbolCandidate(QStringView text) {
 }  // namespace
 
 template <typename GetView>
-inline int ElementTable::FindSymbolRecord(QStringView text, GetView&& getView, DataControl*& found) const {
+inline DataControl* ElementTable::FindSymbolRecord(QStringView text, GetView&& getView) const {
   const QStringView candidate = SymbolCandidate(text);
   DataControl& view = getView();
-  const int symbolColumn = Column(view, &ColumnCache::symbol, kSymbol);
-  view.FindFirst(symbolColumn, candidate);
-  if (view.NoMatch()) return -1;
-  found = &view;
-  return symbolColumn;
+  view.FindFirst(Column(view, &ColumnCache::symbol, kSymbol), candidate);
+  return view.NoMatch() ? nullptr : &view;
 }
 
 template <typename GetView>
@@ -106,10 +103,9 @@ inline QStringView ElementTable::FindSymbolView(QStringView text, GetView&& getV
 }
 
 QString ElementTable::FindElementSymbol(QStringView text) const {
-  DataControl* view = nullptr;
-  const int symbolColumn = FindSymbolRecord(text, [this]() -> DataControl& { return OpenView(); }, view);
+  DataControl* const view = FindSymbolRecord(text, [this]() -> DataControl& { return OpenView(); });
   // The stored text itself, shared rather than copied.
-  return symbolColumn < 0 ? QString() : view->FieldText(symbolColumn);
+  return view ? view->FieldText(Column(*view, &ColumnCache::symbol, kSymbol)) : QString();
 }
 
 QStringView ElementTable::FindElementSymbolView(QStringView text) const {

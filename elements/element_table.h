@@ -58,10 +58,10 @@ class ElementTable {
   DataControl& OpenView() const;
   static void CheckOpen(const DataControl& view);
   // FindElementSymbol's length check, then `view()` for the view, and its
-  // candidate and find: the symbol's column number with `found` set to the
-  // view, or -1 when no record holds the candidate.
+  // candidate and find: the view, its current record the one found, or
+  // nullptr when no record holds the candidate.
   template <typename GetView>
-  int FindSymbolRecord(QStringView text, GetView&& view, DataControl*& found) const;
+  DataControl* FindSymbolRecord(QStringView text, GetView&& view) const;
   // The same, ending in the view of the stored symbol (empty when none was
   // found), with `found` set to the view.
   template <typename GetView>
