@@ -8,8 +8,6 @@
 #include "platform/core/error.h"
 #include "platform/data/data_control.h"
 
-#include "platform/core/testing/sealed_gtest.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>

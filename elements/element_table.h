@@ -11,19 +11,6 @@
 
 namespace pelorin {
 
-// The value of the number at the head of `text`; 0 when it begins with none.
-// Blanks, tabs and line feeds are ignored wherever they stand, one leading
-// "+" or "-" is honoured, the decimal point is always "." whatever the
-// locale, and the number ends at the first character that cannot continue
-// it (a second "." included). A decimal exponent ("E" or "e", an optional
-// sign and at least one digit) is read too, since a numeric WEIGHT may be
-// written that way; radix prefixes are not. A value beyond the range of a
-// double raises ErrorCode::Overflow; one too small for a double gives 0.
-//
-// It lives with the element table, which reads every WEIGHT with it; the
-// calculation uses it for coefficients and subscripts.
-double LeadingNumber(QStringView text);
-
 // The four lookups on the element view over ATOMS. Every lookup makes its own
 // find on the shared view and reads the record it found at once, so moving
 // the current record by other means never disturbs a lookup.
@@ -71,10 +58,10 @@ class ElementTable {
   DataControl& OpenView() const;
   static void CheckOpen(const DataControl& view);
   // FindElementSymbol's length check, then `view()` for the view, and its
-  // candidate and find: the symbol's column number with `found` set to the
-  // view, or -1 when no record holds the candidate.
+  // candidate and find: the view, its current record the one found, or
+  // nullptr when no record holds the candidate.
   template <typename GetView>
-  int FindSymbolRecord(QStringView text, GetView&& view, DataControl*& found) const;
+  DataControl* FindSymbolRecord(QStringView text, GetView&& view) const;
   // The same, ending in the view of the stored symbol (empty when none was
   // found), with `found` set to the view.
   template <typename GetView>

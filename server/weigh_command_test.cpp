@@ -1,7 +1,6 @@
 // chemical --weigh as a script runs it: the real executable, with no
 // display and no bus, in a home of its own.
 #include "elements/testing/ordinary_atoms.h"
-#include "platform/core/testing/sealed_home.h"
 #include "platform/data/jet4_writer.h"
 #include "platform/settings/settings.h"
 
@@ -156,7 +155,6 @@ TEST_F(WeighCommandTest, ADamagedTableOrAWrongOptionIsAnError) {
 }  // namespace pelorin
 
 int main(int argc, char* argv[]) {
-  pelorin::fixtures::SealedHome home;
   QCoreApplication app(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -3,7 +3,6 @@
 #include "ui/formula_details_area.h"
 
 #include "elements/testing/ordinary_atoms.h"
-#include "platform/core/testing/sealed_home.h"
 #include "platform/data/data_control.h"
 #include "platform/forms/twips.h"
 #include "ui/composition_table.h"
@@ -142,8 +141,6 @@ class FormulaDetailsAreaTest : public QObject {
 };
 
 int main(int argc, char* argv[]) {
-  // A home of its own before Qt looks for fonts, caches and settings.
-  pelorin::fixtures::SealedHome home;
   QApplication app(argc, argv);
   FormulaDetailsAreaTest test;
   return QTest::qExec(&test, argc, argv);

@@ -5,10 +5,7 @@
 #include "calc/formula_details.h"
 #include "elements/testing/ordinary_atoms.h"
 
-#include "platform/core/testing/sealed_gtest.h"
-
 #include <gtest/gtest.h>
-
 
 namespace pelorin {
 namespace {

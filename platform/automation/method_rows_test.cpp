@@ -6,8 +6,6 @@
 
 #include <QDBusArgument>
 
-#include "platform/core/testing/sealed_gtest.h"
-
 #include <gtest/gtest.h>
 
 namespace pelorin::automation {
