@@ -1,5 +1,8 @@
 #include "calc/formula_weight.h"
 
+#include "calc/details_collector.h"
+#include "calc/formula_details.h"
+
 #include "elements/element_table.h"
 #include "platform/core/error.h"
 
@@ -109,9 +112,9 @@ class GroupStack {
   std::size_t depth_ = 0;
 };
 
-}  // namespace
-
-GroupResult ParseGroup(QStringView text, const ElementTable& table) {
+// ParseGroup, reporting to `collector` as it reads (see details_collector.h).
+template <typename Collector>
+GroupResult ParseGroupWith(QStringView text, const ElementTable& table, Collector& collector) {
   // The rest of every group is a suffix of `text`, so one position stands
   // for it: the rest of the innermost open group is text[pos...]. Removing
   // characters from its front is moving pos, never copying.
@@ -122,7 +125,9 @@ GroupResult ParseGroup(QStringView text, const ElementTable& table) {
   auto hasFirst = [&] { return pos < size; };
 
   // A number run: every digit and point in a row, "1.2.3" whole.
-  auto numberRun = [&](Group& group) {
+  // Kept inline at both uses: left to itself, the compiler calls it out of
+  // line in the template, which formula_bench shows in the short formulas.
+  auto numberRun = [&](Group& group) __attribute__((always_inline)) {
     const qsizetype begin = pos;
     // Short runs of digits only (the 2 in H2O, the 12 in C6H12O6) are
     // integers that a double holds exactly, which is what LeadingNumber
@@ -152,10 +157,15 @@ GroupResult ParseGroup(QStringView text, const ElementTable& table) {
     // hands its result to its parent as the item just read: (OH) in Ca(OH)2.
     if (!hasFirst() || first() == u')') {
       const double weight = AddProduct(group->total, group->termSum, group->coefficient);
+      collector.TermEnded(group->coefficient);
       const int consumed = group->count;
-      if (groups.Depth() == 1) return GroupResult{static_cast<int16_t>(consumed), weight};
+      if (groups.Depth() == 1) {
+        collector.Ended(pos);
+        return GroupResult{static_cast<int16_t>(consumed), weight};
+      }
       const qsizetype innerStart = group->start;
       groups.Pop();
+      collector.GroupClosed();
       group = &groups.Top();
       // The inner text and its ")"; when the ")" was missing, the count
       // runs past the end and the rest is simply empty.
@@ -170,6 +180,7 @@ GroupResult ParseGroup(QStringView text, const ElementTable& table) {
         ++pos;
         group->Count(1);
         group->total = AddProduct(group->total, group->termSum, group->coefficient);
+        collector.TermEnded(group->coefficient);
         group->termSum = 0;
         group->termStarted = false;
       }
@@ -185,21 +196,33 @@ GroupResult ParseGroup(QStringView text, const ElementTable& table) {
         ++pos;
         group->Count(1);
         if (groups.Depth() >= kDoomedDepth) [[unlikely]]
-          ThrowOverflow(QStringLiteral("the nesting depth at position %1").arg(pos));
+          throw Error(ErrorCode::Overflow,
+                      QStringLiteral("Overflow: the bracket at position %1 nests groups %2 deep; at most %3 "
+                                     "fit a count of 32767")
+                          .arg(pos)
+                          .arg(groups.Depth())
+                          .arg(kDoomedDepth - 1));
         groups.Push(pos);
+        collector.GroupOpened();
         continue;
       }
 
       // An element symbol: Na in NaCl, co in co. The table decides, with
       // the whole run of lower-case letters behind the first character.
-      const ElementLookups::Element element = lookups.ElementAt(text.sliced(pos));
+      QStringView stored;
+      const ElementLookups::Element element =
+          lookups.ElementAt(text.sliced(pos), Collector::kWantsSymbols ? &stored : nullptr);
       if (element.symbolSize == 0) {
         // Nothing readable: skip one character (none at the end) and keep
         // the term as it is: the blank in "H 2O", and the 2 behind it.
-        if (hasFirst()) ++pos;
+        if (hasFirst()) {
+          collector.Skipped(pos, 1);
+          ++pos;
+        }
         group->Count(1);
         continue;
       }
+      collector.Element(stored, element.weight);
       itemWeight = element.weight;
       pos += std::min<qsizetype>(element.symbolSize, size - pos);
       group->Count(static_cast<int>(std::min<qsizetype>(element.symbolSize, kMaxCount + 1)));
@@ -208,14 +231,15 @@ GroupResult ParseGroup(QStringView text, const ElementTable& table) {
     // A subscript behind an element or an inner group: 2 in H2O, 2 in (OH)2.
     const double subscript = hasFirst() && IsNumberChar(first()) ? numberRun(*group) : 1;
     group->termSum = AddProduct(group->termSum, itemWeight, subscript);
+    collector.Subscript(subscript);
   }
 }
 
-double FormulaWeight(QString& text, const ElementTable& table) {
-  // Brackets become parentheses in the caller's own text, one kind after
-  // the other, each found from the start: [Co(NH3)6]Cl3 becomes
-  // (Co(NH3)6)Cl3. A position is a 16-bit count, so a bracket beyond 32,767
-  // stops here, with the earlier replacements kept.
+// Brackets become parentheses in the caller's own text, one kind after
+// the other, each found from the start: [Co(NH3)6]Cl3 becomes
+// (Co(NH3)6)Cl3. A position is a 16-bit count, so a bracket beyond 32,767
+// stops here, with the earlier replacements kept.
+inline void RewriteBrackets(QString& text) {
   static constexpr std::array<std::pair<char16_t, char16_t>, 4> kRewrites{
       {{u'[', u'('}, {u'{', u'('}, {u']', u')'}, {u'}', u')'}}};
   // Most formulas hold none of them: one look at each character settles it.
@@ -233,9 +257,27 @@ double FormulaWeight(QString& text, const ElementTable& table) {
       ++at;
     }
   }
+}
+
+}  // namespace
+
+GroupResult ParseGroup(QStringView text, const ElementTable& table) {
+  calc_internal::NullCollector none;
+  return ParseGroupWith(text, table, none);
+}
+
+double FormulaWeight(QString& text, const ElementTable& table) {
+  RewriteBrackets(text);
   // The top-level group's count is not used: behind a surplus ")" the
   // formula ends, and the rest is ignored.
   return ParseGroup(text, table).Weight;
+}
+
+FormulaDetails FormulaWeightDetails(QString& text, const ElementTable& table) {
+  RewriteBrackets(text);
+  calc_internal::DetailsCollector collector(text);
+  const double weight = ParseGroupWith(QStringView(text), table, collector).Weight;
+  return collector.Finish(weight);
 }
 
 }  // namespace pelorin

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "elements/element_table.h"  // ElementTable, LeadingNumber
+#include "calc/leading_number.h"
+#include "elements/element_table.h"
 
 #include <QString>
 #include <QStringView>
@@ -15,9 +16,6 @@ struct GroupResult {
   int16_t Consumed = 0;
   double Weight = 0;
 };
-
-// LeadingNumber, which gives every coefficient and subscript its value, is
-// declared with the element table, whose weights it reads as well.
 
 // Parses the text of one group, up to the ")" that ends it or the end of
 // `text`, and leaves `text` as it is. Inner groups are parsed as if by a call

@@ -1,7 +1,7 @@
 #include "calc/formula_weight.h"
 
 #include "elements/element_table.h"
-#include "elements/testing/atoms_file.h"
+#include "elements/testing/ordinary_atoms.h"
 #include "platform/core/error.h"
 #include "platform/data/data_control.h"
 #include "platform/data/jet4_writer.h"
@@ -16,33 +16,8 @@
 namespace pelorin {
 namespace {
 
-// The weights of the fixture table, as written into it.
-constexpr double H = 1.008, C = 12.011, N = 14.007, O = 15.999, Na = 22.98976928,
-                 S = 32.06, Cl = 35.45, Ca = 40.078, Co = 58.933194, Cu = 63.546,
-                 P = 30.973761998;
-
-// A real Access file with the ordinary symbols that the cases use, read
-// through a real data-source control, as the calculator reads chemical.mdb.
-jet4::Table OrdinaryAtoms() {
-  using namespace jet4;
-  Table atoms{QStringLiteral("ATOMS"),
-              {{QStringLiteral("ID"), ColumnType::Long},
-               {QStringLiteral("SYMBOL"), ColumnType::Text, 3},
-               {QStringLiteral("WEIGHT"), ColumnType::Double}},
-              {}};
-  const std::pair<const char*, double> rows[] = {
-      {"H", H},   {"C", C},   {"N", N},   {"O", O},   {"Na", Na}, {"P", P},
-      {"S", S},   {"Cl", Cl}, {"Ca", Ca}, {"Co", Co}, {"Cu", Cu}};
-  int32_t id = 1;
-  for (const auto& [symbol, weight] : rows)
-    atoms.rows.push_back({id++, QString::fromLatin1(symbol), weight});
-  return atoms;
-}
-
-class Atoms : public fixtures::AtomsFile {
- public:
-  Atoms() : AtomsFile(OrdinaryAtoms()) {}
-};
+using namespace fixtures::ordinary;
+using Atoms = fixtures::OrdinaryAtomsFile;
 
 class FormulaWeightTest : public ::testing::Test {
  protected:
@@ -202,6 +177,17 @@ TEST_F(FormulaWeightTest, DeepestNestingThatFitsIsWeighed) {
   EXPECT_DOUBLE_EQ(Weigh(Repeat(QStringLiteral("("), 16383) + QStringLiteral("H")), H);
   EXPECT_DOUBLE_EQ(Weigh(Repeat(QStringLiteral("("), 16000) + QStringLiteral("H")), H);
   EXPECT_NEAR(Weigh(Repeat(QStringLiteral("(H2O)"), 6000)), 6000 * (2 * H + O), 1e-6);
+}
+
+TEST_F(FormulaWeightTest, TheNestingLimitSaysWhereAndHowDeep) {
+  QString text = Repeat(QStringLiteral("("), 16384) + QStringLiteral("H");
+  try {
+    FormulaWeight(text, atoms_->table());
+    FAIL() << "no overflow";
+  } catch (const Error& error) {
+    EXPECT_STREQ(error.what(),
+                 "Overflow: the bracket at position 16384 nests groups 16384 deep; at most 16383 fit a count of 32767");
+  }
 }
 
 TEST_F(FormulaWeightTest, TextBehindASurplusCloserIsNeverRead) {

@@ -1,6 +1,7 @@
 // Tovrin's window driven as a user drives it, against the real server that
 // the bus starts for it.
 #include "client/form1.h"
+#include "platform/dialogs/testing/dialog_user.h"
 #include "platform/automation/testing/private_bus.h"
 #include "platform/core/number_text.h"
 #include "platform/data/jet4_writer.h"
@@ -11,13 +12,13 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -47,13 +48,21 @@ class BusMonitor {
   BusMonitor() {
     process_.start(QStringLiteral("dbus-monitor"), {QStringLiteral("--address"), gBus->Address(),
                                                     QStringLiteral("--profile")});
-    process_.waitForStarted();
+    if (!process_.waitForStarted(15000)) {
+      ADD_FAILURE() << "dbus-monitor did not start: " << process_.errorString().toStdString();
+      return;
+    }
     // The monitor listens once it sees calls: knock until it reports ours.
-    for (int i = 0; i < 100 && Count(QStringLiteral("GetId")) == 0; ++i) {
+    QDeadlineTimer deadline(15000);
+    while (Count(QStringLiteral("GetId")) == 0) {
+      if (deadline.hasExpired()) {
+        ADD_FAILURE() << "waited 15 s for dbus-monitor to report a call on the bus";
+        return;
+      }
       QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
           QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
           QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
-      QThread::msleep(50);
+      process_.waitForReadyRead(50);
     }
   }
   ~BusMonitor() {
@@ -170,15 +179,21 @@ TEST_F(Form1BusTest, WithNoServerTheFirstChangeReportsAndEndsTheProgram) {
   QString reported;
   QTimer::singleShot(0, &form, [&] { QTest::keyClick(form.Text1(), 'H'); });
   // The report is a message box; the user reads it and closes it.
-  QTimer closer;
-  QObject::connect(&closer, &QTimer::timeout, [&] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      reported = box->text();
-      box->accept();
-    }
-  });
-  closer.start(50);
+  dialogs::testing::DialogUser user(QStringLiteral("the report"), QMessageBox::staticMetaObject,
+                                    [&](QDialog* dialog) {
+                                      reported = static_cast<QMessageBox*>(dialog)->text();
+                                      return dialogs::testing::ClickButton(QDialogButtonBox::Ok,
+                                                                           QStringLiteral("OK"))(dialog);
+                                    });
+  // The program ends by itself after the report; should it not, the run
+  // stops here rather than hang.
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  QObject::connect(&deadline, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+  deadline.start(2 * dialogs::testing::DialogUser::kDeadline);
   const int status = QCoreApplication::exec();
+  EXPECT_NE(status, -1) << "the program did not end within " << deadline.interval() << " ms of the report";
+  EXPECT_TRUE(user.Done()) << user.Problem().toStdString();
   EXPECT_EQ(status, 1);
   EXPECT_FALSE(reported.isEmpty());
   EXPECT_EQ(form.Label1()->text(), QStringLiteral("Label1")) << "the label never changed";

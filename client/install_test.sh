@@ -13,6 +13,17 @@ if [ -z "${PELORIN_UNDER_XVFB:-}" ]; then
   PELORIN_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
 fi
 
+# Runs COMMAND... every tenth of a second until it succeeds; after SECONDS
+# fails the test saying what it waited for.
+wait_for() {
+  local seconds=$1 what=$2; shift 2
+  local end=$((SECONDS + seconds))
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || { echo "waited ${seconds} s for $what" >&2; exit 1; }
+    sleep 0.1
+  done
+}
+
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; [ -n "${bus_pid:-}" ] && kill "$bus_pid" 2>/dev/null; rm -rf "$work"' EXIT
 prefix="$work/prefix with blank"
@@ -45,25 +56,28 @@ cat > "$work/bus.conf" <<XML
 XML
 dbus-daemon --config-file="$work/bus.conf" --nofork --print-pid > "$work/bus.pid" &
 bus_pid=$!
-for _ in $(seq 50); do [ -S "$work/bus" ] && break; sleep 0.1; done
+wait_for 30 "the bus to open its socket" test -S "$work/bus"
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
 
 dbus-monitor --address "$DBUS_SESSION_BUS_ADDRESS" > "$work/monitor.txt" 2>&1 &
-sleep 0.5
+# It writes its first lines once it has become a monitor.
+wait_for 30 "dbus-monitor to start monitoring" test -s "$work/monitor.txt"
 
 (
   "$prefix/bin/Tovrin" & tovrin=$!
   win=""
-  for _ in $(seq 100); do win=$(xdotool search --name "^Form1$" 2>/dev/null | head -n1) && [ -n "$win" ] && break; sleep 0.1; done
-  [ -n "$win" ] || { echo "Tovrin showed no window" >&2; exit 1; }
+  form1() { win=$(xdotool search --name "^Form1$" 2>/dev/null | head -n1) && [ -n "$win" ]; }
+  wait_for 30 "Tovrin to show its window Form1" form1
   xdotool windowfocus --sync "$win"
   xdotool key ctrl+a BackSpace
   xdotool type --delay 200 "H2O"
-  sleep ${PELORIN_SETTLE:-3}
+  # Emptying the box, then H, H2 and H2O: four changes, four object lives;
+  # the last release comes once the weight of H2O has been asked.
+  released() { [ "$(grep -c "member=Release" "$work/monitor.txt" || true)" -ge 4 ]; }
+  wait_for 60 "four releases on the bus after typing H2O" released
   kill $tovrin
 )
 
-sleep 0.5
 chemical=$(grep -o "Activating service name='Pelorin.ChemicalSubstance'" "$work/monitor.txt" | head -n1 || true)
 creates=$(grep -c "member=CreateInstance" "$work/monitor.txt" || true)
 releases=$(grep -c "member=Release" "$work/monitor.txt" || true)

@@ -11,10 +11,27 @@ function(pelorin_add_library name)
   set_target_properties(pelorin_${name} PROPERTIES AUTOMOC ON)
 endfunction()
 
+# pelorin_add_sealed_test(<name> COMMAND ... [LABELS ...] [TIMEOUT s] [ENVIRONMENT ...])
+# Registers one test with CTest, run through cmake/sealed_run: each run has
+# HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME and XDG_RUNTIME_DIR of
+# its own, fresh and removed afterwards, so no test sees the user's files or
+# another test's. Every test of the project is registered here.
+set(PELORIN_SEALED_RUN ${CMAKE_CURRENT_LIST_DIR}/sealed_run)
+function(pelorin_add_sealed_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "COMMAND;LABELS;ENVIRONMENT" ${ARGN})
+  add_test(NAME ${name} COMMAND ${PELORIN_SEALED_RUN} ${ARG_COMMAND})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
+    ENVIRONMENT "LC_ALL=C.UTF-8;${ARG_ENVIRONMENT}")
+endfunction()
+
 # pelorin_add_test(<name> SOURCES ... [DEPS ...] [LABELS ...] [ENVIRONMENT ...] [GTEST])
 # One test program, registered with CTest under <name> with the given labels
-# (unit, data, ui, bus, e2e). GTEST links gtest_main; otherwise the program
-# brings its own main (Qt Test or a GoogleTest main with a QApplication).
+# (unit: fast and self-contained; data; ui; bus; e2e; slow: long by design).
+# GTEST links gtest_main; otherwise the program brings its own main (Qt Test
+# or a GoogleTest main with a QApplication).
 function(pelorin_add_test name)
   cmake_parse_arguments(ARG "GTEST" "TIMEOUT" "SOURCES;DEPS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -28,10 +45,7 @@ function(pelorin_add_test name)
     PELORIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     PELORIN_BINARY_DIR="${CMAKE_BINARY_DIR}"
     PELORIN_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/platform/data/testdata")
-  add_test(NAME ${name} COMMAND ${name})
-  if(NOT ARG_TIMEOUT)
-    set(ARG_TIMEOUT 300)
-  endif()
-  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;${ARG_ENVIRONMENT}")
+  pelorin_add_sealed_test(${name} COMMAND $<TARGET_FILE:${name}>
+    LABELS ${ARG_LABELS} TIMEOUT ${ARG_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}")
 endfunction()

@@ -48,10 +48,14 @@ QString DataBaseFileNameWhenNothingStored(const QString& executablePath) {
   return FileExists(installed) ? installed : beside;
 }
 
+QString RememberedDataBaseFileName(const QString& executablePath) {
+  return GetSetting(DatabaseSettingsApplication(executablePath), kSection, kKey,
+                    DataBaseFileNameWhenNothingStored(executablePath));
+}
+
 void LocateDataBaseFile(QString& DataBaseFileName, DataControl& data, CommonDialog& dialog,
                         const std::function<void()>& unloadWindow, const QString& executablePath) {
-  DataBaseFileName = GetSetting(DatabaseSettingsApplication(executablePath), kSection, kKey,
-                                DataBaseFileNameWhenNothingStored(executablePath));
+  DataBaseFileName = RememberedDataBaseFileName(executablePath);
 
   if (!FileExists(DataBaseFileName)) {
     dialog.Filter = kPromptFilter;

@@ -46,6 +46,11 @@ QString InstalledDataBaseFileName(const QString& executablePath);
 // stands, even when it names no file and the installed one would do.
 QString DataBaseFileNameWhenNothingStored(const QString& executablePath);
 
+// The path the locating steps start from: the remembered one (application
+// name, section "Settings", key "DataBaseFileName"), or the one above
+// when nothing is stored. Prompts for nothing and opens nothing.
+QString RememberedDataBaseFileName(const QString& executablePath);
+
 // The locating steps, run when a ChemicalSubstance is created and the window
 // is loaded. Reads the remembered path (application name, section
 // "Settings", key "DataBaseFileName", the default above when nothing is

@@ -4,6 +4,7 @@
 #include "platform/data/data_control.h"
 #include "platform/data/jet4_writer.h"
 #include "platform/dialogs/common_dialog.h"
+#include "platform/dialogs/testing/dialog_user.h"
 #include "platform/settings/settings.h"
 
 #include <QApplication>
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -42,47 +42,29 @@ bool WriteBytes(const QString& path, const QByteArray& bytes) {
   return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// Answers every open prompt the way a user would, and notes how it was set up.
+using dialogs::testing::DialogUser;
+using dialogs::testing::FileDialogView;
+
+// Answers `expected` open prompts the way a user would: picks `choice` by
+// typing it, or cancels when there is none; notes how each was set up.
 class PromptUser {
  public:
-  struct Seen {
-    QStringList types;
-    int selectedType = -1;
-    QString fileNameBox;
-  };
+  explicit PromptUser(std::optional<QString> choice, int expected)
+      : user_(QStringLiteral("the open prompt"), QFileDialog::staticMetaObject,
+              [this, choice](QDialog* dialog) {
+                prompts_ << dialogs::testing::LookAt(static_cast<QFileDialog*>(dialog));
+                return choice ? dialogs::testing::TypeFileName(*choice)(dialog)
+                              : dialogs::testing::ClickCancel()(dialog);
+              },
+              expected) {}
 
-  // `choice` empty: the user cancels; otherwise picks that file.
-  explicit PromptUser(std::optional<QString> choice) : choice_(std::move(choice)) {
-    QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
-    timer_.start(10);
-  }
-
-  const QList<Seen>& prompts() const { return prompts_; }
+  const QList<FileDialogView>& prompts() const { return prompts_; }
+  bool done() const { return user_.Done(); }
+  QString problem() const { return user_.Problem(); }
 
  private:
-  void answer() {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible()) return;
-    Seen seen;
-    if (auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
-      for (int i = 0; i < combo->count(); ++i) seen.types << combo->itemText(i);
-      seen.selectedType = combo->currentIndex();
-    }
-    if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
-      seen.fileNameBox = edit->text();
-    }
-    prompts_ << seen;
-    if (choice_) {
-      dialog->selectFile(*choice_);
-      static_cast<QDialog*>(dialog)->accept();
-    } else {
-      dialog->reject();
-    }
-  }
-
-  std::optional<QString> choice_;
-  QTimer timer_;
-  QList<Seen> prompts_;
+  QList<FileDialogView> prompts_;
+  DialogUser user_;
 };
 
 }  // namespace
@@ -175,10 +157,11 @@ class DatabaseLocationTest : public QObject {
 
   void nothingStoredAndTheDefaultPresentBindsWithoutAPrompt() {
     WriteElementTable(defaultFile_);
-    PromptUser user(std::nullopt);
+    PromptUser user(std::nullopt, 0);
     Run run;
     locate(run);
     QCOMPARE(user.prompts().size(), 0);
+    QVERIFY2(user.done(), qPrintable(user.problem()));
     QCOMPARE(run.unloads, 0);
     QCOMPARE(run.name, defaultFile_);
     QVERIFY(run.data.IsOpen());
@@ -197,10 +180,11 @@ class DatabaseLocationTest : public QObject {
 
     Run run;
     {
-      PromptUser user(chosen);
+      PromptUser user(chosen, 1);
       locate(run);
       QCOMPARE(user.prompts().size(), 1);
-      const PromptUser::Seen& seen = user.prompts().first();
+    QVERIFY2(user.done(), qPrintable(user.problem()));
+      const FileDialogView& seen = user.prompts().first();
       QCOMPARE(seen.types, (QStringList{u"ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙ(*.mdb)"_qs, u"全てのﾌｧｲﾙ(*.*)"_qs}));
       QCOMPARE(seen.selectedType, 0);
       QCOMPARE(seen.fileNameBox, QStringLiteral("*.mdb"));
@@ -216,10 +200,11 @@ class DatabaseLocationTest : public QObject {
     QCOMPARE(stored(), chosen);
 
     // The next creation finds it without asking.
-    PromptUser user(std::nullopt);
+    PromptUser user(std::nullopt, 0);
     Run next;
     locate(next);
     QCOMPARE(user.prompts().size(), 0);
+    QVERIFY2(user.done(), qPrintable(user.problem()));
     QCOMPARE(next.name, chosen);
     QVERIFY(next.data.IsOpen());
   }
@@ -230,17 +215,18 @@ class DatabaseLocationTest : public QObject {
     const QString odd = home_->filePath(u" 化学/\"quoted\" a=b;c#d\nline ' \\ .mdb "_qs);
     WriteElementTable(odd);
     SaveDataBaseFileName(odd, exe_);
-    PromptUser user(std::nullopt);
+    PromptUser user(std::nullopt, 0);
     Run run;
     locate(run);
     QCOMPARE(user.prompts().size(), 0);
+    QVERIFY2(user.done(), qPrintable(user.problem()));
     QCOMPARE(run.name, odd);
     QVERIFY(run.data.IsOpen());
     QCOMPARE(run.data.DatabaseName, odd);
   }
 
   void aCancelUnloadsAndStoresThePatternSoTheNextRunAsksAgain() {
-    PromptUser user(std::nullopt);
+    PromptUser user(std::nullopt, 2);
     Run run;
     locate(run);
     QCOMPARE(user.prompts().size(), 1);
@@ -254,13 +240,15 @@ class DatabaseLocationTest : public QObject {
     Run next;
     locate(next);
     QCOMPARE(user.prompts().size(), 2);
+    QVERIFY2(user.done(), qPrintable(user.problem()));
     QCOMPARE(next.unloads, 1);
   }
 
   void aChosenNameThatIsNoFileUnloads() {
-    PromptUser user(home_->filePath("typed but missing.mdb"));
+    PromptUser user(home_->filePath("typed but missing.mdb"), 1);
     Run run;
     locate(run);
+    QVERIFY2(user.done(), qPrintable(user.problem()));
     QCOMPARE(run.name, home_->filePath("typed but missing.mdb"));
     QCOMPARE(run.unloads, 1);
     QVERIFY(!run.data.IsOpen());
@@ -280,7 +268,7 @@ class DatabaseLocationTest : public QObject {
     if (kind == 2) WriteElementTable(file, QStringLiteral("ELEMENTS"));
     SaveSetting("chemical", kSection, kKey, file);
 
-    PromptUser user(std::nullopt);
+    PromptUser user(std::nullopt, 0);
     Run run;
     try {
       locate(run);
@@ -290,6 +278,7 @@ class DatabaseLocationTest : public QObject {
       QVERIFY2(e.message().contains(file), e.what());
     }
     QCOMPARE(user.prompts().size(), 0);  // the file is there: no prompt
+    QVERIFY2(user.done(), qPrintable(user.problem()));
     QCOMPARE(run.unloads, 0);
     QCOMPARE(run.name, file);
     QVERIFY(!run.data.IsOpen());
@@ -298,10 +287,11 @@ class DatabaseLocationTest : public QObject {
   void aDamagedSettingsFileReadsAsNothingStored() {
     WriteElementTable(defaultFile_);
     QVERIFY(WriteBytes(SettingsFilePath("chemical"), QByteArray("[Settings\n\x01\x02garbage\n")));
-    PromptUser user(std::nullopt);
+    PromptUser user(std::nullopt, 0);
     Run run;
     locate(run);
     QCOMPARE(user.prompts().size(), 0);
+    QVERIFY2(user.done(), qPrintable(user.problem()));
     QCOMPARE(run.name, defaultFile_);
     QVERIFY(run.data.IsOpen());
     SaveDataBaseFileName(run.name, exe_);
@@ -347,9 +337,10 @@ class DatabaseLocationTest : public QObject {
     QFETCH(QString, taken);
     if (beside) WriteElementTable(defaultFile_);
     if (installed) WriteElementTable(home_->filePath("share/pelorin/chemical.mdb"));
-    PromptUser user(std::nullopt);
+    PromptUser user(std::nullopt, taken.isEmpty() ? 1 : 0);
     Run run;
     locate(run);
+    QVERIFY2(user.done(), qPrintable(user.problem()));
     QCOMPARE(user.prompts().size(), taken.isEmpty() ? 1 : 0);
     QCOMPARE(run.name, taken.isEmpty() ? QStringLiteral("*.mdb") : home_->filePath(taken));
     QCOMPARE(run.data.IsOpen(), !taken.isEmpty());
@@ -359,9 +350,10 @@ class DatabaseLocationTest : public QObject {
   void aStoredPathThatIsGoneIsNotReplacedByTheInstalledFile() {
     WriteElementTable(home_->filePath("share/pelorin/chemical.mdb"));
     SaveSetting("chemical", kSection, kKey, home_->filePath("gone/chemical.mdb"));
-    PromptUser user(std::nullopt);
+    PromptUser user(std::nullopt, 1);
     Run run;
     locate(run);
+    QVERIFY2(user.done(), qPrintable(user.problem()));
     QCOMPARE(user.prompts().size(), 1);
     QCOMPARE(run.unloads, 1);
     QCOMPARE(stored(), home_->filePath("gone/chemical.mdb"));

@@ -11,19 +11,6 @@
 
 namespace pelorin {
 
-// The value of the number at the head of `text`; 0 when it begins with none.
-// Blanks, tabs and line feeds are ignored wherever they stand, one leading
-// "+" or "-" is honoured, the decimal point is always "." whatever the
-// locale, and the number ends at the first character that cannot continue
-// it (a second "." included). A decimal exponent ("E" or "e", an optional
-// sign and at least one digit) is read too, since a numeric WEIGHT may be
-// written that way; radix prefixes are not. A value beyond the range of a
-// double raises ErrorCode::Overflow; one too small for a double gives 0.
-//
-// It lives with the element table, which reads every WEIGHT with it; the
-// calculation uses it for coefficients and subscripts.
-double LeadingNumber(QStringView text);
-
 // The four lookups on the element view over ATOMS. Every lookup makes its own
 // find on the shared view and reads the record it found at once, so moving
 // the current record by other means never disturbs a lookup.
@@ -71,10 +58,10 @@ class ElementTable {
   DataControl& OpenView() const;
   static void CheckOpen(const DataControl& view);
   // FindElementSymbol's length check, then `view()` for the view, and its
-  // candidate and find: the symbol's column number with `found` set to the
-  // view, or -1 when no record holds the candidate.
+  // candidate and find: the view, its current record the one found, or
+  // nullptr when no record holds the candidate.
   template <typename GetView>
-  int FindSymbolRecord(QStringView text, GetView&& view, DataControl*& found) const;
+  DataControl* FindSymbolRecord(QStringView text, GetView&& view) const;
   // The same, ending in the view of the stored symbol (empty when none was
   // found), with `found` set to the view.
   template <typename GetView>
@@ -107,18 +94,20 @@ class ElementLookups {
   // `text` and, when that found a symbol, AtomicWeightBySymbol of it, with
   // the same finds, reads and errors in the same order. `symbolSize` is 0
   // (and the weight 0) when no symbol was found, and then the second
-  // lookup is not made.
+  // lookup is not made. When `stored` is given, it receives the view of
+  // the stored symbol (empty when none was found), valid until the view is
+  // next refreshed or closed.
   struct Element {
     qsizetype symbolSize = 0;
     double weight = 0;
   };
-  Element ElementAt(QStringView text);
+  Element ElementAt(QStringView text, QStringView* stored = nullptr);
 
  private:
   DataControl& View();
   // ElementAt the long way, through the table's own lookups: the first
   // element of a calculation, and wherever a check of the short way fails.
-  Element ElementAtGeneral(QStringView text);
+  Element ElementAtGeneral(QStringView text, QStringView* stored);
 
   const ElementTable& table_;
   DataControl* view_ = nullptr;
@@ -128,18 +117,18 @@ class ElementLookups {
 // both columns are resolved for its generation: the same two finds, the
 // same read of the weight and the same checks, with the checks that cannot
 // change within one calculation made once for both lookups.
-[[gnu::always_inline]] inline ElementLookups::Element ElementLookups::ElementAt(QStringView text) {
+[[gnu::always_inline]] inline ElementLookups::Element ElementLookups::ElementAt(QStringView text, QStringView* stored) {
   // The length check comes before the view is asked for, as in the table's
   // own lookups.
   if (text.size() > INT16_MAX) [[unlikely]]
-    return ElementAtGeneral(text);
+    return ElementAtGeneral(text, stored);
   if (!view_) [[unlikely]]
     view_ = &table_.view_();
   DataControl* const view = view_;
   const ElementTable::ColumnCache& columns = table_.columns_;
   if (!view->IsOpen() || columns.control != view || columns.generation != view->Generation() ||
       columns.symbol < 0 || columns.weight < 0) [[unlikely]]
-    return ElementAtGeneral(text);
+    return ElementAtGeneral(text, stored);
 
   // The candidate: the first character and the run of "a" to "z" behind it.
   const char16_t* const units = text.utf16();
@@ -148,6 +137,7 @@ class ElementLookups {
   while (length < size && static_cast<unsigned>(units[length] - u'a') <= u'z' - u'a') ++length;
 
   const QStringView symbol = view->FindFirstView(columns.symbol, QStringView(units, length), columns.symbol);
+  if (stored) *stored = symbol;
   if (symbol.isEmpty()) return {};
   // The stored symbol itself is the literal of the second find, which the
   // control answers from the first.

@@ -1,6 +1,7 @@
 #include "server/chemical_options.h"
 
 #include "platform/core/program_options.h"
+#include "server/weigh_command.h"
 
 namespace pelorin {
 
@@ -17,7 +18,10 @@ std::optional<int> AnswerChemicalOptions(int argc, char* argv[]) {
          QStringLiteral("Write the user's D-Bus service file so that the bus starts this executable for "
                         "clients, and exit.")},
         {{QStringLiteral("unregister")},
-         QStringLiteral("Remove the user's service file if it names this executable, and exit.")}}});
+         QStringLiteral("Remove the user's service file if it names this executable, and exit.")},
+        {{QStringLiteral("weigh")},
+         QStringLiteral("Weigh formulas without a window, display or bus (below), and exit.")}},
+       QStringLiteral("\nBatch weighing:\n") + WeighUsage()});
 }
 
 }  // namespace pelorin

@@ -17,6 +17,19 @@ namespace {
 constexpr uint32_t kNameId = 0x4003001C;
 constexpr uint32_t kFormulaId = 0x40030024;
 constexpr uint32_t kWeightId = 0x6803002C;
+// Ids of the details interface, which no type library gives.
+constexpr uint32_t kCompositionId = 0x60040001;
+constexpr uint32_t kSkippedId = 0x60040002;
+
+// The nearest single, or Overflow where there is none.
+float NarrowToSingle(double weight) {
+  const float narrowed = static_cast<float>(weight);
+  if (std::isinf(narrowed))
+    throw Error(ErrorCode::Overflow,
+                QStringLiteral("Overflow: the weight %1 lies beyond the range of a single")
+                    .arg(weight, 0, 'g', 17));
+  return narrowed;
+}
 
 // Saves of the remembered path by the final releases of this process.
 long long g_saves = 0;
@@ -51,6 +64,18 @@ const automation::ClassDescription& ChemicalSubstanceClass() {
         {QStringLiteral("Formula"), MemberAccess::ReadWrite, MemberType::Text, kFormulaId},
         {QStringLiteral("Weight"), MemberAccess::ReadOnly, MemberType::Single, kWeightId},
     };
+    using automation::FieldType;
+    d.methodInterfaces = {
+        {QStringLiteral("ChemicalSubstance.Details"),
+         {{QStringLiteral("Composition"),
+           {{QStringLiteral("symbol"), FieldType::Text},
+            {QStringLiteral("amount"), FieldType::Double},
+            {QStringLiteral("massFraction"), FieldType::Double}},
+           kCompositionId},
+          {QStringLiteral("Skipped"),
+           {{QStringLiteral("position"), FieldType::Int32}, {QStringLiteral("text"), FieldType::Text}},
+           kSkippedId}}},
+    };
     return d;
   }();
   return description;
@@ -76,14 +101,30 @@ void ChemicalSubstance::NoteStoredPath() {
   storedAtRead_ = StoredDataBaseFileName();
 }
 
-float ChemicalSubstance::Weight() {
-  const double weight = FormulaWeight(Formula, table_);
-  const float narrowed = static_cast<float>(weight);
-  if (std::isinf(narrowed))
-    throw Error(ErrorCode::Overflow,
-                QStringLiteral("Overflow: the weight %1 lies beyond the range of a single")
-                    .arg(weight, 0, 'g', 17));
-  return narrowed;
+float ChemicalSubstance::Weight() { return NarrowToSingle(FormulaWeight(Formula, table_)); }
+
+FormulaDetails ChemicalSubstance::Details() {
+  // Formula itself, as Weight weighs it: the same rewrite of its brackets
+  // and nothing more.
+  FormulaDetails details = FormulaWeightDetails(Formula, table_);
+  NarrowToSingle(details.weight);
+  return details;
+}
+
+std::vector<QVariantList> ChemicalSubstance::CallMethod(const automation::MethodDescription& method) {
+  std::vector<QVariantList> rows;
+  switch (method.id) {
+    case kCompositionId: {
+      const FormulaDetails details = Details();
+      for (const ElementAmount& element : details.composition)
+        rows.push_back({element.symbol, element.amount, details.MassFraction(element)});
+      return rows;
+    }
+    case kSkippedId:
+      for (const SkippedRun& run : Details().skipped) rows.push_back({run.position, run.text});
+      return rows;
+  }
+  return Dispatch::CallMethod(method);
 }
 
 QVariant ChemicalSubstance::GetProperty(const automation::MemberDescription& member) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calc/formula_details.h"
 #include "elements/element_table.h"
 #include "platform/automation/class_description.h"
 #include "platform/automation/dispatch.h"
@@ -46,9 +47,15 @@ class ChemicalSubstance : public automation::Dispatch {
   // field, narrowed to the nearest single. Overflow when the weight lies
   // beyond a single; NoElementTable while no element table is bound.
   float Weight();
+  // The same weighing, with what it read: for the methods of
+  // Pelorin.ChemicalSubstance.Details, with Weight's errors.
+  FormulaDetails Details();
 
   QVariant GetProperty(const automation::MemberDescription& member) override;
   void PutProperty(const automation::MemberDescription& member, const QVariant& value) override;
+  // Composition() → a(sdd): symbol as stored, amount, mass fraction;
+  // Skipped() → a(is): position from 1 in Formula, the characters.
+  std::vector<QVariantList> CallMethod(const automation::MethodDescription& method) override;
   // The final-release step. A window the user sees stays, with its texts
   // and its binding: another program's release must not take it away.
   void FinalRelease() override;

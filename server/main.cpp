@@ -5,6 +5,7 @@
 #include "server/chemical_options.h"
 #include "server/registration_option.h"
 #include "server/server_main.h"
+#include "server/weigh_command.h"
 
 #include "platform/forms/display.h"
 #include "platform/translation/toolkit_translation.h"
@@ -14,6 +15,8 @@
 int main(int argc, char* argv[]) {
   if (auto status = pelorin::AnswerChemicalOptions(argc, argv)) return *status;
   if (const std::optional<int> status = pelorin::RunRegistrationOption(argc, argv)) return *status;
+  // The batch weigher needs no display and no bus.
+  if (pelorin::IsWeighCommand(argc, argv)) return pelorin::RunWeighCommand(argc, argv);
   if (!pelorin::forms::HasDisplay()) {
     pelorin::forms::ReportNoDisplay(argv[0]);
     return 1;

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
@@ -183,6 +184,94 @@ TEST_F(ServerBusTest, AClientThatGoesAwayHasThePathOfItsObjectsStoredBeforeTheNe
   witness.Release();
 }
 
+const QString kDetails = QStringLiteral("Pelorin.ChemicalSubstance.Details");
+
+// Composition rows as symbol, amount and mass fraction.
+struct Share {
+  QString symbol;
+  double amount;
+  double fraction;
+};
+
+std::vector<Share> CompositionOf(const Object& substance) {
+  std::vector<Share> shares;
+  for (const QVariantList& row : substance.Call(kDetails, QStringLiteral("Composition"))) {
+    EXPECT_EQ(row.size(), 3);
+    shares.push_back({row.value(0).toString(), row.value(1).toDouble(), row.value(2).toDouble()});
+  }
+  return shares;
+}
+
+TEST_F(ServerBusTest, DetailsGiveTheCompositionOfTheFormula) {
+  constexpr double H = 1.008, N = 14.007, O = 15.999, S = 32.06, Cl = 35.45, Co = 58.933194, Cu = 63.546;
+  struct Case {
+    QString formula;
+    QString formulaAfter;  // as a Weight read leaves it
+    std::vector<Share> expected;
+  };
+  const double complex = Co + 6 * N + 18 * H + 3 * Cl;
+  const double hydrate = Cu + S + 4 * O + 5 * (2 * H + O);
+  const Case cases[] = {
+      {QStringLiteral("[Co(NH3)6]Cl3"), QStringLiteral("(Co(NH3)6)Cl3"),
+       {{QStringLiteral("Co"), 1, Co / complex}, {QStringLiteral("N"), 6, 6 * N / complex},
+        {QStringLiteral("H"), 18, 18 * H / complex}, {QStringLiteral("Cl"), 3, 3 * Cl / complex}}},
+      {QStringLiteral("CuSO4･5H2O"), QStringLiteral("CuSO4･5H2O"),
+       {{QStringLiteral("Cu"), 1, Cu / hydrate}, {QStringLiteral("S"), 1, S / hydrate},
+        {QStringLiteral("O"), 9, 9 * O / hydrate}, {QStringLiteral("H"), 10, 10 * H / hydrate}}},
+  };
+  Object substance = CreateObject(kIdentifier);
+  for (const Case& c : cases) {
+    substance.Put(QStringLiteral("Formula"), c.formula);
+    const std::vector<Share> shares = CompositionOf(substance);
+    ASSERT_EQ(shares.size(), c.expected.size()) << c.formula.toStdString();
+    for (std::size_t i = 0; i < shares.size(); ++i) {
+      EXPECT_EQ(shares[i].symbol, c.expected[i].symbol);
+      EXPECT_EQ(shares[i].amount, c.expected[i].amount) << shares[i].symbol.toStdString();
+      EXPECT_NEAR(shares[i].fraction, c.expected[i].fraction, 1e-12) << shares[i].symbol.toStdString();
+    }
+    EXPECT_EQ(substance.Get(QStringLiteral("Formula")).toString(), c.formulaAfter)
+        << "the details change Formula only as Weight does";
+    EXPECT_TRUE(substance.Call(kDetails, QStringLiteral("Skipped")).empty());
+  }
+}
+
+TEST_F(ServerBusTest, DetailsSaySkippedCharactersAndWhere) {
+  Object substance = CreateObject(kIdentifier);
+  // What an input method gives for the hydrate's dot: skipped, with the 5
+  // behind it.
+  substance.Put(QStringLiteral("Formula"), QStringLiteral("CuSO4・5H2O"));
+  const std::vector<QVariantList> skipped = substance.Call(kDetails, QStringLiteral("Skipped"));
+  ASSERT_EQ(skipped.size(), 1u);
+  EXPECT_EQ(skipped[0].value(0).metaType(), QMetaType::fromType<int>());
+  EXPECT_EQ(skipped[0].value(0).toInt(), 6);
+  EXPECT_EQ(skipped[0].value(1).toString(), QStringLiteral("・5"));
+  EXPECT_EQ(WeightOf(substance), static_cast<float>(63.546 + 32.06 + 5 * 15.999 + 2 * 1.008));
+}
+
+TEST_F(ServerBusTest, DetailsRaiseWhatWeightRaises) {
+  Object substance = CreateObject(kIdentifier);
+  substance.Put(QStringLiteral("Formula"), QStringLiteral("[H") + QStringLiteral("9").repeated(400) + u']');
+  for (const QString& method : {QStringLiteral("Composition"), QStringLiteral("Skipped")}) {
+    try {
+      substance.Call(kDetails, method);
+      FAIL() << method.toStdString() << " answered";
+    } catch (const Error& error) {
+      EXPECT_EQ(error.code(), ErrorCode::Overflow) << error.what();
+    }
+  }
+  EXPECT_EQ(substance.Get(QStringLiteral("Formula")).toString().front(), u'(') << "brackets rewritten, as by Weight";
+
+  Object other = CreateObject(kIdentifier);
+  other.Release();  // unloads the shared window, and with it the element table
+  substance.Put(QStringLiteral("Formula"), QStringLiteral("H2O"));
+  try {
+    substance.Call(kDetails, QStringLiteral("Composition"));
+    FAIL() << "answered without an element table";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.code(), ErrorCode::NoElementTable) << error.what();
+  }
+}
+
 // The examples the README gives, run as a user would.
 TEST_F(ServerBusTest, TheReadmeExamplesWork) {
   QProcess python;
@@ -191,6 +280,17 @@ TEST_F(ServerBusTest, TheReadmeExamplesWork) {
   ASSERT_TRUE(python.waitForFinished(30000));
   EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
   EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()), QStringLiteral("(Co(NH3)6)Cl3\t267.4692\n"));
+  python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(PELORIN_SOURCE_DIR "/docs/weigh.py"),
+                                                    QStringLiteral("--composition"), QStringLiteral("CuSO4・5H2O")});
+  ASSERT_TRUE(python.waitForFinished(30000));
+  EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+  EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()),
+            QStringLiteral("CuSO4・5H2O\t177.617\n"
+                           "Cu\t1\t35.777%\n"
+                           "S\t1\t18.0501%\n"
+                           "O\t5\t45.0379%\n"
+                           "H\t2\t1.13503%\n"
+                           "skipped at 6: '・5'\n"));
 
   // Introspection needs no object of one's own: the factory, and a living
   // object's members with their ids.
@@ -205,6 +305,9 @@ TEST_F(ServerBusTest, TheReadmeExamplesWork) {
   EXPECT_TRUE(xml.contains(QStringLiteral("readwrite s Formula"))) << xml.toStdString();
   EXPECT_TRUE(xml.contains(QStringLiteral("readonly d Weight"))) << xml.toStdString();
   EXPECT_TRUE(xml.contains(QStringLiteral("0x6803002C"))) << xml.toStdString();
+  EXPECT_TRUE(xml.contains(QStringLiteral("interface Pelorin.ChemicalSubstance.Details"))) << xml.toStdString();
+  EXPECT_TRUE(xml.contains(QStringLiteral("Composition(out a(sdd) composition)"))) << xml.toStdString();
+  EXPECT_TRUE(xml.contains(QStringLiteral("Skipped(out a(is) skipped)"))) << xml.toStdString();
 }
 
 }  // namespace

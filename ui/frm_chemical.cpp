@@ -1,6 +1,6 @@
 #include "ui/frm_chemical.h"
 
-#include "calc/formula_weight.h"
+#include "calc/formula_details.h"
 #include "platform/core/error.h"
 #include "platform/core/number_text.h"
 #include "platform/data/data_control.h"
@@ -8,6 +8,7 @@
 #include "platform/forms/twips.h"
 #include "ui/cached_icon_style.h"
 #include "ui/data_navigator.h"
+#include "ui/formula_details_area.h"
 #include "ui/menu_separator.h"
 #include "ui/window_fonts.h"
 
@@ -179,6 +180,7 @@ FrmChemical::FrmChemical(QWidget* parent)
   label3_->setWordWrap(true);
   label3_->setForegroundRole(QPalette::PlaceholderText);
   label3_->hide();
+  details_ = std::make_unique<FormulaDetailsArea>(client);
 
   BuildMenus();
   forms::PlaceClientArea(this, client, kClientArea);
@@ -215,9 +217,12 @@ void FrmChemical::Recalculate() {
   // copy keeps Text1 as the user typed it and raises no second change.
   QString formula = text1_->text();
   QString weight;
+  FormulaDetails details;
   try {
-    weight = GeneralNumberText(FormulaWeight(formula, table_), 15, QLocale());
+    details = FormulaWeightDetails(formula, table_);
+    weight = GeneralNumberText(details.weight, 15, QLocale());
   } catch (const std::exception& error) {
+    details_->Clear();
     // An exception must not leave a Qt event handler, and a modal box on
     // every keystroke would make the window unusable: say why in the window
     // and let the user go on typing.
@@ -225,6 +230,7 @@ void FrmChemical::Recalculate() {
     return;
   }
   ShowWeight(weight);
+  details_->Show(details);
 }
 
 void FrmChemical::ShowWeight(const QString& weight) {

@@ -16,6 +16,7 @@ namespace pelorin {
 class CommonDialog;
 class DataControl;
 class DataNavigator;
+class FormulaDetailsArea;
 
 // The calculator window: a formula typed into Text1 is weighed again at
 // every change and its weight shown in Text2. It also carries the two
@@ -38,6 +39,8 @@ class FrmChemical : public QMainWindow {
   QLabel* Label1() const { return label1_; }
   QLabel* Label2() const { return label2_; }
   DataNavigator* dbChemical() const { return dbChemical_; }
+  // The composition table and the note on skipped characters.
+  FormulaDetailsArea& detailsArea() const { return *details_; }
   pelorin::CommonDialog& commonDialog() const { return *commonDialog_; }
   // The element view of dbChemical, for the lookups of the rest of the server.
   DataControl& elementView() const;
@@ -76,6 +79,7 @@ class FrmChemical : public QMainWindow {
   // Says why Text2 is empty when the weight could not be worked out; lies
   // in the free part of the client area, so the window keeps its size.
   QLabel* label3_;
+  std::unique_ptr<FormulaDetailsArea> details_;
 };
 
 // The Japanese sentence the window shows when a weight cannot be worked out

@@ -9,6 +9,8 @@
 #include "ui/window_fonts.h"
 #include "ui/window_slot.h"
 
+#include "platform/dialogs/testing/dialog_user.h"
+
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -425,17 +427,18 @@ class FrmChemicalTest : public QObject {
     QMessageBox::Icon icon = QMessageBox::Warning;
     QList<QAbstractButton*> buttons;
     bool okIsOk = false;
-    QTimer::singleShot(0, this, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      QVERIFY(box);
-      text = box->text();
-      title = box->windowTitle();
-      icon = box->icon();
-      buttons = box->buttons();
-      okIsOk = box->button(QMessageBox::Ok) != nullptr;
-      box->button(QMessageBox::Ok)->click();
-    });
+    dialogs::testing::DialogUser user(
+        QStringLiteral("the about box"), QMessageBox::staticMetaObject, [&](QDialog* dialog) {
+          auto* box = static_cast<QMessageBox*>(dialog);
+          text = box->text();
+          title = box->windowTitle();
+          icon = box->icon();
+          buttons = box->buttons();
+          okIsOk = box->button(QMessageBox::Ok) != nullptr;
+          return dialogs::testing::ClickButton(QDialogButtonBox::Ok, QStringLiteral("OK"))(dialog);
+        });
     window.findChild<QAction*>(QStringLiteral("mnuHelpAboutItem"))->trigger();
+    QVERIFY2(user.Done(), qPrintable(user.Problem()));
     QCOMPARE(text.split(QStringLiteral("\r\n")).size(), 2);
     QCOMPARE(text.split(QStringLiteral("\r\n")).at(0), QStringLiteral("Velmora Version 2.0"));
     QVERIFY(text.split(QStringLiteral("\r\n")).at(1).startsWith(QStringLiteral("Copyright")));

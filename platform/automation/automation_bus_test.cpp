@@ -286,7 +286,7 @@ TEST(Owners, AKilledClientsObjectsAreReleased) {
   ASSERT_EQ(childPath, QStringLiteral("/objects/2"));
   ASSERT_TRUE(Log(id).contains(QStringLiteral("create 4")));
   ::kill(pid_t(child.processId()), SIGKILL);
-  child.waitForFinished();
+  ASSERT_TRUE(child.waitForFinished(15000)) << "the killed client did not end within 15 s";
   EXPECT_TRUE(WaitFor([&] { return Log(id).contains(QStringLiteral("final 3")) && Log(id).contains(QStringLiteral("final 4")); }));
   EXPECT_FALSE(Log(id).contains(QStringLiteral("final 2")));
   EXPECT_EQ(mine.Get(QStringLiteral("Ratio")).toDouble(), static_cast<double>(1.0f / 3.0f));
@@ -417,7 +417,12 @@ QString RunProgram(const QString& program, const QStringList& arguments, int* ex
   QProcess process;
   process.setProcessChannelMode(QProcess::MergedChannels);
   process.start(program, arguments);
-  process.waitForFinished(15000);
+  if (!process.waitForFinished(15000)) {
+    process.kill();
+    process.waitForFinished(5000);
+    if (exitCode) *exitCode = -1;
+    return program + QStringLiteral(" did not end within 15 s");
+  }
   if (exitCode) *exitCode = process.exitCode();
   return QString::fromUtf8(process.readAll());
 }

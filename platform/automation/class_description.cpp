@@ -10,6 +10,28 @@ const MemberDescription* ClassDescription::FindMember(const QString& name) const
   return nullptr;
 }
 
+const MethodDescription* ClassDescription::FindMethod(const QString& busInterface, const QString& name) const {
+  for (const MethodInterface& methods : methodInterfaces) {
+    if (!busInterface.isEmpty() && busInterface != BusInterface(methods)) continue;
+    for (const MethodDescription& method : methods.methods)
+      if (method.name == name) return &method;
+  }
+  return nullptr;
+}
+
+bool ClassDescription::HasMethodInterface(const QString& busInterface) const {
+  for (const MethodInterface& methods : methodInterfaces)
+    if (busInterface == BusInterface(methods)) return true;
+  return false;
+}
+
+QString MethodDescription::Signature() const {
+  QString signature = QStringLiteral("a(");
+  for (const FieldDescription& field : fields)
+    signature += field.type == FieldType::Text ? u's' : field.type == FieldType::Double ? u'd' : u'i';
+  return signature + u')';
+}
+
 QString MemberIdText(uint32_t id) {
   return QLatin1String("0x") + QString::number(id, 16).toUpper().rightJustified(8, QLatin1Char('0'));
 }
@@ -48,6 +70,23 @@ QString ObjectIntrospectionXml(const ClassDescription& d) {
     xml += QLatin1String("    </property>\n");
   }
   xml += QLatin1String("  </interface>\n");
+  for (const MethodInterface& methods : d.methodInterfaces) {
+    xml += QStringLiteral("  <interface name=\"%1\">\n").arg(d.BusInterface(methods).toHtmlEscaped());
+    for (const MethodDescription& m : methods.methods) {
+      QStringList fields;
+      for (const FieldDescription& field : m.fields) fields << field.name;
+      QString result = m.name;
+      result[0] = result[0].toLower();
+      xml += QStringLiteral("    <method name=\"%1\">\n").arg(m.name.toHtmlEscaped());
+      xml += QStringLiteral("      <arg name=\"%1\" type=\"%2\" direction=\"out\"/>\n")
+                 .arg(result.toHtmlEscaped(), m.Signature());
+      const QString in3 = QStringLiteral("      ");
+      xml += Annotation(QString::fromLatin1(kMemberIdAnnotation), MemberIdText(m.id), in3);
+      xml += Annotation(QStringLiteral("Pelorin.Automation.Fields"), fields.join(u' '), in3);
+      xml += QLatin1String("    </method>\n");
+    }
+    xml += QLatin1String("  </interface>\n");
+  }
   xml += QLatin1String(kObjectInterfaceXml);
   xml += QLatin1String(kStandardInterfacesXml);
   xml += QLatin1String("</node>\n");

@@ -20,6 +20,32 @@ struct MemberDescription {
   uint32_t id = 0;
 };
 
+// The field types of a method's answer: a D-Bus string, double or int32.
+enum class FieldType { Text, Double, Int32 };
+
+struct FieldDescription {
+  QString name;
+  FieldType type = FieldType::Text;
+};
+
+// A method that takes no argument and answers an array of structures, all
+// of the same fields: "a(sdd)" for the fields text, double, double. Up to
+// three fields.
+struct MethodDescription {
+  QString name;
+  std::vector<FieldDescription> fields;
+  uint32_t id = 0;
+
+  QString Signature() const;  // "a(sdd)"
+};
+
+// A further interface of the class's objects, made of methods; on the bus
+// "<libraryName>.<name>", e.g. "Pelorin.ChemicalSubstance.Details".
+struct MethodInterface {
+  QString name;
+  std::vector<MethodDescription> methods;
+};
+
 // Everything the host knows of a class: its registration and its type
 // library. The server fills one in; the host generates the bus name, the
 // introspection data and the service file from it, so nothing about the class
@@ -35,17 +61,25 @@ struct ClassDescription {
   QString interfaceName;  // "_Class"; on the bus "<libraryName>.<interfaceName>"
   QString className;
   std::vector<MemberDescription> members;
+  std::vector<MethodInterface> methodInterfaces;
 
   QString BusInterface() const { return libraryName + u'.' + interfaceName; }
+  QString BusInterface(const MethodInterface& methods) const { return libraryName + u'.' + methods.name; }
   QString Version() const { return QStringLiteral("%1.%2").arg(versionMajor).arg(versionMinor); }
 
   // Late binding matches member names without regard to letter case.
   const MemberDescription* FindMember(const QString& name) const;
+  // The method `name` of the bus interface `busInterface`, or of any method
+  // interface when that is empty; exact names, as D-Bus methods are.
+  const MethodDescription* FindMethod(const QString& busInterface, const QString& name) const;
+  // Whether `busInterface` is one of the method interfaces.
+  bool HasMethodInterface(const QString& busInterface) const;
 };
 
 // Introspection XML of one object of the class: the class interface with its
-// properties, member ids and type-library items as annotations, the host's
-// object interface and the standard ones.
+// properties, member ids and type-library items as annotations, the method
+// interfaces with their methods' ids and field names, the host's object
+// interface and the standard ones.
 QString ObjectIntrospectionXml(const ClassDescription& description);
 
 // "0x4003001C": how member ids appear in annotations.

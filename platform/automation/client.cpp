@@ -3,6 +3,7 @@
 #include "platform/automation/internal/wire.h"
 
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
@@ -185,6 +186,30 @@ void Object::Put(const QString& member, const ExportedObject& object) const {
   Checked();
   ExportRegistry::Instance().EnsureOnBus();
   Put(member, QVariant::fromValue(QDBusObjectPath(object.Path())));
+}
+
+std::vector<QVariantList> Object::Call(const QString& interface, const QString& method) const {
+  const Remote& remote = Checked();
+  const QDBusMessage reply =
+      CallAndWait(remote.bus, QDBusMessage::createMethodCall(remote.service, remote.path, interface, method));
+  const QVariant answer = reply.arguments().value(0);
+  if (answer.metaType() != QMetaType::fromType<QDBusArgument>() ||
+      !answer.value<QDBusArgument>().currentSignature().startsWith(QLatin1String("a(")))
+    throw Error(ErrorCode::TypeMismatch,
+                QStringLiteral("%1.%2 answered '%3', not an array of structures")
+                    .arg(interface, method, reply.signature()));
+  const QDBusArgument arg = answer.value<QDBusArgument>();
+  std::vector<QVariantList> rows;
+  arg.beginArray();
+  while (!arg.atEnd()) {
+    QVariantList row;
+    arg.beginStructure();
+    while (!arg.atEnd()) row << arg.asVariant();
+    arg.endStructure();
+    rows.push_back(std::move(row));
+  }
+  arg.endArray();
+  return rows;
 }
 
 void Object::Release() {

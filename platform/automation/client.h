@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace pelorin::automation {
 
@@ -34,6 +35,11 @@ class Object {
   void Put(const QString& member, const QVariant& value) const;
   // Puts an object of ours: the server reads its default member.
   void Put(const QString& member, const ExportedObject& object) const;
+
+  // Calls a method of `interface` that takes no argument and answers an
+  // array of structures: one list per structure, its fields as QString,
+  // double or int.
+  std::vector<QVariantList> Call(const QString& interface, const QString& method) const;
 
   // Drops this copy's reference; when it was the last, releases the object
   // in the server and throws what the release raised.

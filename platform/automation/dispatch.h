@@ -4,6 +4,8 @@
 
 #include <QVariant>
 
+#include <vector>
+
 namespace pelorin::automation {
 
 // One object of a server's class, reached by member. The host resolves names
@@ -22,6 +24,11 @@ class Dispatch {
   virtual QVariant GetProperty(const MemberDescription& member) = 0;
   // `value` is a QString for a text member and a float for a single member.
   virtual void PutProperty(const MemberDescription& member, const QVariant& value) = 0;
+
+  // A method of one of the class's method interfaces: one row per
+  // structure of the answer, each with the method's fields in order (a
+  // QString for text, a double, an int). The host checks the row shape.
+  virtual std::vector<QVariantList> CallMethod(const MethodDescription& method);
 
   // The class's final-release step, run once when the last reference goes.
   virtual void FinalRelease() {}

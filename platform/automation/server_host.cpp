@@ -1,5 +1,6 @@
 #include "platform/automation/server_host.h"
 
+#include "platform/automation/internal/method_rows.h"
 #include "platform/automation/internal/wire.h"
 #include "platform/automation/registration.h"
 #include "platform/core/number_text.h"
@@ -487,6 +488,11 @@ class ServerHost::Impl : public QDBusVirtualObject {
         message.signature().isEmpty())
       return Release(message, it);
 
+    // A method of a method interface: no argument, an array of rows back.
+    if (const MethodDescription* method = description_.classDescription.FindMethod(iface, member);
+        method && message.signature().isEmpty())
+      return message.createReply(wire::MethodAnswer(*method, it->second.object->CallMethod(*method)));
+
     if (iface.isEmpty() || iface == QLatin1String(wire::kPropertiesInterface)) {
       const QList<QVariant> args = message.arguments();
       Dispatch& object = *it->second.object;
@@ -506,7 +512,9 @@ class ServerHost::Impl : public QDBusVirtualObject {
       if (member == QLatin1String("GetAll") && message.signature() == QLatin1String("s")) {
         QVariantMap all;
         const QString wanted = args[0].toString();
-        if (wanted != QLatin1String(wire::kObjectInterface)) {
+        // The host's object interface and the method interfaces have no properties.
+        if (wanted != QLatin1String(wire::kObjectInterface) &&
+            !description_.classDescription.HasMethodInterface(wanted)) {
           CheckInterface(wanted, message.path());
           for (const MemberDescription& m : description_.classDescription.members)
             all.insert(m.name, ToWire(m, object.GetProperty(m)));

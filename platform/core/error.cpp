@@ -2,20 +2,39 @@
 
 namespace pelorin {
 
+namespace {
+
+struct NamedCode {
+  ErrorCode code;
+  const char* name;
+};
+
+// Every code with its published name, both ways from this one list.
+constexpr NamedCode kNamedCodes[] = {
+    {ErrorCode::Overflow, "Overflow"},
+    {ErrorCode::Database, "Database"},
+    {ErrorCode::NoElementTable, "NoElementTable"},
+    {ErrorCode::UnknownMember, "UnknownMember"},
+    {ErrorCode::TypeMismatch, "TypeMismatch"},
+    {ErrorCode::ReadOnly, "ReadOnly"},
+    {ErrorCode::NotOwner, "NotOwner"},
+    {ErrorCode::NoSuchObject, "NoSuchObject"},
+    {ErrorCode::Automation, "Automation"},
+    {ErrorCode::Settings, "Settings"},
+};
+
+}  // namespace
+
 const char* ErrorCodeName(ErrorCode code) {
-  switch (code) {
-    case ErrorCode::Overflow: return "Overflow";
-    case ErrorCode::Database: return "Database";
-    case ErrorCode::NoElementTable: return "NoElementTable";
-    case ErrorCode::UnknownMember: return "UnknownMember";
-    case ErrorCode::TypeMismatch: return "TypeMismatch";
-    case ErrorCode::ReadOnly: return "ReadOnly";
-    case ErrorCode::NotOwner: return "NotOwner";
-    case ErrorCode::NoSuchObject: return "NoSuchObject";
-    case ErrorCode::Automation: return "Automation";
-    case ErrorCode::Settings: return "Settings";
-  }
+  for (const NamedCode& named : kNamedCodes)
+    if (named.code == code) return named.name;
   return "Automation";
+}
+
+std::optional<ErrorCode> ErrorCodeByName(QStringView name) {
+  for (const NamedCode& named : kNamedCodes)
+    if (name == QLatin1String(named.name)) return named.code;
+  return std::nullopt;
 }
 
 Error::Error(ErrorCode code, const QString& message)

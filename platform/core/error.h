@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 
 namespace pelorin {
@@ -25,6 +27,8 @@ enum class ErrorCode {
 
 // Name of the code as it appears in D-Bus error names: "Overflow", "Database", ...
 const char* ErrorCodeName(ErrorCode code);
+// The code that ErrorCodeName names `name`; none for a name it never gives.
+std::optional<ErrorCode> ErrorCodeByName(QStringView name);
 
 // The one error family of the system. The message says what failed and where
 // (the file, the member, the position), in English, for programmers.
@@ -43,11 +47,5 @@ class Error : public std::runtime_error {
 // platform counts these in 16 bits and stops with an overflow beyond 32,767.
 // `what` names the quantity for the error message.
 [[noreturn]] void ThrowOverflow(const QString& what);
-
-inline int16_t CheckedInt16(long long value, const char* what) {
-  if (value > INT16_MAX || value < INT16_MIN)
-    ThrowOverflow(QString::fromUtf8(what));
-  return static_cast<int16_t>(value);
-}
 
 }  // namespace pelorin

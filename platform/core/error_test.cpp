@@ -5,14 +5,9 @@
 namespace pelorin {
 namespace {
 
-TEST(CheckedInt16, KeepsValuesInRange) {
-  EXPECT_EQ(CheckedInt16(32767, "count"), 32767);
-  EXPECT_EQ(CheckedInt16(-32768, "count"), -32768);
-}
-
-TEST(CheckedInt16, RaisesOverflowNamingTheQuantity) {
+TEST(ThrowOverflow, NamesTheQuantity) {
   try {
-    CheckedInt16(32768, "bracket position");
+    ThrowOverflow(QStringLiteral("bracket position"));
     FAIL() << "no overflow";
   } catch (const Error& error) {
     EXPECT_EQ(error.code(), ErrorCode::Overflow);
@@ -23,6 +18,14 @@ TEST(CheckedInt16, RaisesOverflowNamingTheQuantity) {
 TEST(ErrorCodeName, NamesAreStable) {
   EXPECT_STREQ(ErrorCodeName(ErrorCode::NoElementTable), "NoElementTable");
   EXPECT_STREQ(ErrorCodeName(ErrorCode::NotOwner), "NotOwner");
+}
+
+TEST(ErrorCodeName, EveryNameLeadsBackToItsCode) {
+  for (int i = 0; i <= static_cast<int>(ErrorCode::Settings); ++i) {  // Settings comes last
+    const auto code = static_cast<ErrorCode>(i);
+    EXPECT_EQ(ErrorCodeByName(QString::fromLatin1(ErrorCodeName(code))), code) << i;
+  }
+  EXPECT_EQ(ErrorCodeByName(u"NoSuchCode"), std::nullopt);
 }
 
 }  // namespace

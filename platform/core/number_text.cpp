@@ -1,5 +1,6 @@
 #include "platform/core/number_text.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,8 +26,13 @@ QString GeneralNumberText(double value, int significantDigits, const QLocale& lo
   // Rounding to the precision first decides the exponent: 999999.95 as a
   // single rounds to 1000000, which is still fixed form; 9999999.5 becomes
   // 1E+07.
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*e", significantDigits - 1, value);
+  // std::to_chars with a precision gives printf's digits ("%.*e", "%.*f"
+  // in the C locale) exactly, at a fraction of printf's cost, which a
+  // batch of a million weights feels.
+  char buf[400];
+  const auto scientific = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific,
+                                        significantDigits - 1);
+  *scientific.ptr = '\0';
   const char* e = std::strchr(buf, 'e');
   const int exponent = std::atoi(e + 1);
 
@@ -38,8 +44,9 @@ QString GeneralNumberText(double value, int significantDigits, const QLocale& lo
     std::snprintf(exp, sizeof exp, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
     text = mantissa + exp;
   } else {
-    std::snprintf(buf, sizeof buf, "%.*f", significantDigits - 1 - exponent, value);
-    text = buf;
+    const auto fixed = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed,
+                                     significantDigits - 1 - exponent);
+    text.assign(buf, fixed.ptr);
     TrimFraction(text);
   }
 

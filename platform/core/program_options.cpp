@@ -37,7 +37,7 @@ std::optional<int> AnswerProgramOptions(int argc, char* argv[], const ProgramAbo
   QCoreApplication application(argc, argv);
   QCoreApplication::setApplicationName(about.name);
   QCoreApplication::setApplicationVersion(QStringLiteral(PELORIN_VERSION));
-  const QString text = helpAsked ? parser.helpText()
+  const QString text = helpAsked ? parser.helpText() + about.epilogue
                                  : QStringLiteral("%1 (Pelorin) %2\n").arg(about.name, QStringLiteral(PELORIN_VERSION));
   const QByteArray bytes = text.toLocal8Bit();
   std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);

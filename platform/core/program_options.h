@@ -18,6 +18,8 @@ struct ProgramAbout {
   // The program's other options, listed in --help; they are parsed by the
   // program itself, not here.
   QList<Option> options;
+  // Printed after the option list: usage that a line per option cannot give.
+  QString epilogue;
 };
 
 // Answers `--help` (-h) and `--version` (-v) before the program sets up its

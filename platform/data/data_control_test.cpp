@@ -446,6 +446,29 @@ QByteArray WithEmptyUsageMap() {
   return b;
 }
 
+// The start page of the owned-pages map of ATOMS becomes `page`.
+QByteArray WithOwnedPagesFrom(int firstPage) {
+  QByteArray b = AtomsFile({{int32_t{1}, QStringLiteral("H"), 1.008}});
+  const int tdef = 4;
+  const auto* p = reinterpret_cast<const unsigned char*>(b.constData());
+  const uint32_t ptr = p[tdef * kPage + 55] | p[tdef * kPage + 56] << 8 | p[tdef * kPage + 57] << 16;
+  const int page = static_cast<int>(ptr >> 8);
+  const int slot = page * kPage + 0x0E + 2 * static_cast<int>(ptr & 0xFF);
+  const int start = (p[slot] | p[slot + 1] << 8) & 0x1FFF;
+  b[page * kPage + start + 1] = static_cast<char>(firstPage);
+  return b;
+}
+
+// Header bytes from 0x18 on are masked by a key stream, so flipping a bit
+// there flips the same bit of the value.
+QByteArray WithDatabaseKey(int version) {
+  QByteArray b = AtomsFile({});
+  b[0x14] = static_cast<char>(version);
+  if (version >= 2) b.replace(4, 16, QByteArray("Standard ACE DB\0", 16));
+  b[0x3E] = static_cast<char>(b[0x3E] ^ 0x01);
+  return b;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, BadFileTest,
     testing::Values(
@@ -472,7 +495,26 @@ INSTANTIATE_TEST_SUITE_P(
                   b[2 * kPage] = 1;
                   return b;
                 },
-                "definition of the catalog is not a table definition page"}),
+                "definition of the catalog is not a table definition page"},
+        BadFile{"usageMapOfAnotherTable", [] { return WithOwnedPagesFrom(3); },
+                "page 3, which the page map of table \"ATOMS\" lists, is not one of its pages"},
+        BadFile{"usageMapBeyondTheFile", [] { return WithOwnedPagesFrom(9); },
+                "the table ATOMS holds 1 row, 0 could be read (page 9 of its page map lies beyond the end"},
+        BadFile{"catalogRowsMissing",
+                [] {
+                  QByteArray b = AtomsFile({});
+                  b[2 * kPage + 0x10] = 9;  // the catalog's definition counts 9 rows
+                  return b;
+                },
+                "the catalog MSysObjects holds 9 rows, 2 could be read"},
+        BadFile{"moreRowsThanCounted",
+                [] {
+                  QByteArray b = AtomsFile({{int32_t{1}, QStringLiteral("H"), 1.008}, {int32_t{2}, QStringLiteral("He"), 4.0026}});
+                  b[4 * kPage + 0x10] = 1;  // the ATOMS definition counts 1 row
+                  return b;
+                },
+                "the table ATOMS holds 1 row, more could be read"},
+        BadFile{"encryptedAce", [] { return WithDatabaseKey(3); }, "encrypted: it is protected by a password"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DataControlErrors, AccessFileFromDisk) {

@@ -1,6 +1,7 @@
 #include "platform/data/jet4_writer.h"
 
 #include "platform/core/error.h"
+#include "platform/data/jet_format.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -27,11 +28,12 @@ namespace {
 // them; long-value pages stay out of the owned-pages map because readers
 // take every page listed there for a page of rows.
 
-constexpr int kPageSize = 4096;
-constexpr int kDataHeaderSize = 14;                       // up to the first row pointer
+constexpr jet::Format kFormat = jet::kJet4Format;
+constexpr int kPageSize = kFormat.pageSize;
+constexpr int kDataHeaderSize = kFormat.rowCountOffset + 2;  // up to the first row pointer
 constexpr int kPageRowSpace = kPageSize - kDataHeaderSize;  // 4082
 constexpr int kMaxRowSize = kPageRowSpace - 2;            // a row alone on a page
-constexpr int kMaxRowsPerPage = 255;                       // a row pointer's row byte
+constexpr int kMaxRowsPerPage = jet::kMaxRowsPerPage;     // a row pointer's row byte
 constexpr int kMapBits = 64 * 8;                           // pages one usage map row covers
 constexpr int kMaxNameLength = 64;                         // Access's limit for names
 constexpr int kMaxColumns = 255;
@@ -42,16 +44,14 @@ constexpr uint32_t kFormatMagic = 1625;    // in every definition and descriptor
 constexpr uint32_t kTablesContainerId = 0x0F000001;
 constexpr int32_t kSystemTableFlags = static_cast<int32_t>(0x80000002u);
 
-enum : uint8_t {
-  kTypeInteger = 0x03,
-  kTypeLong = 0x04,
-  kTypeCurrency = 0x05,
-  kTypeSingle = 0x06,
-  kTypeDouble = 0x07,
-  kTypeText = 0x0A,
-  kTypeOle = 0x0B,
-  kTypeMemo = 0x0C,
-};
+constexpr uint8_t kTypeInteger = jet::kInteger;
+constexpr uint8_t kTypeLong = jet::kLong;
+constexpr uint8_t kTypeCurrency = jet::kCurrency;
+constexpr uint8_t kTypeSingle = jet::kSingle;
+constexpr uint8_t kTypeDouble = jet::kDouble;
+constexpr uint8_t kTypeText = jet::kText;
+constexpr uint8_t kTypeOle = jet::kOle;
+constexpr uint8_t kTypeMemo = jet::kMemo;
 
 [[noreturn]] void Fail(const QString& message) {
   throw Error(ErrorCode::Database, message);
@@ -238,19 +238,19 @@ class PagePacker {
     std::vector<QByteArray> out;
     for (const auto& rows : pages_) {
       QByteArray p(kPageSize, '\0');
-      p[0] = 0x01;
+      p[0] = char(jet::kDataPage);
       p[1] = 0x01;
       int end = kPageSize;
       int used = 0;
-      Put32(p, 4, owner);
-      Put16(p, 12, uint16_t(rows.size()));
+      Put32(p, jet::kDataOwnerOffset, owner);
+      Put16(p, kFormat.rowCountOffset, uint16_t(rows.size()));
       for (size_t i = 0; i < rows.size(); ++i) {
         end -= int(rows[i].size());
         std::memcpy(p.data() + end, rows[i].constData(), size_t(rows[i].size()));
         Put16(p, kDataHeaderSize + 2 * int(i), uint16_t(end));
         used += int(rows[i].size()) + 2;
       }
-      Put16(p, 2, uint16_t(kPageRowSpace - used));
+      Put16(p, jet::kDataFreeSpaceOffset, uint16_t(kPageRowSpace - used));
       out.push_back(std::move(p));
     }
     return out;
@@ -393,7 +393,7 @@ class RowEncoder {
  private:
   static QByteArray InlineMemo(const QByteArray& text) {
     QByteArray out;
-    Append32(out, uint32_t(text.size()) | 0x80000000u);
+    Append32(out, uint32_t(text.size()) | jet::kLongValueInline);
     Append32(out, 0);
     Append32(out, 0);
     out.append(text);
@@ -406,7 +406,7 @@ class RowEncoder {
     QByteArray out;
     if (text.size() <= kMaxRowSize) {
       const RowPlace p = lval_.Add(text);
-      Append32(out, uint32_t(text.size()) | 0x40000000u);
+      Append32(out, uint32_t(text.size()) | jet::kLongValueOneRow);
       Append32(out, p.Pointer());
     } else {
       constexpr int kChunk = kMaxRowSize - 4;
@@ -454,11 +454,11 @@ class RowEncoder {
 QByteArray TableDefinition(const TableLayout& t, uint32_t rowCount, bool system, RowPlace ownedMap,
                            RowPlace freeMap) {
   QByteArray p(kPageSize, '\0');
-  p[0] = 0x02;
+  p[0] = char(jet::kDefinitionPage);
   p[1] = 0x01;
   Put32(p, 4, 0);
   Put32(p, 0x0C, kFormatMagic);
-  Put32(p, 0x10, rowCount);
+  Put32(p, kFormat.definitionRowCount, rowCount);
   Put32(p, 0x14, 0);
   p[0x18] = 0x01;
   p[0x28] = char(system ? 0x53 : 0x4E);
@@ -467,8 +467,8 @@ QByteArray TableDefinition(const TableLayout& t, uint32_t rowCount, bool system,
   Put16(p, 0x2D, uint16_t(t.columns.size()));
   Put32(p, 0x2F, 0);
   Put32(p, 0x33, 0);
-  Put32(p, 0x37, ownedMap.Pointer());
-  Put32(p, 0x3B, freeMap.Pointer());
+  Put32(p, kFormat.ownedMapOffset, ownedMap.Pointer());
+  Put32(p, kFormat.freeMapOffset, freeMap.Pointer());
 
   QByteArray body;
   for (const ColumnLayout& c : t.columns) {
@@ -510,33 +510,22 @@ QByteArray UsageMap(int startPage, int pageCount) {
 
 QByteArray Header() {
   QByteArray p(kPageSize, '\0');
-  p[0] = 0x00;
+  p[0] = char(jet::kHeaderPage);
   p[1] = 0x01;
-  std::memcpy(p.data() + 4, "Standard Jet DB", 16);  // with its terminating zero
-  Put32(p, 0x14, 1);  // Jet 4
+  std::memcpy(p.data() + jet::kSignatureOffset, jet::kJetSignature, 16);  // with its terminating zero
+  Put32(p, jet::kVersionOffset, jet::kVersionJet4);
 
   // The region from 0x18 is stored masked with a fixed RC4 key stream; inside
   // it only the code page and sort order are set, and the database key stays
   // 0 so that no page is taken for encrypted.
-  std::array<uint8_t, 128> region{};
-  region[0x3C - 0x18] = 1252 & 0xFF;
-  region[0x3C - 0x18 + 1] = 1252 >> 8;
-  region[0x6E - 0x18] = 0x09;
-  region[0x6E - 0x18 + 1] = 0x04;
-
-  std::array<uint8_t, 256> s;
-  for (int i = 0; i < 256; ++i) s[size_t(i)] = uint8_t(i);
-  const uint8_t key[4] = {0xC7, 0xDA, 0x39, 0x6B};
-  for (int i = 0, j = 0; i < 256; ++i) {
-    j = (j + s[size_t(i)] + key[i % 4]) & 0xFF;
-    std::swap(s[size_t(i)], s[size_t(j)]);
-  }
-  for (int n = 0, i = 0, j = 0; n < 128; ++n) {
-    i = (i + 1) & 0xFF;
-    j = (j + s[size_t(i)]) & 0xFF;
-    std::swap(s[size_t(i)], s[size_t(j)]);
-    p[0x18 + n] = char(region[size_t(n)] ^ s[size_t((s[size_t(i)] + s[size_t(j)]) & 0xFF)]);
-  }
+  std::array<uint8_t, jet::kMaskedLength> region{};
+  auto at = [&](int offset) -> uint8_t& { return region[size_t(offset - jet::kMaskedOffset)]; };
+  at(jet::kCodePageOffset) = 1252 & 0xFF;
+  at(jet::kCodePageOffset + 1) = 1252 >> 8;
+  at(jet::kSortOrderOffset) = 0x09;
+  at(jet::kSortOrderOffset + 1) = 0x04;
+  jet::Rc4(jet::kHeaderKey.data(), jet::kHeaderKey.size(), region.data(), region.size());
+  std::memcpy(p.data() + jet::kMaskedOffset, region.data(), region.size());
   return p;
 }
 

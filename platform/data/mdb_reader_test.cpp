@@ -4,6 +4,9 @@
 
 #include <QFile>
 
+#include <cctype>
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace pelorin::mdb {
@@ -52,6 +55,47 @@ TEST(MdbReaderTest, ARepeatedReadGivesTheSameAndAChangedFileIsReadAfresh) {
     }
   }
 }
+
+}  // namespace
+}  // namespace pelorin::mdb
+
+namespace pelorin::mdb {
+namespace {
+
+// The shipped element table, damaged: each file is refused with the
+// structure that does not hold together, and nothing is read outside it
+// (the sanitizer builds and valgrind see to the latter).
+struct DamagedFile {
+  const char* name;
+  const char* reason;
+};
+
+class DamagedFileTest : public testing::TestWithParam<DamagedFile> {};
+
+TEST_P(DamagedFileTest, IsRefusedWithTheReason) {
+  QByteArray bytes = FileBytes(GetParam().name);
+  ASSERT_FALSE(bytes.isEmpty());
+  try {
+    ReadTable(bytes, QString::fromLatin1(GetParam().name), QStringLiteral("ATOMS"));
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.code(), ErrorCode::Database);
+    EXPECT_TRUE(e.message().contains(QString::fromLatin1(GetParam().reason))) << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, DamagedFileTest,
+    testing::Values(DamagedFile{"value-outside-page-1.mdb", "the page map of table \"ATOMS\" on page 1 has the unknown type 5"},
+                    DamagedFile{"value-outside-page-2.mdb", "row 0 of page 5 of table \"ATOMS\" gives column \"ID\" 2 bytes"},
+                    DamagedFile{"value-outside-page-3.mdb", "row 0 of page 5 of table \"ATOMS\" gives column \"\" 4 bytes"},
+                    DamagedFile{"truncated-at-20480.mdb", "the table ATOMS holds 118 rows, 0 could be read"}),
+    [](const auto& info) {
+      std::string name = info.param.name;
+      for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      return name;
+    });
 
 }  // namespace
 }  // namespace pelorin::mdb

@@ -26,7 +26,7 @@ QString QtNameFilter(const FileType& type) {
 bool IsRegularFile(const QString& path) { return QFileInfo(path).isFile(); }
 
 // Qt's dialog takes a pattern in the file-name box for a file name and
-// closes with it. The open prompt has always read it as a filter instead:
+// closes with it. The open prompt reads it as a filter instead:
 // "*.mdb" and Open shows the matching files and keeps the prompt up, so that
 // a user who just presses Enter is shown the database files, not sent away
 // with a name that names no file.
@@ -62,7 +62,8 @@ std::vector<FileType> ParseFilter(const QString& filter) {
     for (const QString& raw : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
       const QString pattern = raw.trimmed();
       if (pattern.isEmpty()) continue;
-      // "*.*" selects every file, names without a dot too, as it always has.
+      // "*.*" means every file on the prompt, names without a dot too, where
+      // Qt's dialog would show only names with a dot.
       type.patterns.append(pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern);
     }
     if (type.patterns.isEmpty()) type.patterns.append(QStringLiteral("*"));

@@ -1,5 +1,7 @@
 #include "platform/dialogs/common_dialog.h"
 
+#include "platform/dialogs/testing/dialog_user.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -10,39 +12,32 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-
-#include <functional>
 
 namespace pelorin {
 namespace {
 
 const QString kDatabaseFilter = QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙ(*.mdb)|*.mdb|全てのﾌｧｲﾙ(*.*)|*.*");
 
-// Runs `drive` on the file dialog once ShowOpen has put it up.
-void WhenDialogOpens(std::function<void(QFileDialog*)> drive) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, drive] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    drive(dialog);
-  });
-  timer->start(10);
+using dialogs::testing::DialogUser;
+
+// A person who looks at the open prompt, then does `answer` to it.
+DialogUser PromptUser(dialogs::testing::FileDialogView& seen, DialogUser::Answer answer) {
+  return DialogUser(QStringLiteral("the open prompt"), QFileDialog::staticMetaObject,
+                    [&seen, answer](QDialog* dialog) {
+                      seen = dialogs::testing::LookAt(static_cast<QFileDialog*>(dialog));
+                      return answer(dialog);
+                    });
+}
+
+// Moves the file type box one down, by key, as a person picks the second type.
+void SelectSecondType(QDialog* dialog) {
+  QTest::keyClick(dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")), Qt::Key_Down);
 }
 
 bool Touch(const QString& path) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile file(path);
   return file.open(QIODevice::WriteOnly);
-}
-
-QStringList ComboTexts(QFileDialog* dialog) {
-  QStringList texts;
-  auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-  for (int i = 0; combo && i < combo->count(); ++i) texts << combo->itemText(i);
-  return texts;
 }
 
 QList<QMessageBox*> VisibleMessageBoxes() {
@@ -106,26 +101,17 @@ class CommonDialogTest : public QObject {
     common.Filter = kDatabaseFilter;
     common.FilterIndex = filterIndex;
     common.FileName = QStringLiteral("*.mdb");
-    QStringList shown, filters;
-    int current = -1;
-    QString nameBox;
-    bool native = true;
-    WhenDialogOpens([&](QFileDialog* dialog) {
-      shown = ComboTexts(dialog);
-      filters = dialog->nameFilters();
-      auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-      current = combo ? combo->currentIndex() : -1;
-      auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-      nameBox = edit ? edit->text() : QString();
-      native = !dialog->testOption(QFileDialog::DontUseNativeDialog);
-      dialog->reject();
-    });
-    common.ShowOpen();
-    QVERIFY(!native);
-    QCOMPARE(shown, (QStringList{u"ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙ(*.mdb)"_qs, u"全てのﾌｧｲﾙ(*.*)"_qs}));
-    QCOMPARE(filters, (QStringList{u"ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙ(*.mdb) (*.mdb)"_qs, u"全てのﾌｧｲﾙ(*.*) (*)"_qs}));
-    QCOMPARE(current, selected);
-    QCOMPARE(nameBox, QStringLiteral("*.mdb"));
+    dialogs::testing::FileDialogView seen;
+    {
+      DialogUser user = PromptUser(seen, dialogs::testing::ClickCancel());
+      common.ShowOpen();
+      QVERIFY2(user.Done(), qPrintable(user.Problem()));
+    }
+    QVERIFY(!seen.native);
+    QCOMPARE(seen.types, (QStringList{u"ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙ(*.mdb)"_qs, u"全てのﾌｧｲﾙ(*.*)"_qs}));
+    QCOMPARE(seen.nameFilters, (QStringList{u"ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙ(*.mdb) (*.mdb)"_qs, u"全てのﾌｧｲﾙ(*.*) (*)"_qs}));
+    QCOMPARE(seen.selectedType, selected);
+    QCOMPARE(seen.fileNameBox, QStringLiteral("*.mdb"));
   }
 
   void acceptTakesTheChosenFile() {
@@ -135,12 +121,14 @@ class CommonDialogTest : public QObject {
     CommonDialog common;
     common.Filter = kDatabaseFilter;
     common.FileName = QStringLiteral("*.mdb");
-    WhenDialogOpens([&](QFileDialog* dialog) {
-      dialog->selectNameFilter(u"全てのﾌｧｲﾙ(*.*)"_qs);
-      dialog->selectFile(chosen);
-      static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept is protected
-    });
+    DialogUser user(QStringLiteral("the open prompt"), QFileDialog::staticMetaObject,
+                    [&](QDialog* dialog) {
+                      SelectSecondType(dialog);
+                      return QStringLiteral("chose the second type, then ") +
+                             dialogs::testing::TypeFileName(chosen)(dialog);
+                    });
     common.ShowOpen();
+    QVERIFY2(user.Done(), qPrintable(user.Problem()));
     QCOMPARE(common.FileName, chosen);
     QCOMPARE(common.FilterIndex, 2);
   }
@@ -152,15 +140,15 @@ class CommonDialogTest : public QObject {
     common.FileName = dir.filePath("*.mdb");
     bool stillOpen = false;
     QStringList modelFilters;
-    WhenDialogOpens([&](QFileDialog* dialog) {
-      auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-      edit->setText(QStringLiteral("*.txt"));
-      QTest::keyClick(edit, Qt::Key_Return);
-      stillOpen = dialog->isVisible();
-      modelFilters = dialog->findChild<QFileSystemModel*>()->nameFilters();
-      dialog->reject();
-    });
+    DialogUser user(QStringLiteral("the open prompt"), QFileDialog::staticMetaObject,
+                    [&](QDialog* dialog) {
+                      const QString typed = dialogs::testing::TypeFileName(u"*.txt"_qs)(dialog);
+                      stillOpen = dialog->isVisible();
+                      modelFilters = dialog->findChild<QFileSystemModel*>()->nameFilters();
+                      return typed + QStringLiteral(", then ") + dialogs::testing::ClickCancel()(dialog);
+                    });
     common.ShowOpen();
+    QVERIFY2(user.Done(), qPrintable(user.Problem()));
     QVERIFY(stillOpen);
     QCOMPARE(modelFilters, QStringList{"*.txt"});
     QCOMPARE(common.FileName, dir.filePath("*.mdb"));
@@ -172,12 +160,16 @@ class CommonDialogTest : public QObject {
     CommonDialog common;
     common.Filter = kDatabaseFilter;
     common.FileName = QStringLiteral("*.mdb");
-    WhenDialogOpens([&](QFileDialog* dialog) {
-      dialog->selectNameFilter(u"全てのﾌｧｲﾙ(*.*)"_qs);
-      dialog->selectFile(dir.filePath("a.mdb"));
-      dialog->reject();
-    });
+    DialogUser user(QStringLiteral("the open prompt"), QFileDialog::staticMetaObject,
+                    [&](QDialog* dialog) {
+                      SelectSecondType(dialog);
+                      QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")),
+                                       QStringLiteral("a.mdb"));
+                      return QStringLiteral("chose the second type, typed a name, then ") +
+                             dialogs::testing::ClickCancel()(dialog);
+                    });
     common.ShowOpen();
+    QVERIFY2(user.Done(), qPrintable(user.Problem()));
     QCOMPARE(common.FileName, QStringLiteral("*.mdb"));
     QCOMPARE(common.FilterIndex, 1);
   }

@@ -3,6 +3,7 @@
 #include "platform/core/error.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,6 +51,38 @@ QString SettingKey(const QString& section, const QString& key) {
 }
 
 QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Why `folder` cannot be made, in the system's words: the error of the first
+// of its missing folders that mkdir refuses.
+QString FolderReason(const QString& folder) {
+  QString at;
+  for (const QString& part : QDir::cleanPath(folder).split(QLatin1Char('/'))) {
+    at += part.isEmpty() && at.isEmpty() ? QString() : QLatin1Char('/') + part;
+    if (at.isEmpty()) continue;
+    const QByteArray path = QFile::encodeName(at);
+    if (::mkdir(path.constData(), 0777) == 0) continue;
+    const int error = errno;
+    struct stat info{};
+    if (error == EEXIST && ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode)) continue;
+    return SystemReason(error);
+  }
+  return QStringLiteral("the system gave no reason");
+}
+
+// Why no file can be made in `folder`, in the system's words: QSettings says
+// only that it failed, so a file is made and written beside it and removed.
+QString CreateReason(const QString& folder) {
+  const QByteArray probe =
+      QFile::encodeName(folder + QStringLiteral("/.probe-%1").arg(QCoreApplication::applicationPid()));
+  const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return SystemReason(errno);
+  const char byte = 0;
+  const bool written = ::write(fd, &byte, 1) == 1 && ::fsync(fd) == 0;
+  const int error = errno;
+  ::close(fd);
+  ::unlink(probe.constData());
+  return written ? QStringLiteral("the system gave no reason") : SystemReason(error);
+}
 
 [[noreturn]] void Fail(const QString& file, const QString& reason) {
   throw Error(ErrorCode::Settings,
@@ -228,7 +261,7 @@ QByteArray ChangeThroughQSettings(const QString& path, const QByteArray& old, co
     store.setValue(SettingKey(section, key), value);
     store.sync();
     if (store.status() == QSettings::AccessError) {
-      Fail(path, QStringLiteral("cannot write the temporary copy"));
+      Fail(path, QStringLiteral("cannot write the temporary copy: %1").arg(CreateReason(QFileInfo(copy.path()).absolutePath())));
     }
   }
   std::optional<QByteArray> contents = copy.contents();
@@ -415,13 +448,14 @@ void SaveSetting(const QString& application, const QString& section, const QStri
   // read costs one read of the store, and no lock, write or sync.
   if (StoredValue(path, section, key) == value) return;
   const QString folder = QFileInfo(path).absolutePath();
-  if (!QDir().mkpath(folder)) Fail(path, QStringLiteral("cannot create the folder %1").arg(folder));
+  if (!QDir().mkpath(folder))
+    Fail(path, QStringLiteral("cannot create the folder %1: %2").arg(folder, FolderReason(folder)));
 
   StoreLock lock(path + QStringLiteral(".lock"));
   if (!lock.tryLock(10000)) {
     Fail(path, lock.error() == StoreLock::LockFailedError
                    ? QStringLiteral("another process keeps it locked")
-                   : QStringLiteral("cannot create the lock file %1.lock").arg(path));
+                   : QStringLiteral("cannot create the lock file %1.lock: %2").arg(path, SystemReason(lock.systemError())));
   }
 
   // Keep every other key: start from what the store holds now. A file we may

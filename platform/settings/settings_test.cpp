@@ -18,6 +18,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <random>
 #include <thread>
 
@@ -250,8 +252,9 @@ TEST_F(SettingsTest, AFailedSaveNamesTheFileAndTheReason) {
     FAIL() << "no error";
   } catch (const Error& e) {
     EXPECT_EQ(e.code(), ErrorCode::Settings);
-    EXPECT_EQ(e.message(), QStringLiteral("Cannot save the setting to %1: cannot create the folder %2")
-                               .arg(storePath(), home_.path() + QStringLiteral("/Pelorin")));
+    EXPECT_EQ(e.message(), QStringLiteral("Cannot save the setting to %1: cannot create the folder %2: %3")
+                               .arg(storePath(), home_.path() + QStringLiteral("/Pelorin"),
+                                    QString::fromLocal8Bit(std::strerror(EEXIST))));
   }
   EXPECT_EQ(GetSetting(kApp, kSection, kKey, QStringLiteral("default")), QStringLiteral("default"));
 }
@@ -277,6 +280,21 @@ TEST_F(SettingsTest, AnUnreadableStoreReadsAsNothingStoredAndIsNotOverwritten) {
   ExpectSaveFailsNamingTheStore();
   ASSERT_TRUE(QFile::setPermissions(storePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
   EXPECT_EQ(GetSetting(kApp, kSection, QStringLiteral("Other")), QStringLiteral("keep"));
+}
+
+TEST_F(SettingsTest, AReadOnlyFolderFailsTheSaveWithTheSystemsReason) {
+  if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
+  const QString folder = QFileInfo(storePath()).absolutePath();
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+  try {
+    SaveSetting(kApp, kSection, kKey, QStringLiteral("x"));
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), QStringLiteral("Cannot save the setting to %1: cannot create the lock file %1.lock: %2")
+                               .arg(storePath(), QString::fromLocal8Bit(std::strerror(EACCES))));
+  }
+  ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
 }
 
 TEST_F(SettingsTest, AFolderInPlaceOfTheStoreReadsAsNothingStoredAndFailsToSave) {

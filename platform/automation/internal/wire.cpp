@@ -14,14 +14,7 @@ QString ErrorName(ErrorCode code) {
 
 ErrorCode ErrorCodeFromName(const QString& name) {
   if (!name.startsWith(QLatin1String(kErrorPrefix))) return ErrorCode::Automation;
-  const QString tail = name.mid(int(qstrlen(kErrorPrefix)));
-  // The enum has no end marker; ErrorCodeName answers "Automation" for any
-  // value it does not know, so walking a generous range finds every code.
-  for (int i = 0; i < 256; ++i) {
-    const auto code = static_cast<ErrorCode>(i);
-    if (tail == QLatin1String(ErrorCodeName(code))) return code;
-  }
-  return ErrorCode::Automation;
+  return ErrorCodeByName(QStringView(name).sliced(qstrlen(kErrorPrefix))).value_or(ErrorCode::Automation);
 }
 
 QString ApplicationPath(const QString& busName) {

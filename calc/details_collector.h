@@ -1,0 +1,77 @@
+#pragma once
+
+// What the formula parse reports to while it reads, for FormulaWeightDetails.
+// The parse mirrors every sum and product of weights here with amounts, so
+// that an element's amount is exactly the factor its weight was given.
+
+#include "calc/formula_details.h"
+
+#include <QStringView>
+
+#include <cstddef>
+#include <vector>
+
+namespace pelorin::calc_internal {
+
+// The plain weight reports to nothing: every call is empty and inline, so
+// the parse compiled with it is the parse without collecting.
+struct NullCollector {
+  static constexpr bool kWantsSymbols = false;
+  void Element(QStringView, double) {}
+  void GroupOpened() {}
+  void GroupClosed() {}
+  void Subscript(double) {}
+  void TermEnded(double) {}
+  void Skipped(qsizetype, qsizetype) {}
+  void Ended(qsizetype) {}
+};
+
+class DetailsCollector {
+ public:
+  static constexpr bool kWantsSymbols = true;
+
+  explicit DetailsCollector(QStringView text);
+
+  // An element just read: Cu in CuSO4. Its count so far is 1.
+  void Element(QStringView storedSymbol, double atomicWeight);
+  // "(" opened an inner group.
+  void GroupOpened();
+  // The inner group ended (after its last TermEnded); it is the item just read.
+  void GroupClosed();
+  // The item just read gets its subscript and joins its term.
+  void Subscript(double subscript);
+  // The current term ends and is multiplied by its coefficient.
+  void TermEnded(double coefficient);
+  // `length` characters at `pos` (from 0) were passed over.
+  void Skipped(qsizetype pos, qsizetype length);
+  // The formula ended at `pos`; what lies behind (a surplus ")" and the rest)
+  // is passed over too.
+  void Ended(qsizetype pos);
+
+  FormulaDetails Finish(double weight);
+
+ private:
+  // One occurrence's share: an element and the factor it has so far. The
+  // open groups' parts lie at the end, innermost last.
+  struct Part {
+    std::size_t element;
+    double amount;
+  };
+  struct Frame {
+    std::size_t groupStart;
+    std::size_t termStart;
+  };
+  void Multiply(std::size_t from, double factor);
+  std::size_t ElementIndex(QStringView storedSymbol, double atomicWeight);
+
+  QStringView text_;
+  std::vector<ElementAmount> elements_;
+  std::vector<Part> parts_;
+  std::vector<Frame> frames_;
+  std::size_t itemStart_ = 0;
+  std::vector<double> merged_;  // scratch of GroupClosed, one per element
+  std::vector<SkippedRun> skipped_;
+  qsizetype skippedEnd_ = -1;  // where the last run ends, to join the next one to it
+};
+
+}  // namespace pelorin::calc_internal

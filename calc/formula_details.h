@@ -1,0 +1,42 @@
+#pragma once
+
+#include "elements/element_table.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace pelorin {
+
+// One element of a formula as the weight rules read it.
+struct ElementAmount {
+  QString symbol;           // as stored in the element table
+  double amount = 0;        // the sum of the counts the rules gave it: 9 for O in CuSO4･5H2O
+  double atomicWeight = 0;  // its weight in the table, as the calculation used it
+};
+
+// A run of characters the weight rules passed over: unknown characters, the
+// digits behind them, and everything behind a surplus ")".
+struct SkippedRun {
+  int position = 0;  // of the run's first character, counted from 1 in UTF-16 units
+  QString text;
+};
+
+// What one calculation read besides its weight, from the same parse.
+struct FormulaDetails {
+  double weight = 0;
+  // Every element read, in order of first appearance; one whose counts
+  // come to 0 (0H2O) is listed with amount 0.
+  std::vector<ElementAmount> composition;
+  std::vector<SkippedRun> skipped;  // in order of position, none adjacent
+
+  // amount x atomic weight / weight, between 0 and 1; 0 when the weight is 0.
+  double MassFraction(const ElementAmount& element) const;
+};
+
+// FormulaWeight of `text`, with the same rewrite of the caller's brackets
+// and the same errors, and what that one parse read. Positions count in the
+// text after the rewrite, which keeps every position.
+FormulaDetails FormulaWeightDetails(QString& text, const ElementTable& table);
+
+}  // namespace pelorin

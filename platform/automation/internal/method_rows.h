@@ -1,0 +1,18 @@
+#pragma once
+
+// A method's answer on the wire. Internal: it carries QtDBus types.
+
+#include "platform/automation/class_description.h"
+
+#include <QVariant>
+
+#include <vector>
+
+namespace pelorin::automation::wire {
+
+// The D-Bus value of an answer of `method`: an array of structures of its
+// fields, one per row, as a QDBusArgument in a QVariant. A row whose fields
+// do not match the method's raises TypeMismatch naming the method.
+QVariant MethodAnswer(const MethodDescription& method, const std::vector<QVariantList>& rows);
+
+}  // namespace pelorin::automation::wire

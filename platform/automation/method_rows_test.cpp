@@ -1,0 +1,66 @@
+// A method's rows on their way to the wire: the shape the description
+// gives, and a clear error where the object answers another.
+#include "platform/automation/internal/method_rows.h"
+
+#include "platform/core/error.h"
+
+#include <QDBusArgument>
+
+#include <gtest/gtest.h>
+
+namespace pelorin::automation {
+namespace {
+
+MethodDescription Composition() {
+  return {QStringLiteral("Composition"),
+          {{QStringLiteral("symbol"), FieldType::Text},
+           {QStringLiteral("amount"), FieldType::Double},
+           {QStringLiteral("massFraction"), FieldType::Double}},
+          1};
+}
+
+TEST(MethodRows, SendsAnArrayOfTheDescribedStructures) {
+  for (const std::vector<QVariantList>& rows :
+       {std::vector<QVariantList>{}, {{QStringLiteral("H"), 2.0, 0.1}, {QStringLiteral("O"), 1.0, 0.9}}}) {
+    const QVariant answer = wire::MethodAnswer(Composition(), rows);
+    ASSERT_EQ(answer.metaType(), QMetaType::fromType<QDBusArgument>());
+    EXPECT_EQ(answer.value<QDBusArgument>().currentSignature(), QStringLiteral("a(sdd)"));
+  }
+  const MethodDescription skipped{QStringLiteral("Skipped"),
+                                  {{QStringLiteral("position"), FieldType::Int32},
+                                   {QStringLiteral("text"), FieldType::Text}},
+                                  2};
+  EXPECT_EQ(wire::MethodAnswer(skipped, {{6, QStringLiteral("・5")}}).value<QDBusArgument>().currentSignature(),
+            QStringLiteral("a(is)"));
+}
+
+TEST(MethodRows, ARowOfAnotherShapeIsAnError) {
+  struct Case {
+    const char* name;
+    MethodDescription method;
+    std::vector<QVariantList> rows;
+    ErrorCode code;
+    const char* says;
+  };
+  MethodDescription four = Composition();
+  four.fields.push_back({QStringLiteral("more"), FieldType::Int32});
+  const Case cases[] = {
+      {"TooFewFields", Composition(), {{QStringLiteral("H"), 2.0}}, ErrorCode::TypeMismatch,
+       "Method Composition answered 2 fields in row 1, not 3"},
+      {"WrongType", Composition(), {{QStringLiteral("H"), 2.0, 0.5}, {QStringLiteral("O"), QStringLiteral("1"), 0.5}},
+       ErrorCode::TypeMismatch, "Method Composition answered QString for field amount of row 2"},
+      {"FourFields", four, {}, ErrorCode::Automation, "Method Composition answers 'a(sddi)'"},
+  };
+  for (const Case& c : cases) {
+    try {
+      wire::MethodAnswer(c.method, c.rows);
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const Error& error) {
+      EXPECT_EQ(error.code(), c.code) << c.name;
+      EXPECT_TRUE(error.message().startsWith(QLatin1String(c.says))) << c.name << ": " << error.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pelorin::automation

@@ -1,0 +1,257 @@
+#include "server/weigh_command.h"
+
+#include "calc/formula_details.h"
+#include "calc/formula_weight.h"
+#include "elements/database_location.h"
+#include "elements/element_table.h"
+#include "platform/core/error.h"
+#include "platform/core/number_text.h"
+#include "platform/data/data_control.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pelorin {
+
+namespace {
+
+constexpr char kCommand[] = "chemical --weigh";
+
+struct Options {
+  std::optional<QString> table;
+  bool composition = false;
+  std::vector<const char*> formulas;  // as given, bytes and all
+};
+
+void Complain(const QString& message) {
+  std::fprintf(stderr, "%s: %s\n", kCommand, message.toLocal8Bit().constData());
+}
+
+// Options come first; "--" ends them, and so does the first formula. A
+// formula may begin with one "-" (a minus is skipped like any other
+// character), never with two.
+std::optional<Options> ParseOptions(int argc, char** argv) {
+  Options options;
+  int i = 2;
+  for (; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (std::strcmp(arg, "--") == 0) {
+      ++i;
+      break;
+    }
+    if (std::strncmp(arg, "--", 2) != 0) break;
+    if (std::strcmp(arg, "--composition") == 0) {
+      options.composition = true;
+    } else if (std::strcmp(arg, "--table") == 0) {
+      if (i + 1 >= argc) {
+        Complain(QStringLiteral("--table needs a file"));
+        return std::nullopt;
+      }
+      options.table = QString::fromLocal8Bit(argv[++i]);
+    } else if (std::strncmp(arg, "--table=", 8) == 0) {
+      options.table = QString::fromLocal8Bit(arg + 8);
+    } else {
+      Complain(QStringLiteral("unknown option '%1'; see chemical --help").arg(QString::fromLocal8Bit(arg)));
+      return std::nullopt;
+    }
+  }
+  for (; i < argc; ++i) options.formulas.push_back(argv[i]);
+  return options;
+}
+
+// The table's file: --table, or the locating steps' path without their
+// prompt; a missing file is an error.
+std::optional<QString> TablePath(const Options& options) {
+  const QString path =
+      options.table ? *options.table : RememberedDataBaseFileName(QCoreApplication::applicationFilePath());
+  if (FileExists(path)) return path;
+  Complain(options.table ? QStringLiteral("the element table '%1' is no file").arg(path)
+                         : QStringLiteral("the element table '%1' is no file; choose one in the window, or "
+                                          "name one with --table")
+                               .arg(path));
+  return std::nullopt;
+}
+
+// Standard output, written in large blocks and flushed before input is
+// waited for, so that a script that writes a line and reads the answer is
+// answered while a file or a pipe in full flow is written at full speed.
+class Output {
+ public:
+  ~Output() { Flush(); }
+  void Append(const char* bytes, std::size_t size) {
+    buffer_.append(bytes, size);
+    if (buffer_.size() >= kBlock) Flush();
+  }
+  void Append(const QString& text) { Append(text.toUtf8()); }
+  void Append(const QByteArray& bytes) { Append(bytes.constData(), std::size_t(bytes.size())); }
+  void Append(char c) { Append(&c, 1); }
+  void Flush() {
+    std::size_t done = 0;
+    while (done < buffer_.size()) {
+      const ssize_t n = ::write(STDOUT_FILENO, buffer_.data() + done, buffer_.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;  // a closed pipe: nothing more can be told
+      done += std::size_t(n);
+    }
+    buffer_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 1 << 16;
+  std::string buffer_;
+};
+
+// Lines of standard input, without their "\n" (and a "\r" before it), read
+// in blocks; `beforeWait` runs whenever the next read may block.
+class LineReader {
+ public:
+  explicit LineReader(std::function<void()> beforeWait) : beforeWait_(std::move(beforeWait)) {}
+
+  bool Next(std::string& line) {
+    line.clear();
+    for (;;) {
+      const char* begin = block_.data() + start_;
+      const char* end = block_.data() + block_.size();
+      if (const void* nl = std::memchr(begin, '\n', std::size_t(end - begin))) {
+        const char* stop = static_cast<const char*>(nl);
+        line.append(begin, stop);
+        start_ += std::size_t(stop - begin) + 1;
+        TrimReturn(line);
+        return true;
+      }
+      line.append(begin, end);
+      block_.clear();
+      start_ = 0;
+      if (eof_) break;
+      beforeWait_();
+      block_.resize(kBlock);
+      ssize_t n;
+      do n = ::read(STDIN_FILENO, block_.data(), kBlock);
+      while (n < 0 && errno == EINTR);
+      block_.resize(n > 0 ? std::size_t(n) : 0);
+      if (n <= 0) eof_ = true;
+    }
+    // The last line, when it has no "\n".
+    TrimReturn(line);
+    return !line.empty();
+  }
+
+ private:
+  static void TrimReturn(std::string& line) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+  }
+  static constexpr std::size_t kBlock = 1 << 16;
+  std::function<void()> beforeWait_;
+  std::string block_;
+  std::size_t start_ = 0;
+  bool eof_ = false;
+};
+
+class Weigher {
+ public:
+  Weigher(const ElementTable& table, bool composition, Output& out)
+      : table_(table), composition_(composition), out_(out) {}
+
+  // One formula, as raw bytes of UTF-8; false when it could not be weighed.
+  bool Weigh(const char* bytes, std::size_t size, long long line) {
+    out_.Append(bytes, size);
+    out_.Append('\t');
+    QString text = QString::fromUtf8(bytes, qsizetype(size));
+    try {
+      if (!composition_) {
+        out_.Append(Number(FormulaWeight(text, table_)));
+      } else {
+        const FormulaDetails details = FormulaWeightDetails(text, table_);
+        out_.Append(Number(details.weight));
+        for (const ElementAmount& element : details.composition) {
+          out_.Append('\t');
+          out_.Append(element.symbol);
+          out_.Append('\t');
+          out_.Append(Number(element.amount));
+          out_.Append('\t');
+          out_.Append(Number(100 * details.MassFraction(element)));
+        }
+      }
+    } catch (const std::exception& error) {
+      out_.Append('\n');
+      // What went before is on its way first, so that the two streams
+      // read in order where they meet.
+      out_.Flush();
+      Complain(QStringLiteral("line %1: %2").arg(line).arg(QString::fromUtf8(error.what())));
+      return false;
+    }
+    out_.Append('\n');
+    return true;
+  }
+
+ private:
+  QString Number(double value) const { return GeneralNumberText(value, 15, locale_); }
+
+  const ElementTable& table_;
+  const bool composition_;
+  Output& out_;
+  const QLocale locale_;
+};
+
+}  // namespace
+
+bool IsWeighCommand(int argc, char** argv) { return argc >= 2 && std::strcmp(argv[1], "--weigh") == 0; }
+
+int RunWeighCommand(int argc, char** argv) {
+  // For the executable's own path and name, which the remembered setting
+  // and the default file depend on; no platform plug-in, no display.
+  QCoreApplication app(argc, argv);
+  const std::optional<Options> options = ParseOptions(argc, argv);
+  if (!options) return 1;
+  const std::optional<QString> path = TablePath(*options);
+  if (!path) return 1;
+
+  DataControl view;
+  try {
+    view.DatabaseName = *path;
+    view.RecordSource = QStringLiteral("ATOMS");
+    view.Refresh();
+  } catch (const std::exception& error) {
+    Complain(QString::fromUtf8(error.what()));
+    return 1;
+  }
+  const ElementTable table([&view]() -> DataControl& { return view; });
+
+  Output out;
+  Weigher weigher(table, options->composition, out);
+  bool all = true;
+  long long line = 0;
+  if (!options->formulas.empty()) {
+    for (const char* formula : options->formulas) all &= weigher.Weigh(formula, std::strlen(formula), ++line);
+  } else {
+    LineReader reader([&out] { out.Flush(); });
+    std::string text;
+    while (reader.Next(text)) all &= weigher.Weigh(text.data(), text.size(), ++line);
+  }
+  return all ? 0 : 1;
+}
+
+QString WeighUsage() {
+  return QStringLiteral(
+      "  --weigh [--table FILE] [--composition] [FORMULA...]\n"
+      "      Weigh each FORMULA, or each line of standard input when none is given,\n"
+      "      and write one line per formula: the formula, a tab, and its weight.\n"
+      "      --composition adds symbol, amount and mass percent of each element as\n"
+      "      further tab-separated columns. The element table is the one the window\n"
+      "      uses (never asked for: a missing file is an error) or FILE. A formula\n"
+      "      that cannot be weighed gets an empty weight and its reason on stderr\n"
+      "      with its line number. Exit status 0 when every formula was weighed,\n"
+      "      1 otherwise. Needs no display and no session bus.\n");
+}
+
+}  // namespace pelorin

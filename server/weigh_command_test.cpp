@@ -1,0 +1,161 @@
+// chemical --weigh as a script runs it: the real executable, with no
+// display and no bus, in a home of its own.
+#include "elements/testing/ordinary_atoms.h"
+#include "platform/data/jet4_writer.h"
+#include "platform/settings/settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace pelorin {
+namespace {
+
+const QString kChemical = QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical");
+
+// A home, configuration and data folder of the test's own, and an element
+// table whose weights are round, so that which table was used shows.
+class WeighCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home_.isValid());
+    for (const char* folder : {"config", "data", "runtime"}) ASSERT_TRUE(QDir(home_.path()).mkdir(QLatin1String(folder)));
+    qputenv("XDG_CONFIG_HOME", home_.filePath(QStringLiteral("config")).toLocal8Bit());
+    round_ = home_.filePath(QStringLiteral("round.mdb"));
+    jet4::Table atoms = fixtures::OrdinaryAtoms();
+    for (auto& row : atoms.rows) {
+      const QString symbol = std::get<QString>(row[1]);
+      row[2] = symbol == QLatin1String("H") ? 1.0 : symbol == QLatin1String("O") ? 16.0 : std::get<double>(row[2]);
+    }
+    jet4::WriteDatabase(round_, {atoms});
+  }
+
+  struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+  };
+
+  Run Weigh(const QStringList& args, const QByteArray& input = {}) {
+    QProcess chemical;
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("HOME"), home_.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home_.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.filePath(QStringLiteral("runtime")));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+    // No DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM or session bus: none is needed.
+    chemical.setProcessEnvironment(env);
+    chemical.start(kChemical, QStringList{QStringLiteral("--weigh")} + args);
+    EXPECT_TRUE(chemical.waitForStarted(30000)) << "chemical did not start";
+    chemical.write(input);
+    chemical.closeWriteChannel();
+    EXPECT_TRUE(chemical.waitForFinished(60000)) << "chemical --weigh did not end within 60 s";
+    return {chemical.exitStatus() == QProcess::NormalExit ? chemical.exitCode() : -1,
+            QString::fromUtf8(chemical.readAllStandardOutput()), QString::fromUtf8(chemical.readAllStandardError())};
+  }
+
+  void Remember(const QString& path) {
+    SaveSetting(QStringLiteral("chemical"), QStringLiteral("Settings"), QStringLiteral("DataBaseFileName"), path);
+  }
+
+  QTemporaryDir home_;
+  QString round_;
+};
+
+TEST_F(WeighCommandTest, WeighsItsArguments) {
+  const Run run = Weigh({QStringLiteral("--table"), round_, QStringLiteral("H2O"), QStringLiteral("[H2O]2"),
+                         QStringLiteral("-2H"), QStringLiteral("")});
+  EXPECT_EQ(run.out, QStringLiteral("H2O\t18\n[H2O]2\t36\n-2H\t1\n\t0\n")) << run.err.toStdString();
+  EXPECT_EQ(run.err, QString());
+  EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST_F(WeighCommandTest, UsesTheRememberedTableWithoutAsking) {
+  Remember(round_);
+  const Run run = Weigh({QStringLiteral("CuSO4･5H2O")});
+  EXPECT_EQ(run.out, QStringLiteral("CuSO4･5H2O\t249.606\n")) << run.err.toStdString();
+  EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST_F(WeighCommandTest, StreamsStandardInputAndGoesOnPastABadLine) {
+  const QByteArray input = "H2O\n"
+                           "H" + QByteArray(400, '9') + "\n"
+                           "CuSO4・5H2O\r\n"
+                           "\n"
+                           "H2";  // no line feed at the end
+  const Run run = Weigh({QStringLiteral("--table=") + round_}, input);
+  EXPECT_EQ(run.out, QStringLiteral("H2O\t18\nH") + QString(400, u'9') +
+                         QStringLiteral("\t\nCuSO4・5H2O\t177.606\n\t0\nH2\t2\n"));
+  EXPECT_EQ(run.err, QStringLiteral("chemical --weigh: line 2: Overflow: the number at the head of the text is "
+                                    "beyond the range of a double\n"));
+  EXPECT_EQ(run.exitCode, 1);
+}
+
+TEST_F(WeighCommandTest, AddsTheCompositionOnRequest) {
+  const Run run = Weigh({QStringLiteral("--table"), round_, QStringLiteral("--composition"), QStringLiteral("H2O"),
+                         QStringLiteral("xyz")});
+  EXPECT_EQ(run.out, QStringLiteral("H2O\t18\tH\t2\t11.1111111111111\tO\t1\t88.8888888888889\nxyz\t0\n"));
+  EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST_F(WeighCommandTest, AMissingTableIsAnError) {
+  struct Case {
+    const char* name;
+    QString remembered;
+    QStringList args;
+    QString complaint;
+  };
+  const QString gone = home_.filePath(QStringLiteral("gone.mdb"));
+  const Case cases[] = {
+      {"RememberedFileGone", gone, {QStringLiteral("H2O")}, gone},
+      {"NamedFileGone", round_, {QStringLiteral("--table"), gone, QStringLiteral("H2O")}, gone},
+      {"NamedFolder", round_, {QStringLiteral("--table"), home_.path(), QStringLiteral("H2O")}, home_.path()},
+  };
+  for (const Case& c : cases) {
+    Remember(c.remembered);
+    const Run run = Weigh(c.args, "H2O\n");
+    EXPECT_EQ(run.exitCode, 1) << c.name;
+    EXPECT_EQ(run.out, QString()) << c.name;
+    EXPECT_TRUE(run.err.contains(c.complaint)) << c.name << ": " << run.err.toStdString();
+  }
+}
+
+TEST_F(WeighCommandTest, ADamagedTableOrAWrongOptionIsAnError) {
+  const QString damaged = home_.filePath(QStringLiteral("damaged.mdb"));
+  QFile file(damaged);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("no Access file\n");
+  file.close();
+  struct Case {
+    const char* name;
+    QStringList args;
+    QString complaint;
+  };
+  const Case cases[] = {
+      {"Damaged", {QStringLiteral("--table"), damaged, QStringLiteral("H2O")}, damaged},
+      {"UnknownOption", {QStringLiteral("--tabel"), round_}, QStringLiteral("unknown option '--tabel'")},
+      {"TableWithoutFile", {QStringLiteral("--table")}, QStringLiteral("--table needs a file")},
+  };
+  for (const Case& c : cases) {
+    const Run run = Weigh(c.args);
+    EXPECT_EQ(run.exitCode, 1) << c.name;
+    EXPECT_EQ(run.out, QString()) << c.name;
+    EXPECT_TRUE(run.err.contains(c.complaint)) << c.name << ": " << run.err.toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace pelorin
+
+int main(int argc, char* argv[]) {
+  QCoreApplication app(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

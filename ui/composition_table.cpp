@@ -1,0 +1,70 @@
+#include "ui/composition_table.h"
+
+#include "platform/core/number_text.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLocale>
+
+namespace pelorin {
+
+CompositionTable::CompositionTable(QWidget* parent) : QTableWidget(0, 3, parent) {
+  setHorizontalHeaderLabels({QStringLiteral("元素"), QStringLiteral("数"), QStringLiteral("質量%")});
+  verticalHeader()->hide();
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  horizontalHeader()->setHighlightSections(false);
+  // Compact rows, so that the common formulas fit without scrolling.
+  const int row = fontMetrics().height() + 4;
+  verticalHeader()->setMinimumSectionSize(row);
+  verticalHeader()->setDefaultSectionSize(row);
+  horizontalHeader()->setFixedHeight(row);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setWordWrap(false);
+  setCornerButtonEnabled(false);
+  // Reached by a click, never by Tab, which goes between Text1 and Text2.
+  setFocusPolicy(Qt::ClickFocus);
+  setAccessibleName(QStringLiteral("組成"));
+}
+
+void CompositionTable::Fill(const FormulaDetails& details) {
+  const QLocale locale;
+  setRowCount(int(details.composition.size()));
+  for (int r = 0; r < rowCount(); ++r) {
+    const ElementAmount& element = details.composition[std::size_t(r)];
+    const QString cells[] = {element.symbol, GeneralNumberText(element.amount, 15, locale),
+                             locale.toString(100 * details.MassFraction(element), 'f', 2)};
+    for (int c = 0; c < 3; ++c) {
+      auto* item = new QTableWidgetItem(cells[c]);
+      item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+      if (c > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      setItem(r, c, item);
+    }
+  }
+}
+
+QString CompositionTable::TabSeparatedText() const {
+  QString text;
+  QStringList cells;
+  for (int c = 0; c < columnCount(); ++c) cells << horizontalHeaderItem(c)->text();
+  text += cells.join(u'\t') + u'\n';
+  for (int r = 0; r < rowCount(); ++r) {
+    cells.clear();
+    for (int c = 0; c < columnCount(); ++c) cells << item(r, c)->text();
+    text += cells.join(u'\t') + u'\n';
+  }
+  return text;
+}
+
+void CompositionTable::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    QApplication::clipboard()->setText(TabSeparatedText());
+    event->accept();
+    return;
+  }
+  QTableWidget::keyPressEvent(event);
+}
+
+}  // namespace pelorin

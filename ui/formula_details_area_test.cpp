@@ -1,0 +1,148 @@
+// The composition table and the note on skipped characters as a user meets
+// them in the window: typed into Text1, shown below the navigation bar.
+#include "ui/formula_details_area.h"
+
+#include "elements/testing/ordinary_atoms.h"
+#include "platform/data/data_control.h"
+#include "platform/forms/twips.h"
+#include "ui/composition_table.h"
+#include "ui/data_navigator.h"
+#include "ui/frm_chemical.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pelorin;
+
+class FormulaDetailsAreaTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir dir_;
+  QString atomsPath_;
+
+  void Bind(FrmChemical& window) {
+    window.elementView().DatabaseName = atomsPath_;
+    window.elementView().RecordSource = QStringLiteral("ATOMS");
+    window.elementView().Refresh();
+  }
+
+  static QStringList Rows(const CompositionTable& table) {
+    QStringList rows;
+    for (int r = 0; r < table.rowCount(); ++r)
+      rows << table.item(r, 0)->text() + u' ' + table.item(r, 1)->text() + u' ' + table.item(r, 2)->text();
+    return rows;
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    atomsPath_ = dir_.filePath(QStringLiteral("atoms.mdb"));
+    jet4::WriteDatabase(atomsPath_, {fixtures::OrdinaryAtoms()});
+  }
+
+  void followsText1_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("rows");  // symbol, amount, percent
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("hydrate") << QStringLiteral("CuSO4･5H2O")
+                             << QStringList{"Cu 1 25.45", "S 1 12.84", "O 9 57.67", "H 10 4.04"} << QString();
+    QTest::newRow("complex") << QStringLiteral("[Co(NH3)6]Cl3")
+                             << QStringList{"Co 1 22.03", "N 6 31.42", "H 18 6.78", "Cl 3 39.76"} << QString();
+    QTest::newRow("input method's dot")
+        << QStringLiteral("CuSO4・5H2O") << QStringList{"Cu 1 35.78", "S 1 18.05", "O 5 45.04", "H 2 1.14"}
+        << QStringLiteral("「・5」は読み飛ばしました。水和物の区切りは「･」か「+」です。");
+    QTest::newRow("nothing readable") << QStringLiteral("・") << QStringList{}
+                                      << QStringLiteral("「・」は読み飛ばしました。水和物の区切りは「･」か「+」です。");
+    QTest::newRow("empty") << QString() << QStringList{} << QString();
+  }
+  void followsText1() {
+    QFETCH(QString, typed);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, hint);
+    FrmChemical window;
+    Bind(window);
+    window.showNormal();
+    window.Text1()->setText(QStringLiteral("H2O"));  // a change, also for the empty row
+    window.Text1()->setText(typed);
+    CompositionTable* table = window.detailsArea().table();
+    QLabel* note = window.detailsArea().hint();
+    QCOMPARE(Rows(*table), rows);
+    QCOMPARE(table->isVisible(), !rows.isEmpty());
+    QCOMPARE(note->text(), hint);
+    QCOMPARE(note->isVisible(), !hint.isEmpty());
+    QCOMPARE(window.Text1()->text(), typed);  // Text1 keeps what was typed
+  }
+
+  void hiddenWhileNoWeightCanBeWorkedOut() {
+    FrmChemical window;
+    window.showNormal();
+    window.Text1()->setText(QStringLiteral("CuSO4・5H2O"));  // nothing bound
+    QVERIFY(window.Text2()->text().isEmpty());
+    QVERIFY(!window.detailsArea().table()->isVisible());
+    QVERIFY(!window.detailsArea().hint()->isVisible());
+    QVERIFY(window.findChild<QLabel*>(QStringLiteral("Label3"))->isVisible());
+
+    Bind(window);
+    window.Text1()->setText(QStringLiteral("H2O"));
+    QVERIFY(window.detailsArea().table()->isVisible());
+    window.Text1()->setText(QStringLiteral("H") + QString(400, u'9'));  // overflow
+    QVERIFY(!window.detailsArea().table()->isVisible());
+  }
+
+  void ctrlCCopiesTabSeparatedText() {
+    FrmChemical window;
+    Bind(window);
+    window.showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.Text1()->setText(QStringLiteral("H2O"));
+    CompositionTable* table = window.detailsArea().table();
+    QApplication::clipboard()->clear();
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(),
+             QStringLiteral("元素\t数\t質量%\nH\t2\t11.19\nO\t1\t88.81\n"));
+  }
+
+  // The table and the note take the free area below the navigation bar and
+  // leave every other control, and the client area, as they are.
+  void movesNoOtherControl() {
+    FrmChemical window;
+    Bind(window);
+    window.showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const qreal dpi = forms::LogicalDpi(&window);
+    QWidget* const fixed[] = {window.Label1(), window.Text1(), window.Label2(), window.Text2(), window.dbChemical()};
+    QList<QRect> before;
+    for (QWidget* w : fixed) before << w->geometry();
+    const QSize client = window.centralWidget()->size();
+    window.Text1()->setText(QStringLiteral("CuSO₄·5H₂O"));
+    QVERIFY(window.detailsArea().table()->isVisible());
+    QVERIFY(window.detailsArea().hint()->isVisible());
+    for (int i = 0; i < int(std::size(fixed)); ++i) QCOMPARE(fixed[i]->geometry(), before[i]);
+    QCOMPARE(window.centralWidget()->size(), client);
+    QCOMPARE(client, QSize(forms::TwipsToPixels(6780, dpi), forms::TwipsToPixels(4125, dpi)));
+    const QRect inside = window.centralWidget()->rect();
+    const int barBottom = window.dbChemical()->geometry().bottom();
+    for (QWidget* added : {static_cast<QWidget*>(window.detailsArea().table()),
+                           static_cast<QWidget*>(window.detailsArea().hint())}) {
+      QVERIFY(inside.contains(added->geometry()));
+      QVERIFY(added->geometry().top() > barBottom);
+      for (QWidget* w : fixed) QVERIFY(!added->geometry().intersects(w->geometry()));
+    }
+    // The four rows of the hydrate fit without scrolling.
+    QVERIFY(!window.detailsArea().table()->verticalScrollBar()->isVisible());
+  }
+};
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  FormulaDetailsAreaTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+#include "formula_details_area_test.moc"
