@@ -595,6 +595,32 @@ class FrmChemicalTest : public QObject {
     QCOMPARE(loaded, (QList<bool>{true, false, true}));
   }
 
+  // A window built ahead while another is loaded and used is, once loaded,
+  // a fresh one: empty texts, nothing bound, the focus in Text1, and its
+  // first show minimized.
+  void aWindowBuiltAheadLoadsInTheInitialState() {
+    WindowSlot slot;
+    slot.Show();
+    FrmChemical& used = slot.Window();
+    slot.BuildAhead();
+    QCOMPARE(&slot.Window(), &used);  // building ahead loads nothing
+    Bind(used, atomsPath_);
+    QTest::keyClicks(used.Text1(), QStringLiteral("H2O"));
+    slot.Window().showNormal();
+    slot.Unload();
+    ProcessDeferredDeletes();
+
+    FrmChemical& next = slot.Window();
+    QVERIFY(!next.isVisible());
+    QVERIFY(next.Text1()->text().isEmpty());
+    QVERIFY(next.Text2()->text().isEmpty());
+    QVERIFY(!next.elementView().IsOpen());
+    QVERIFY(next.elementView().DatabaseName.isEmpty());
+    QCOMPARE(next.focusWidget(), next.Text1());
+    slot.Show();
+    QVERIFY(next.windowState() & Qt::WindowMinimized);
+  }
+
   void showAfterHideKeepsTheWindowLoaded() {
     WindowSlot slot;
     slot.Hide();
