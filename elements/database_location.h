@@ -71,7 +71,8 @@ void LocateDataBaseFile(QString& DataBaseFileName, DataControl& data, CommonDial
 QString StoredDataBaseFileName();
 
 // The saving step, run at an object's final release: stores
-// `DataBaseFileName` under the same setting, whatever it holds. A failed
+// `DataBaseFileName` under the same setting, whatever it holds (when the
+// setting holds that text already, the store is left as it is). A failed
 // save raises pelorin::Error (ErrorCode::Settings).
 void SaveDataBaseFileName(const QString& DataBaseFileName, const QString& executablePath);
 void SaveDataBaseFileName(const QString& DataBaseFileName);
