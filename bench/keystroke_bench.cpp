@@ -87,16 +87,18 @@ void PrintHeader() {
   std::printf("  %-34s %8s %10s %10s %10s %10s\n", "", "n", "median us", "p90 us", "p99 us", "max us");
 }
 
+// A call to the server on this program's connection, waited for blocking.
+QDBusMessage CallServer(const QString& path, const QString& interface, const QString& member, int timeoutMs = 10000) {
+  const QDBusMessage reply = QDBusConnection::sessionBus().call(
+      QDBusMessage::createMethodCall(kIdentifier, path, interface, member), QDBus::Block, timeoutMs);
+  if (reply.type() != QDBusMessage::ReplyMessage)
+    throw std::runtime_error((member + " failed: " + reply.errorMessage()).toStdString());
+  return reply;
+}
+
 // org.freedesktop.DBus.Peer.Ping on the server's name: the bus's round trip
 // to the server process and back, with no work of ours in it.
-void Ping() {
-  QDBusMessage call = QDBusMessage::createMethodCall(kIdentifier, QStringLiteral("/"),
-                                                     QStringLiteral("org.freedesktop.DBus.Peer"),
-                                                     QStringLiteral("Ping"));
-  const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 10000);
-  if (reply.type() != QDBusMessage::ReplyMessage)
-    throw std::runtime_error(("Ping failed: " + reply.errorMessage()).toStdString());
-}
+void Ping() { CallServer(QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")); }
 
 // The same round trip, waited for as the client waits for each of its calls
 // (an event loop that serves the server's calls back meanwhile).
@@ -217,12 +219,8 @@ void MeasureMassRelease(const Options& options, const PrivateBus& bus, const Exp
     made = Microseconds(Clock::now() - t0);
   }
   auto living = [] {
-    QDBusMessage call = QDBusMessage::createMethodCall(kIdentifier, QStringLiteral("/objects"),
-                                                       QStringLiteral("org.freedesktop.DBus.Introspectable"),
-                                                       QStringLiteral("Introspect"));
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 120000);
-    if (reply.type() != QDBusMessage::ReplyMessage)
-      throw std::runtime_error(("Introspect failed: " + reply.errorMessage()).toStdString());
+    const QDBusMessage reply = CallServer(QStringLiteral("/objects"), QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                          QStringLiteral("Introspect"), 120000);
     return static_cast<int>(reply.arguments().value(0).toString().count(QStringLiteral("<node name=")));
   };
   const int before = living();
