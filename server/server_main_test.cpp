@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -31,11 +32,36 @@ QString Stored() {
   return GetSetting(Application(), QStringLiteral("Settings"), QStringLiteral("DataBaseFileName"));
 }
 
+// Main has run: the window is loaded, and a shown one has its focus.
+bool MainHasRun() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->objectName() == QLatin1String("frmChemical"))
+      return !widget->isVisible() || widget->focusWidget() != nullptr;
+  return false;
+}
+
 // Runs a server with `arguments` until it ends by itself, doing `during`
-// once Main has run. Answers the exit status.
+// once Main has run. Answers the exit status; a run that does not end within
+// two minutes fails and is ended.
 int RunServer(const QStringList& arguments, std::function<void()> during) {
   ChemicalServer server(arguments);
-  QTimer::singleShot(200, during);
+  QElapsedTimer waited;
+  waited.start();
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!MainHasRun() && waited.elapsed() < 30000) return;
+    poll.stop();
+    if (!MainHasRun()) ADD_FAILURE() << "Main had not loaded the window within 30 s";
+    during();
+  });
+  poll.start(10);
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  QObject::connect(&deadline, &QTimer::timeout, [] {
+    ADD_FAILURE() << "the server did not end within 120 s";
+    QCoreApplication::exit(3);
+  });
+  deadline.start(120000);
   return server.Exec();
 }
 
