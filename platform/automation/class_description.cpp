@@ -1,5 +1,6 @@
 #include "platform/automation/class_description.h"
 
+#include "platform/automation/internal/bus_interfaces.h"
 #include "platform/automation/internal/wire.h"
 
 namespace pelorin::automation {
@@ -87,8 +88,8 @@ QString ObjectIntrospectionXml(const ClassDescription& d) {
     }
     xml += QLatin1String("  </interface>\n");
   }
-  xml += QLatin1String(kObjectInterfaceXml);
-  xml += QLatin1String(kStandardInterfacesXml);
+  xml += InterfaceXml(ObjectInterface());
+  xml += StandardInterfacesXml();
   xml += QLatin1String("</node>\n");
   return xml;
 }

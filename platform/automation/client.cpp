@@ -1,5 +1,7 @@
 #include "platform/automation/client.h"
 
+#include "platform/automation/internal/bus_interfaces.h"
+#include "platform/automation/internal/caught_error.h"
 #include "platform/automation/internal/wire.h"
 
 #include <QCoreApplication>
@@ -102,46 +104,42 @@ class ExportRegistry : public QDBusVirtualObject {
                                                QStringLiteral("No such object path '%1'").arg(message.path())));
       return true;
     }
-    const QString member = message.member();
-    const QList<QVariant> args = message.arguments();
-    try {
-      if (member == QLatin1String("Introspect")) {
-        connection.send(message.createReply(
-            QString::fromLatin1(kIntrospectDoctype) +
-            QLatin1String("<node>\n  <interface name=\"Pelorin.Automation.Object\">\n"
-                          "    <property name=\"Value\" type=\"s\" access=\"read\">\n"
-                          "      <annotation name=\"Pelorin.Automation.MemberId\" value=\"0x00000000\"/>\n"
-                          "    </property>\n  </interface>\n") +
-            QLatin1String(kStandardInterfacesXml) + QLatin1String("</node>\n")));
-        return true;
-      }
-      const bool ours = args.value(0).toString().isEmpty() || args.value(0).toString() == QLatin1String(kObjectInterface);
-      if (member == QLatin1String("Get") && message.signature() == QLatin1String("ss") && ours &&
-          args[1].toString().compare(QLatin1String(kDefaultMember), Qt::CaseInsensitive) == 0) {
-        connection.send(message.createReply(QVariant::fromValue(QDBusVariant(it->second()))));
-        return true;
-      }
-      if (member == QLatin1String("GetAll") && message.signature() == QLatin1String("s") && ours) {
-        QVariantMap all;
-        all.insert(QLatin1String(kDefaultMember), it->second());
-        connection.send(message.createReply(QVariant::fromValue(all)));
-        return true;
-      }
-      if (member == QLatin1String("Get") || member == QLatin1String("Set"))
-        throw Error(ErrorCode::UnknownMember,
-                    QStringLiteral("Exported object %1 has only the read-only member Value").arg(message.path()));
-      connection.send(message.createErrorReply(QDBusError::UnknownMethod,
-                                               QStringLiteral("No method %1 at %2").arg(member, message.path())));
-    } catch (const Error& e) {
-      connection.send(ErrorReply(message, e));
-    } catch (const std::exception& e) {
-      connection.send(ErrorReply(message, Error(ErrorCode::Automation, QString::fromUtf8(e.what()))));
-    }
+    const std::optional<Error> failure = CaughtError([&] { connection.send(Answer(message, it->second)); });
+    if (failure) connection.send(ErrorReply(message, *failure));
     return true;
   }
 
  private:
   using QDBusVirtualObject::QDBusVirtualObject;
+
+  // The answer to a call of an exported object, whose only member is its
+  // default member `value`.
+  static QDBusMessage Answer(const QDBusMessage& message, const std::function<QString()>& value) {
+    const QString member = message.member();
+    const QList<QVariant> args = message.arguments();
+    if (member == QLatin1String("Introspect"))
+      return message.createReply(
+          NodeXml(QLatin1String("  <interface name=\"Pelorin.Automation.Object\">\n"
+                                "    <property name=\"Value\" type=\"s\" access=\"read\">\n"
+                                "      <annotation name=\"Pelorin.Automation.MemberId\" value=\"0x00000000\"/>\n"
+                                "    </property>\n  </interface>\n") +
+                  StandardInterfacesXml()));
+    const bool ours = args.value(0).toString().isEmpty() || args.value(0).toString() == QLatin1String(kObjectInterface);
+    if (member == QLatin1String("Get") && message.signature() == QLatin1String("ss") && ours &&
+        args[1].toString().compare(QLatin1String(kDefaultMember), Qt::CaseInsensitive) == 0)
+      return message.createReply(QVariant::fromValue(QDBusVariant(value())));
+    if (member == QLatin1String("GetAll") && message.signature() == QLatin1String("s") && ours) {
+      QVariantMap all;
+      all.insert(QLatin1String(kDefaultMember), value());
+      return message.createReply(QVariant::fromValue(all));
+    }
+    if (member == QLatin1String("Get") || member == QLatin1String("Set"))
+      throw Error(ErrorCode::UnknownMember,
+                  QStringLiteral("Exported object %1 has only the read-only member Value").arg(message.path()));
+    return message.createErrorReply(QDBusError::UnknownMethod,
+                                    QStringLiteral("No method %1 at %2").arg(member, message.path()));
+  }
+
   std::map<quint64, std::function<QString()>> objects_;
   quint64 nextId_ = 0;
   bool onBus_ = false;
