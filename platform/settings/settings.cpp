@@ -24,8 +24,6 @@
 #include <thread>
 #include <utility>
 #include <optional>
-#include <set>
-#include <vector>
 
 namespace pelorin {
 namespace {
@@ -89,24 +87,37 @@ QString CreateReason(const QString& folder) {
               QStringLiteral("Cannot save the setting to %1: %2").arg(file, reason));
 }
 
-// QSettings is only ever pointed at a private copy of the store, never at the
-// store itself. Two reasons: its in-process cache of a file trusts size and
-// modification time, so a value saved a moment before with the same length
-// could be read back stale; and a save through it reports no reason when it
-// fails. The copy gives us Qt's INI escaping while we do the file handling.
+// ---- the one reading and writing of a store's text ----
+//
+// What the text of a store means is decided by QSettings alone, for every
+// store: its INI format is what other tools and the user edit (quotes,
+// escapes, "%U" names, comments, lists, other sections), so every reading and
+// every change of a store goes through it, and two readings of one file can
+// never disagree. QSettings is only ever pointed at a private copy of the
+// store, never at the store itself. Two reasons: its in-process cache of a
+// file trusts size and modification time, so a value saved a moment before
+// with the same length could be read back stale; and a save through it
+// reports no reason when it fails. The copy gives us Qt's INI format while
+// we do the file handling.
 class ScratchCopy {
  public:
   explicit ScratchCopy(const QByteArray& contents) {
-    if (!dir_.isValid()) return;
+    if (!dir_.isValid()) {
+      error_ = dir_.errorString();
+      return;
+    }
     path_ = dir_.filePath(QStringLiteral("store.ini"));
+    // A write cut short (a full disk, a file size limit) shows at the flush;
+    // a copy that lost its end must not pass for the store.
     QFile file(path_);
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.flush()) {
+      error_ = file.errorString();
       path_.clear();
     }
   }
 
   bool isValid() const { return !path_.isEmpty(); }
-  QString errorString() const { return dir_.errorString(); }
+  const QString& errorString() const { return error_; }
   const QString& path() const { return path_; }
 
   std::optional<QByteArray> contents() const {
@@ -118,6 +129,7 @@ class ScratchCopy {
  private:
   QTemporaryDir dir_;
   QString path_;
+  QString error_;
 };
 
 QString VariantText(const QVariant& value) {
@@ -130,127 +142,41 @@ QString VariantText(const QVariant& value) {
   }
 }
 
-// ---- the plain store: read and changed directly ----
-//
-// Nearly every store holds nothing but plain lines, "[Section]" and
-// "Key=value" with a value Qt writes as it stands (a path of letters, digits,
-// blanks inside, most punctuation, any non-ASCII letter). Such a store is
-// read and changed here, with no scratch copy and no QSettings. Whatever else
-// a store holds (quotes, escapes, commas, comments, carriage returns, escaped
-// names, damage) goes through QSettings on a scratch copy, as before, so that
-// Qt alone decides what such text means.
-
-// A section or key name that Qt writes as it stands and reads as written.
-bool IsPlainKey(QStringView name) {
-  if (name.isEmpty() || name == u"General") return false;  // [General] means no section
-  for (QChar c : name) {
-    const char16_t u = c.unicode();
-    const bool plain = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_';
-    if (!plain) return false;
-  }
-  return true;
+// Every key of the store whose text is `contents`, with its value, as
+// QSettings reads them; nullopt when the text cannot be trusted (QSettings
+// finds it damaged) or no copy can be made to read it.
+std::optional<QVariantMap> KeysInText(const QByteArray& contents) {
+  // Nothing is stored in an empty store; no copy is needed to know it.
+  if (contents.isEmpty()) return QVariantMap();
+  const ScratchCopy copy(contents);
+  if (!copy.isValid()) return std::nullopt;
+  QSettings store(copy.path(), QSettings::IniFormat);
+  QVariantMap keys;
+  for (const QString& name : store.allKeys()) keys.insert(name, store.value(name));
+  // A damaged file may still yield some keys, but none of them can be
+  // trusted to be what was saved.
+  if (store.status() != QSettings::NoError) return std::nullopt;
+  return keys;
 }
 
-// A value that Qt writes as it stands (no quotes, no escapes, no "@@") and
-// reads back as the same single text.
-bool IsPlainValue(QStringView value) {
-  if (!value.isEmpty() && (value.front() == u' ' || value.back() == u' ' || value.front() == u'@')) return false;
-  for (QChar c : value) {
-    const char16_t u = c.unicode();
-    if (u < 0x20 || (u >= 0x7f && u < 0xa0)) return false;
-    if (u == u'\\' || u == u'"' || u == u';' || u == u',' || u == u'=') return false;
-  }
-  return value.isValidUtf16();
-}
-
-struct PlainEntry {
-  QString key;
-  QString value;
-};
-struct PlainSection {
-  QString name;
-  std::vector<PlainEntry> entries;
-};
-using PlainStore = std::vector<PlainSection>;
-
-// The store in `contents` if every line of it is plain and no section or key
-// comes twice; nullopt otherwise.
-std::optional<PlainStore> ParsePlainStore(const QByteArray& contents) {
-  PlainStore store;
-  if (contents.isEmpty()) return store;
-  if (!contents.endsWith('\n')) return std::nullopt;
-  const QString text = QString::fromUtf8(contents);
-  // Invalid UTF-8 does not survive the round trip; a NUL is no plain text.
-  if (text.toUtf8() != contents) return std::nullopt;
-  std::set<QString> sections;
-  std::set<QString> keys;
-  const QStringView all(text);
-  for (QStringView line : all.first(all.size() - 1).split(u'\n')) {
-    if (line.isEmpty()) continue;
-    if (line.front() == u'[') {
-      // "[Settings]"
-      if (line.size() < 2 || line.back() != u']') return std::nullopt;
-      const QString name = line.sliced(1, line.size() - 2).toString();
-      if (!IsPlainKey(name) || !sections.insert(name).second) return std::nullopt;
-      store.push_back(PlainSection{name, {}});
-      keys.clear();
-      continue;
-    }
-    // "DataBaseFileName=/data/chemical.mdb", inside a section.
-    const qsizetype equals = line.indexOf(u'=');
-    if (store.empty() || equals < 0) return std::nullopt;
-    const QString key = line.first(equals).toString();
-    const QStringView value = line.sliced(equals + 1);
-    if (!IsPlainKey(key) || !IsPlainValue(value) || !keys.insert(key).second) return std::nullopt;
-    store.back().entries.push_back(PlainEntry{key, value.toString()});
-  }
-  return store;
-}
-
-// The text QSettings writes for the same store: sections apart by a blank line.
-QByteArray PlainStoreText(const PlainStore& store) {
-  QString text;
-  for (const PlainSection& section : store) {
-    if (!text.isEmpty()) text += QLatin1Char('\n');
-    text += QLatin1Char('[') + section.name + QStringLiteral("]\n");
-    for (const PlainEntry& entry : section.entries)
-      text += entry.key + QLatin1Char('=') + entry.value + QLatin1Char('\n');
-  }
-  return text.toUtf8();
-}
-
-// Sets `key` of `section`; false, with the store unchanged, when the section,
-// key or value would not be plain.
-bool SetPlainValue(PlainStore& store, const QString& section, const QString& key, const QString& value) {
-  if (!IsPlainKey(section) || !IsPlainKey(key) || !IsPlainValue(value)) return false;
-  auto s = std::find_if(store.begin(), store.end(), [&](const PlainSection& x) { return x.name == section; });
-  if (s == store.end()) {
-    store.push_back(PlainSection{section, {PlainEntry{key, value}}});
-    return true;
-  }
-  auto e = std::find_if(s->entries.begin(), s->entries.end(), [&](const PlainEntry& x) { return x.key == key; });
-  if (e == s->entries.end())
-    s->entries.push_back(PlainEntry{key, value});
-  else
-    e->value = value;
-  return true;
-}
-
-// ---- any other store: through QSettings on a scratch copy ----
-
-std::optional<QString> ReadThroughQSettings(const QByteArray& contents, const QString& section, const QString& key) {
+// The value under `section`/`key` of the store whose text is `contents`;
+// nullopt when nothing is stored there or the text cannot be trusted.
+std::optional<QString> ValueInText(const QByteArray& contents, const QString& section, const QString& key) {
+  if (contents.isEmpty()) return std::nullopt;
   const ScratchCopy copy(contents);
   if (!copy.isValid()) return std::nullopt;
   QSettings store(copy.path(), QSettings::IniFormat);
   const QVariant value = store.value(SettingKey(section, key));
-  // A damaged file may still yield some keys, but none of them can be
-  // trusted to be what was saved.
   if (store.status() != QSettings::NoError || !value.isValid()) return std::nullopt;
   return VariantText(value);
 }
 
-QByteArray ChangeThroughQSettings(const QString& path, const QByteArray& old, const QString& section,
-                                  const QString& key, const QString& value) {
+// The text of the store `old` rewritten whole by QSettings with
+// `section`/`key` set to `value`: every key it can read is kept, comments
+// and the order of keys are not. A failure is reported through Fail for the
+// store at `path`.
+QByteArray RewrittenWithValue(const QString& path, const QByteArray& old, const QString& section, const QString& key,
+                              const QString& value) {
   ScratchCopy copy(old);
   if (!copy.isValid()) {
     Fail(path, QStringLiteral("cannot make a temporary copy: %1").arg(copy.errorString()));
@@ -269,6 +195,99 @@ QByteArray ChangeThroughQSettings(const QString& path, const QByteArray& old, co
   return *std::move(contents);
 }
 
+// `old` with `section`/`key` set to `value` by a change of one line: the line
+// of the key replaced, or one added at the end of its section, or the
+// section added at the end of the file; every other line (comments, the
+// order of keys) stays as it was. The two lines are QSettings' own writing of
+// the section header and the key, so the escaping is Qt's. Nullopt when no
+// such line can be placed: no header or key line found as QSettings writes
+// it, or a line that looks like the key's several times.
+std::optional<QByteArray> EditedText(const QByteArray& old, const QByteArray& header, const QByteArray& keyLine) {
+  const QByteArray keyName = keyLine.left(keyLine.indexOf('=')).trimmed();
+  QList<QByteArray> lines = old.split('\n');
+  if (!lines.isEmpty() && lines.constLast().isEmpty()) lines.removeLast();  // the final line feed
+  qsizetype section = -1;  // the line of the header
+  qsizetype end = -1;      // after the last non-blank line of the section
+  qsizetype found = -1;    // the line of the key
+  bool inside = false;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const QByteArray line = lines[i].trimmed();
+    if (line.startsWith('[')) {
+      inside = line == header;
+      if (!inside) continue;
+      if (section >= 0) return std::nullopt;  // the section twice
+      section = i;
+      end = i + 1;
+      continue;
+    }
+    if (!inside) continue;
+    if (!line.isEmpty()) end = i + 1;
+    const qsizetype equals = line.indexOf('=');
+    if (equals > 0 && line.left(equals).trimmed() == keyName) {
+      if (found >= 0) return std::nullopt;  // the key twice
+      found = i;
+    }
+  }
+  if (found >= 0) {
+    lines[found] = keyLine;
+  } else if (section >= 0) {
+    lines.insert(end, keyLine);
+  } else {
+    if (!lines.isEmpty()) lines.append(QByteArray());  // sections apart by a blank line, as QSettings writes them
+    lines.append(header);
+    lines.append(keyLine);
+  }
+  return lines.join('\n') + '\n';
+}
+
+// QSettings' own writing of `section`/`key` set to `value`, alone in a
+// store: the header line, the key line, and the key's name as QSettings
+// reads it back. Nullopt when no copy can be made or the writing is not two
+// such lines.
+struct KeyLines {
+  QByteArray header;
+  QByteArray key;
+  QString name;
+};
+std::optional<KeyLines> QSettingsKeyLines(const QString& section, const QString& key, const QString& value) {
+  ScratchCopy copy{QByteArray()};
+  if (!copy.isValid()) return std::nullopt;
+  {
+    QSettings store(copy.path(), QSettings::IniFormat);
+    store.setValue(SettingKey(section, key), value);
+    store.sync();
+    if (store.status() != QSettings::NoError) return std::nullopt;
+  }
+  const std::optional<QByteArray> contents = copy.contents();
+  if (!contents) return std::nullopt;
+  const QList<QByteArray> lines = contents->split('\n');
+  if (lines.size() != 3 || !lines[0].startsWith('[') || !lines[1].contains('=') || !lines[2].isEmpty())
+    return std::nullopt;
+  const std::optional<QVariantMap> keys = KeysInText(*contents);
+  if (!keys || keys->size() != 1) return std::nullopt;
+  return KeyLines{lines[0], lines[1], keys->firstKey()};
+}
+
+// The text of the store `old` with `section`/`key` set to `value` and every
+// other key kept. A store QSettings reads whole is changed by one line, so
+// that comments and the order of keys stay; the change is kept only when
+// QSettings reads the result as the old keys with the one value set.
+// Anything else (a damaged store, a line that cannot be placed) is rewritten
+// by QSettings. A failure is reported through Fail for the store at `path`.
+QByteArray TextWithValue(const QString& path, const QByteArray& old, const QString& section, const QString& key,
+                         const QString& value) {
+  if (const std::optional<QVariantMap> before = KeysInText(old)) {
+    if (const std::optional<KeyLines> lines = QSettingsKeyLines(section, key, value)) {
+      if (std::optional<QByteArray> edited = EditedText(old, lines->header, lines->key)) {
+        QVariantMap expected = *before;
+        expected.insert(lines->name, value);
+        if (KeysInText(*edited) == expected) return *std::move(edited);
+      }
+    }
+  }
+  return RewrittenWithValue(path, old, section, key, value);
+}
+
 }  // namespace
 
 QString SettingsFilePath(const QString& application) {
@@ -285,18 +304,7 @@ std::optional<QString> StoredValue(const QString& path, const QString& section, 
   const QByteArray contents = file.readAll();
   if (file.error() != QFileDevice::NoError) return std::nullopt;
 
-  // Names Qt would write escaped are looked up by Qt, whatever the store.
-  if (IsPlainKey(section) && IsPlainKey(key)) {
-    if (const std::optional<PlainStore> store = ParsePlainStore(contents)) {
-      for (const PlainSection& s : *store) {
-        if (s.name != section) continue;
-        for (const PlainEntry& e : s.entries)
-          if (e.key == key) return e.value;
-      }
-      return std::nullopt;
-    }
-  }
-  return ReadThroughQSettings(contents, section, key);
+  return ValueInText(contents, section, key);
 }
 
 // Saves of several processes are read-modify-write cycles: one at a time.
@@ -469,12 +477,7 @@ void SaveSetting(const QString& application, const QString& section, const QStri
     current.close();
   }
 
-  QByteArray contents;
-  std::optional<PlainStore> store = ParsePlainStore(old);
-  if (store && SetPlainValue(*store, section, key, value))
-    contents = PlainStoreText(*store);
-  else
-    contents = ChangeThroughQSettings(path, old, section, key, value);
+  const QByteArray contents = TextWithValue(path, old, section, key, value);
   // Another process may have saved the same value since the look above.
   if (current.exists() && contents == old) return;
 
