@@ -8,7 +8,10 @@ namespace pelorin {
 // INI file per application, $XDG_CONFIG_HOME/Pelorin/<application>.ini
 // (~/.config when XDG_CONFIG_HOME is unset or not absolute), found afresh at
 // every call. Values are kept exactly: any character a path can hold, blanks
-// at either end and line feeds included.
+// at either end and line feeds included. The file is Qt's INI format, which
+// a user or another tool may edit: these calls read what QSettings reads from
+// it, and a save changes only the line of its key where it can, so that
+// comments and the order of the other keys stay.
 //
 // A missing, unreadable or damaged store reads as nothing stored, that is as
 // `defaultValue`. A save of the value the store holds already writes
