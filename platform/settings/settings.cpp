@@ -54,7 +54,7 @@ QString SettingKey(const QString& section, const QString& key) {
 // we do the file handling.
 class ScratchCopy {
  public:
-  explicit ScratchCopy(const QByteArray& contents) {
+  explicit ScratchCopy(const QByteArray& contents) : dir_(Folder() + QStringLiteral("/pelorin-settings-XXXXXX")) {
     if (!dir_.isValid()) {
       error_ = dir_.errorString();
       return;
@@ -80,6 +80,18 @@ class ScratchCopy {
   }
 
  private:
+  // A folder in memory where there is one: every reading of the store makes
+  // a copy, and a folder and file made and removed on a disk cost about ten
+  // times as much as in memory (keystroke_bench --only cycle: CreateObject,
+  // which reads the store once). The user's runtime folder is private to
+  // the user; /dev/shm is shared, and the copy's folder is made 0700.
+  static QString Folder() {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isWritable()) return runtime;
+    if (QFileInfo(QStringLiteral("/dev/shm")).isWritable()) return QStringLiteral("/dev/shm");
+    return QDir::tempPath();
+  }
+
   QTemporaryDir dir_;
   QString path_;
   QString error_;
