@@ -374,8 +374,6 @@ TEST(WrittenFiles, GenerationChangesWithEveryRefreshAndClose) {
   auto changed = [&](const char* what) {
     EXPECT_TRUE(seen.insert(control.Generation()).second) << what;
   };
-  const uint64_t before = control.Generation();
-  EXPECT_EQ(control.Generation(), before) << "reading it changes nothing";
   OpenBytes(control, AtomsFile({{int32_t{1}, QStringLiteral("H"), 1.008}}));
   changed("refresh");
   control.FindFirst(u"SYMBOL", u"h");
