@@ -16,7 +16,6 @@ namespace pelorin::calc_internal {
 // The plain weight reports to nothing: every call is empty and inline, so
 // the parse compiled with it is the parse without collecting.
 struct NullCollector {
-  static constexpr bool kWantsSymbols = false;
   void Element(QStringView, double) {}
   void GroupOpened() {}
   void GroupClosed() {}
@@ -28,8 +27,6 @@ struct NullCollector {
 
 class DetailsCollector {
  public:
-  static constexpr bool kWantsSymbols = true;
-
   explicit DetailsCollector(QStringView text);
 
   // An element just read: Cu in CuSO4. Its count so far is 1.

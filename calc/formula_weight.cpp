@@ -209,10 +209,9 @@ GroupResult ParseGroupWith(QStringView text, const ElementTable& table, Collecto
 
       // An element symbol: Na in NaCl, co in co. The table decides, with
       // the whole run of lower-case letters behind the first character.
-      QStringView stored;
-      const ElementLookups::Element element =
-          lookups.ElementAt(text.sliced(pos), Collector::kWantsSymbols ? &stored : nullptr);
-      if (element.symbolSize == 0) {
+      const ElementLookups::Element element = lookups.ElementAt(text.sliced(pos));
+      const qsizetype symbolSize = element.symbol.size();
+      if (symbolSize == 0) {
         // Nothing readable: skip one character (none at the end) and keep
         // the term as it is: the blank in "H 2O", and the 2 behind it.
         if (hasFirst()) {
@@ -222,10 +221,10 @@ GroupResult ParseGroupWith(QStringView text, const ElementTable& table, Collecto
         group->Count(1);
         continue;
       }
-      collector.Element(stored, element.weight);
+      collector.Element(element.symbol, element.weight);
       itemWeight = element.weight;
-      pos += std::min<qsizetype>(element.symbolSize, size - pos);
-      group->Count(static_cast<int>(std::min<qsizetype>(element.symbolSize, kMaxCount + 1)));
+      pos += std::min<qsizetype>(symbolSize, size - pos);
+      group->Count(static_cast<int>(std::min<qsizetype>(symbolSize, kMaxCount + 1)));
     }
 
     // A subscript behind an element or an inner group: 2 in H2O, 2 in (OH)2.

@@ -28,28 +28,19 @@ QString NumberText(int16_t id) {
 
 ElementTable::ElementTable(std::function<DataControl&()> view) : view_(std::move(view)) {}
 
-inline void ElementTable::CheckOpen(const DataControl& view) {
+DataControl& ElementTable::CheckOpen(DataControl& view) {
   if (!view.IsOpen()) [[unlikely]]
     throw Error(ErrorCode::NoElementTable, QStringLiteral("no element table is open"));
-}
-
-inline DataControl& ElementTable::OpenView() const {
-  DataControl& view = view_();
-  CheckOpen(view);
   return view;
 }
 
-inline DataControl& ElementLookups::View() {
-  if (!view_) view_ = &table_.view_();
-  ElementTable::CheckOpen(*view_);
-  return *view_;
-}
+DataControl& ElementTable::OpenView() const { return CheckOpen(view_()); }
 
+// Column() runs twice for every element of a calculation, so its
+// check stays inline and the resolving apart.
 inline int ElementTable::Column(DataControl& view, int ColumnCache::*slot, const QString& name) const {
-  if (columns_.control == &view && columns_.generation == view.Generation()) [[likely]] {
-    const int column = columns_.*slot;
-    if (column >= 0) return column;
-  }
+  if (columns_.control == &view && columns_.generation == view.Generation() && columns_.*slot >= 0) [[likely]]
+    return columns_.*slot;
   return ResolveColumn(view, slot, name);
 }
 
@@ -76,85 +67,63 @@ inline QStringView SymbolCandidate(QStringView text) {
   // text stops here, before the view is touched.
   if (text.size() > INT16_MAX) [[unlikely]]
     ThrowOverflow(QStringLiteral("the length %1 of the text to find a symbol in").arg(text.size()));
-  const char16_t* const units = text.utf16();
-  const qsizetype size = text.size();
-  qsizetype length = size > 0 ? 1 : 0;
-  while (length < size && static_cast<unsigned>(units[length] - u'a') <= u'z' - u'a') ++length;
-  return QStringView(units, length);
+  qsizetype length = text.isEmpty() ? 0 : 1;
+  while (length < text.size() && text[length] >= u'a' && text[length] <= u'z') ++length;
+  return text.first(length);
 }
 
 }  // namespace
 
-template <typename GetView>
-inline DataControl* ElementTable::FindSymbolRecord(QStringView text, GetView&& getView) const {
-  const QStringView candidate = SymbolCandidate(text);
-  DataControl& view = getView();
+// FindSymbolIn and CurrentWeight are inline because ElementAt runs both at
+// every element of a calculation: about 100 instructions a formula of the
+// ordinary mix (callgrind over formula_bench).
+inline DataControl* ElementTable::FindSymbolIn(DataControl& view, QStringView candidate) const {
   view.FindFirst(Column(view, &ColumnCache::symbol, kSymbol), candidate);
   return view.NoMatch() ? nullptr : &view;
 }
 
-template <typename GetView>
-inline QStringView ElementTable::FindSymbolView(QStringView text, GetView&& getView, DataControl*& found) const {
-  const QStringView candidate = SymbolCandidate(text);
-  DataControl& view = getView();
-  const int symbolColumn = Column(view, &ColumnCache::symbol, kSymbol);
-  found = &view;
-  return view.FindFirstView(symbolColumn, candidate, symbolColumn);
-}
-
 QString ElementTable::FindElementSymbol(QStringView text) const {
-  DataControl* const view = FindSymbolRecord(text, [this]() -> DataControl& { return OpenView(); });
+  const QStringView candidate = SymbolCandidate(text);
+  DataControl* const view = FindSymbolIn(OpenView(), candidate);
   // The stored text itself, shared rather than copied.
-  return view ? view->FieldText(Column(*view, &ColumnCache::symbol, kSymbol)) : QString();
+  return view ? view->FieldText(columns_.symbol) : QString();
 }
 
 QStringView ElementTable::FindElementSymbolView(QStringView text) const {
-  DataControl* view = nullptr;
-  return FindSymbolView(text, [this]() -> DataControl& { return OpenView(); }, view);
+  const QStringView candidate = SymbolCandidate(text);
+  DataControl* const view = FindSymbolIn(OpenView(), candidate);
+  return view ? view->FieldView(columns_.symbol) : QStringView();
 }
 
 double ElementTable::AtomicWeightBySymbol(QStringView symbol) const {
-  return WeightBySymbolIn(OpenView(), symbol);
-}
-
-ElementLookups::Element ElementLookups::ElementAtGeneral(QStringView text, QStringView* stored) {
-  DataControl* view = nullptr;
-  const QStringView symbol = table_.FindSymbolView(text, [this]() -> DataControl& { return View(); }, view);
-  if (stored) *stored = symbol;
-  if (symbol.isEmpty()) return {};
-  // The stored symbol itself is the literal of the second find: nothing
-  // runs in between that could refresh the view, and the control knows
-  // its own text when it sees it again.
-  return {symbol.size(), table_.WeightBySymbolIn(View(), symbol)};
-}
-
-inline double ElementTable::WeightBySymbolIn(DataControl& view, QStringView symbol) const {
+  DataControl& view = OpenView();
   view.FindFirst(Column(view, &ColumnCache::symbol, kSymbol), symbol);
   if (view.NoMatch()) return 0;
   return CurrentWeight(view);
+}
+
+ElementLookups::Element ElementLookups::ElementAt(QStringView text) {
+  const QStringView candidate = SymbolCandidate(text);
+  if (!view_) view_ = &table_.view_();
+  DataControl* const view = table_.FindSymbolIn(table_.CheckOpen(*view_), candidate);
+  if (!view) return {};
+  const QStringView symbol = view->FieldView(table_.columns_.symbol);
+  if (symbol.isEmpty()) return {};
+  // AtomicWeightBySymbol(symbol) would find this same record again, the
+  // first that holds its key, so its weight is read at once.
+  return {symbol, table_.CurrentWeight(*view)};
 }
 
 inline double ElementTable::CurrentWeight(DataControl& view) const {
   const int column = Column(view, &ColumnCache::weight, kWeight);
   // Column() has made the cache this view's and this generation's.
   const auto row = static_cast<std::size_t>(view.AbsolutePosition());
-  if (row < columns_.weightKnown.size() && columns_.weightKnown[row]) [[likely]]
-    return columns_.weights[row];
-  return ReadWeight(view, column);
-}
-
-double ElementTable::ReadWeight(DataControl& view, int column) const {
+  if (row < columns_.weights.size() && columns_.weights[row]) return *columns_.weights[row];
   // Raises for a null field or an overflowing number, before anything is kept.
-  const double value = LeadingNumber(view.FieldView(column));
-  const int row = view.AbsolutePosition();
-  const auto rows = static_cast<std::size_t>(view.RecordCount());
-  if (columns_.weightKnown.size() != rows) {
-    columns_.weights.assign(rows, 0);
-    columns_.weightKnown.assign(rows, 0);
-  }
-  columns_.weights[static_cast<std::size_t>(row)] = value;
-  columns_.weightKnown[static_cast<std::size_t>(row)] = 1;
-  return value;
+  const double weight = LeadingNumber(view.FieldView(column));
+  columns_.weights.resize(static_cast<std::size_t>(view.RecordCount()));
+  columns_.weights[row] = weight;
+  return weight;
 }
 
 QString ElementTable::SymbolById(int16_t id) const {

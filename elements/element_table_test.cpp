@@ -151,7 +151,7 @@ TEST_F(ElementTableTest, ElementAtIsTheSymbolAndItsWeight) {
         const QString asked = QString::fromUtf16(text);
         const QString symbol = table.FindElementSymbol(asked);
         const ElementLookups::Element element = lookups.ElementAt(asked);
-        EXPECT_EQ(element.symbolSize, symbol.size()) << asked.toStdString();
+        EXPECT_EQ(element.symbol, symbol) << asked.toStdString();
         EXPECT_DOUBLE_EQ(element.weight, symbol.isEmpty() ? 0 : table.AtomicWeightBySymbol(symbol)) << asked.toStdString();
       }
     }
@@ -172,7 +172,7 @@ TEST(ElementLookupsErrors, WeightErrorsAtEveryElement) {
   for (Atoms* atoms : {&noWeight, &nullWeight}) {
     ElementLookups lookups(atoms->table());
     for (int round = 0; round < 3; ++round) {
-      EXPECT_EQ(lookups.ElementAt(u"X").symbolSize, 0);
+      EXPECT_EQ(lookups.ElementAt(u"X").symbol.size(), 0);
       try {
         lookups.ElementAt(u"H2");
         ADD_FAILURE() << "no error at round " << round;

@@ -6,27 +6,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 namespace pelorin {
-
-namespace detail {
-// What a find of a short literal and a read of a field need of one column,
-// held by the control itself so that both run inline in the caller; the
-// pointers are into the view's own storage and live as long as it does.
-struct ShortKeySlot {
-  uint64_t word = 0;  // up to four case-folded units, 16 bits each
-  int32_t row = -1;
-  uint32_t length = UINT32_MAX;  // no key's: an empty slot never matches
-};
-struct FastColumn {
-  const QString* text = nullptr;      // per row
-  const uint8_t* hasText = nullptr;   // per row
-  const ShortKeySlot* keySlots = nullptr;  // null: finds take the general way
-  uint64_t multiplier = 0;
-  int shift = 0;
-};
-}  // namespace detail
 
 // The data-source control: a view over every record of one table of an
 // Access database file (Jet 3, Jet 4 or ACE, but no encrypted ACE file),
@@ -37,8 +18,8 @@ struct FastColumn {
 //
 // The view has a current record and a no-match flag that every user shares.
 // Finds compare a literal text with a column, ignoring letter case, and cost
-// O(1): Refresh() builds a case-folded index of each column, keeping the
-// first record in the table's own order for each key.
+// O(1): Refresh() builds a case-folded index of each column (FoldedIndex),
+// keeping the first record in the table's own order for each key.
 //
 // Every failure raises pelorin::Error with ErrorCode::Database and a message
 // that names the file and the reason; nothing is printed.
@@ -89,58 +70,15 @@ class DataControl {
   // overloads below that skip the name lookup; valid until the next
   // Refresh(). Raises a Database error when there is no such column.
   int ColumnIndex(QStringView column) const;
-  // The find of a literal of up to four ASCII units in a column with a
-  // direct table, which is every symbol and element number, runs here; the
-  // rest (a closed view, no such column, a longer or non-ASCII literal) in
-  // FindFirstGeneral.
-  void FindFirst(int column, QStringView literal) {
-    const char16_t* const units = literal.utf16();
-    const qsizetype size = literal.size();
-    if (units == foundText_ && size == foundSize_ && column == foundColumn_) {
-      noMatch_ = false;
-      current_ = foundRow_;
-      return;
-    }
-    if (static_cast<unsigned>(column) >= fastCount_) [[unlikely]]
-      return FindFirstGeneral(column, literal);
-    const detail::FastColumn& c = fast_.data()[column];
-    if (!c.keySlots || size > 4) [[unlikely]]
-      return FindFirstGeneral(column, literal);
-    uint64_t word = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-      const char16_t u = units[i];
-      if (u >= 0x80) [[unlikely]]
-        return FindFirstGeneral(column, literal);
-      // ASCII case folding: A-Z to a-z.
-      word |= static_cast<uint64_t>(u + (static_cast<unsigned>(u - u'A') < 26u ? 32 : 0)) << (16 * i);
-    }
-    const detail::ShortKeySlot& slot = c.keySlots[((word ^ static_cast<uint64_t>(size)) * c.multiplier) >> c.shift];
-    if (slot.word != word || slot.length != static_cast<uint64_t>(size)) {
-      noMatch_ = true;
-      return;
-    }
-    Found(column, slot.row, c.text[slot.row]);
-  }
+  void FindFirst(int column, QStringView literal);
   QString FieldText(int column) const;
   // FieldText without a copy: a view of the stored text, valid until the
   // next Refresh() or Close() (see Generation()). Same errors.
-  QStringView FieldView(int column) const {
-    if (static_cast<unsigned>(column) < fastCount_ && current_ >= 0) [[likely]] {
-      const detail::FastColumn& c = fast_.data()[column];
-      if (c.hasText[current_]) [[likely]]
-        return c.text[current_];
-    }
-    FailRead(column);
-  }
+  QStringView FieldView(int column) const;
   // FindFirst(column, literal) and, after a match, FieldView(readColumn) of
   // the record found; an empty view after none. The effects and errors of
-  // the two calls, in one: the element lookups make this pair at every
-  // symbol.
-  QStringView FindFirstView(int column, QStringView literal, int readColumn) {
-    FindFirst(column, literal);
-    if (noMatch_) return {};
-    return FieldView(readColumn);
-  }
+  // the two calls, in one.
+  QStringView FindFirstView(int column, QStringView literal, int readColumn);
 
   // The text of `column` in the current record: text as stored, numbers in
   // their shortest decimal form with "." (a Single 1.008 reads "1.008"),
@@ -160,35 +98,13 @@ class DataControl {
   void MoveLast();
 
  private:
-  [[noreturn, gnu::cold, gnu::noinline]] void FailColumn(int column) const;
-  [[noreturn, gnu::cold, gnu::noinline]] void FailRead(int column) const;
-
-  void FindFirstGeneral(int column, QStringView literal);
-  // A match: `stored` is the text of `row` in `column`.
-  void Found(int column, int row, const QString& stored) {
-    noMatch_ = false;
-    current_ = row;
-    foundColumn_ = column;
-    foundRow_ = row;
-    foundText_ = QStringView(stored).utf16();
-    foundSize_ = stored.size();
-  }
+  [[noreturn]] void FailColumn(int column) const;
+  [[noreturn]] void FailRead(int column) const;
 
   struct View;
   std::unique_ptr<View> view_;
   int current_ = -1;
   bool noMatch_ = false;
-  // The record and column of the last find that matched. A later find in
-  // that column whose literal is that record's own stored text (the very
-  // view FieldView gave) has its answer already: the record is the first
-  // that holds its case-folded key, so nothing needs folding again.
-  int foundColumn_ = -1;
-  int foundRow_ = -1;
-  const char16_t* foundText_ = nullptr;  // its stored text, as FieldView gives it
-  qsizetype foundSize_ = -1;
-  // One per column of the open view; empty when it is closed.
-  std::vector<detail::FastColumn> fast_;
-  unsigned fastCount_ = 0;
   uint64_t generation_;
 };
 

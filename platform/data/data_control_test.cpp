@@ -196,9 +196,8 @@ TEST(WrittenFiles, SymbolsEqualButForCaseFindTheFirst) {
   }
 }
 
-// Short keys are found in one slot of a table built at Refresh, or by
-// probing where there are too many of them for it: both find every key, in
-// any case, and nothing else.
+// Short keys are found in a table of a few slots or of thousands, with the
+// probes that many keys need: every key, in any case, and nothing else.
 TEST(WrittenFiles, FindsEveryShortKeyFewOrMany) {
   for (const int count : {1, 60, 5000}) {
     SCOPED_TRACE(count);
@@ -375,8 +374,6 @@ TEST(WrittenFiles, GenerationChangesWithEveryRefreshAndClose) {
   auto changed = [&](const char* what) {
     EXPECT_TRUE(seen.insert(control.Generation()).second) << what;
   };
-  const uint64_t before = control.Generation();
-  EXPECT_EQ(control.Generation(), before) << "reading it changes nothing";
   OpenBytes(control, AtomsFile({{int32_t{1}, QStringLiteral("H"), 1.008}}));
   changed("refresh");
   control.FindFirst(u"SYMBOL", u"h");

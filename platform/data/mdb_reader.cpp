@@ -238,9 +238,7 @@ struct PageStream {
 
 }  // namespace
 
-namespace {
-
-TableData ReadTableAfresh(QByteArray& bytes, const QString& fileName, const QString& tableName) {
+TableData ReadTable(QByteArray& bytes, const QString& fileName, const QString& tableName) {
   const Header header = CheckFile(bytes, fileName);
   const PageFile file(bytes, header.version, fileName);
 
@@ -330,51 +328,6 @@ TableData ReadTableAfresh(QByteArray& bytes, const QString& fileName, const QStr
   TableData data;
   for (const ColumnShape& c : shape.columns) data.columnNames.push_back(c.name);
   data.rows = ReadRows(file, shape, header.codePage);
-  return data;
-}
-
-// The last table read well, with the bytes it was read from. A server
-// refreshes the same element table at every creation of an object; libmdb
-// takes far longer to read it again than a comparison of the bytes takes.
-struct LastRead {
-  QByteArray given;     // the bytes as handed in
-  QByteArray returned;  // the bytes as handed back (Jet 3 pages decrypted)
-  QString tableName;
-  TableData data;
-};
-
-LastRead& Last() {
-  static LastRead last;
-  return last;
-}
-
-std::mutex& LastMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-}  // namespace
-
-// What a read yields is decided by the bytes and the table name alone: not
-// by the file name (which only words the errors), nor by the file's place,
-// time or size, nor by any setting. So the bytes are compared whole, never
-// by a hash or by the file's identity, and the name exactly; when both match
-// the last read, its result is the result. Only reads that succeeded are
-// kept, so every failure is met afresh with its own message.
-TableData ReadTable(QByteArray& bytes, const QString& fileName, const QString& tableName) {
-  {
-    const std::lock_guard<std::mutex> lock(LastMutex());
-    const LastRead& last = Last();
-    if (!last.given.isNull() && last.tableName == tableName && last.given == bytes) {
-      bytes = last.returned;
-      return last.data;
-    }
-  }
-  QByteArray given = bytes;
-  given.detach();  // the read below changes `bytes` in place
-  TableData data = ReadTableAfresh(bytes, fileName, tableName);
-  const std::lock_guard<std::mutex> lock(LastMutex());
-  Last() = LastRead{std::move(given), bytes, tableName, data};
   return data;
 }
 
