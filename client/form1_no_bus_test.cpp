@@ -50,13 +50,11 @@ TEST(Form1WithoutABus, StartsAndItsFirstChangeReportsTheMissingBusAndEnds) {
 }  // namespace pelorin
 
 int main(int argc, char* argv[]) {
-  // A home of the test's own, and a bus address where no bus listens.
-  QTemporaryDir home;
-  if (!home.isValid()) return 2;
-  qputenv("HOME", home.path().toUtf8());
-  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
-    qputenv(name, (home.path() + u'/' + QLatin1String(name)).toUtf8());
-  qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + home.path() + "/no-bus").toUtf8());
+  // A bus address where no bus listens, in the folder of this run's own
+  // (the test runner gives every test its own home and XDG folders).
+  QTemporaryDir nowhere;
+  if (!nowhere.isValid()) return 2;
+  qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + nowhere.path() + "/no-bus").toUtf8());
   qunsetenv("DBUS_STARTER_ADDRESS");
   qunsetenv("DBUS_STARTER_BUS_TYPE");
   QApplication app(argc, argv);
