@@ -4,6 +4,7 @@
 #include "platform/core/error.h"
 #include "platform/data/data_control.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace pelorin {
@@ -59,16 +60,24 @@ int ElementTable::ResolveColumn(DataControl& view, int ColumnCache::*slot, const
 
 namespace {
 
-// FindElementSymbol's length check and candidate: the first character,
-// whatever it is, and the run of "a" to "z" behind it: "Na" in NaCl, "Nacl"
-// in Nacl (never shortened).
-inline QStringView SymbolCandidate(QStringView text) {
-  // The length and the positions of the text are 16-bit counts; a longer
-  // text stops here, before the view is touched.
+// FindElementSymbol's length check: the length and the positions of the
+// text are 16-bit counts; a longer text stops here, before the view is
+// touched.
+inline void CheckSymbolText(QStringView text) {
   if (text.size() > INT16_MAX) [[unlikely]]
     ThrowOverflow(QStringLiteral("the length %1 of the text to find a symbol in").arg(text.size()));
+}
+
+// FindElementSymbol's candidate: the first character, whatever it is, and
+// the run of "a" to "z" behind it: "Na" in NaCl, "Nacl" in Nacl (never
+// shortened). The run is read no further than one letter past the longest
+// text of the column: a longer candidate finds nothing however long it is,
+// and reading the whole of a long run of letters again at each of its
+// letters would make a formula's weighing quadratic in its length.
+inline QStringView SymbolCandidate(QStringView text, qsizetype longest) {
+  const qsizetype end = std::min(text.size(), longest + 1);
   qsizetype length = text.isEmpty() ? 0 : 1;
-  while (length < text.size() && text[length] >= u'a' && text[length] <= u'z') ++length;
+  while (length < end && text[length] >= u'a' && text[length] <= u'z') ++length;
   return text.first(length);
 }
 
@@ -77,21 +86,22 @@ inline QStringView SymbolCandidate(QStringView text) {
 // FindSymbolIn and CurrentWeight are inline because ElementAt runs both at
 // every element of a calculation: about 100 instructions a formula of the
 // ordinary mix (callgrind over formula_bench).
-inline DataControl* ElementTable::FindSymbolIn(DataControl& view, QStringView candidate) const {
-  view.FindFirst(Column(view, &ColumnCache::symbol, kSymbol), candidate);
+inline DataControl* ElementTable::FindSymbolIn(DataControl& view, QStringView text) const {
+  const int column = Column(view, &ColumnCache::symbol, kSymbol);
+  view.FindFirst(column, SymbolCandidate(text, view.LongestText(column)));
   return view.NoMatch() ? nullptr : &view;
 }
 
 QString ElementTable::FindElementSymbol(QStringView text) const {
-  const QStringView candidate = SymbolCandidate(text);
-  DataControl* const view = FindSymbolIn(OpenView(), candidate);
+  CheckSymbolText(text);
+  DataControl* const view = FindSymbolIn(OpenView(), text);
   // The stored text itself, shared rather than copied.
   return view ? view->FieldText(columns_.symbol) : QString();
 }
 
 QStringView ElementTable::FindElementSymbolView(QStringView text) const {
-  const QStringView candidate = SymbolCandidate(text);
-  DataControl* const view = FindSymbolIn(OpenView(), candidate);
+  CheckSymbolText(text);
+  DataControl* const view = FindSymbolIn(OpenView(), text);
   return view ? view->FieldView(columns_.symbol) : QStringView();
 }
 
@@ -103,9 +113,9 @@ double ElementTable::AtomicWeightBySymbol(QStringView symbol) const {
 }
 
 ElementLookups::Element ElementLookups::ElementAt(QStringView text) {
-  const QStringView candidate = SymbolCandidate(text);
+  CheckSymbolText(text);
   if (!view_) view_ = &table_.view_();
-  DataControl* const view = table_.FindSymbolIn(table_.CheckOpen(*view_), candidate);
+  DataControl* const view = table_.FindSymbolIn(table_.CheckOpen(*view_), text);
   if (!view) return {};
   const QStringView symbol = view->FieldView(table_.columns_.symbol);
   if (symbol.isEmpty()) return {};

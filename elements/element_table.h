@@ -60,9 +60,9 @@ class ElementTable {
 
   static DataControl& CheckOpen(DataControl& view);
   DataControl& OpenView() const;
-  // The find of FindElementSymbol: the view, its current record the one
-  // found, or nullptr when no record holds the candidate.
-  DataControl* FindSymbolIn(DataControl& view, QStringView candidate) const;
+  // The find of FindElementSymbol in `text`: the view, its current record
+  // the one found, or nullptr when no record holds the candidate.
+  DataControl* FindSymbolIn(DataControl& view, QStringView text) const;
   // The number of `name` in `view`, resolved once per generation of the
   // view; `slot` is one of the members of columns_.
   int Column(DataControl& view, int ColumnCache::*slot, const QString& name) const;

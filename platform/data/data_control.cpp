@@ -133,6 +133,13 @@ void DataControl::FindFirst(int column, QStringView literal) {
   if (row >= 0) current_ = row;
 }
 
+qsizetype DataControl::LongestText(int column) const {
+  const View* view = view_.get();
+  if (!view || static_cast<size_t>(column) >= view->columns.size()) [[unlikely]]
+    FailColumn(column);
+  return view->columns[static_cast<size_t>(column)].index.Longest();
+}
+
 QStringView DataControl::FieldView(int column) const {
   if (view_ && static_cast<size_t>(column) < view_->columns.size() && current_ >= 0) [[likely]] {
     const View::Column& c = view_->columns[static_cast<size_t>(column)];

@@ -71,6 +71,9 @@ class DataControl {
   // Refresh(). Raises a Database error when there is no such column.
   int ColumnIndex(QStringView column) const;
   void FindFirst(int column, QStringView literal);
+  // The length of the longest text of `column`: a longer literal finds
+  // nothing. Raises like FindFirst.
+  qsizetype LongestText(int column) const;
   QString FieldText(int column) const;
   // FieldText without a copy: a view of the stored text, valid until the
   // next Refresh() or Close() (see Generation()). Same errors.

@@ -2,6 +2,8 @@
 
 #include <QChar>
 
+#include <algorithm>
+
 namespace pelorin {
 namespace {
 
@@ -23,6 +25,7 @@ void FoldedIndex::Build(const std::vector<QString>& text, const std::vector<uint
   slots_.assign(capacity, Slot{});
   mask_ = capacity - 1;
   pool_.clear();
+  longest_ = 0;
   for (std::size_t row = 0; row < text.size(); ++row) {
     if (!present[row]) continue;
     const QString& key = text[row];
@@ -30,6 +33,7 @@ void FoldedIndex::Build(const std::vector<QString>& text, const std::vector<uint
     if (Find(key) >= 0) continue;
     const char16_t* const units = QStringView(key).utf16();
     const qsizetype size = key.size();
+    longest_ = std::max(longest_, size);
     Slot slot;
     slot.row = static_cast<int32_t>(row);
     slot.length = static_cast<uint32_t>(size);
@@ -51,6 +55,7 @@ void FoldedIndex::Build(const std::vector<QString>& text, const std::vector<uint
 int FoldedIndex::FindGeneral(QStringView literal) const {
   const char16_t* const units = literal.utf16();
   const qsizetype size = literal.size();
+  if (size > longest_) return -1;
   if (size <= kWordUnits) {
     uint64_t word = 0;
     for (qsizetype i = 0; i < size; ++i) word |= static_cast<uint64_t>(Fold(units[i])) << (16 * i);

@@ -27,10 +27,13 @@ class FoldedIndex {
   // Indexes `text[row]` for every row where `present[row]` is set.
   void Build(const std::vector<QString>& text, const std::vector<uint8_t>& present);
 
+  // The length of the longest key; 0 before Build.
+  qsizetype Longest() const { return longest_; }
+
   int Find(QStringView literal) const {
     const char16_t* const units = literal.utf16();
     const qsizetype size = literal.size();
-    if (size > kWordUnits) return FindGeneral(literal);
+    if (size > kWordUnits) return size > longest_ ? -1 : FindGeneral(literal);
     uint64_t word = 0;
     for (qsizetype i = 0; i < size; ++i) {
       const char16_t c = units[i];
@@ -66,6 +69,10 @@ class FoldedIndex {
   std::vector<Slot> slots_ = std::vector<Slot>(1);  // one empty slot: finds nothing before Build
   std::size_t mask_ = 0;
   std::vector<char16_t> pool_;
+  // The length of the longest key: a longer literal is found at once to be
+  // no key, without hashing it, so that finds of the tails of a long run of
+  // letters (each one longer than any symbol) cost nothing per letter.
+  qsizetype longest_ = 0;
 };
 
 }  // namespace pelorin
