@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+#include <utility>
+
 namespace pelorin {
 namespace {
 
@@ -49,8 +52,11 @@ QString DataBaseFileNameWhenNothingStored(const QString& executablePath) {
 }
 
 QString RememberedDataBaseFileName(const QString& executablePath) {
-  return GetSetting(DatabaseSettingsApplication(executablePath), kSection, kKey,
-                    DataBaseFileNameWhenNothingStored(executablePath));
+  // The default asks the file system twice; a creation with a stored path,
+  // the usual one, need not.
+  if (std::optional<QString> stored = StoredSetting(DatabaseSettingsApplication(executablePath), kSection, kKey))
+    return *std::move(stored);
+  return DataBaseFileNameWhenNothingStored(executablePath);
 }
 
 void LocateDataBaseFile(QString& DataBaseFileName, DataControl& data, CommonDialog& dialog,

@@ -276,8 +276,12 @@ std::optional<QString> StoredValue(const QString& path, const QString& section, 
 
 QString GetSetting(const QString& application, const QString& section, const QString& key,
                    const QString& defaultValue) {
-  if (!IsPlainName(application)) return defaultValue;
-  return StoredValue(SettingsFilePath(application), section, key).value_or(defaultValue);
+  return StoredSetting(application, section, key).value_or(defaultValue);
+}
+
+std::optional<QString> StoredSetting(const QString& application, const QString& section, const QString& key) {
+  if (!IsPlainName(application)) return std::nullopt;
+  return StoredValue(SettingsFilePath(application), section, key);
 }
 
 void SaveSetting(const QString& application, const QString& section, const QString& key,

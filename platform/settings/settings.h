@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace pelorin {
 
 // The per-user store of text settings by application, section and key: an
@@ -23,6 +25,9 @@ namespace pelorin {
 // pelorin::Error (ErrorCode::Settings) naming the file and the reason.
 QString GetSetting(const QString& application, const QString& section, const QString& key,
                    const QString& defaultValue = QString());
+// The value stored, or nothing where GetSetting would answer its default:
+// for a caller whose default costs something to work out.
+std::optional<QString> StoredSetting(const QString& application, const QString& section, const QString& key);
 void SaveSetting(const QString& application, const QString& section, const QString& key,
                  const QString& value);
 
