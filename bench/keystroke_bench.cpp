@@ -16,6 +16,7 @@
 // runs `chemical` under perf or callgrind (it must pass its arguments on).
 #include "client/form1.h"
 #include "platform/automation/client.h"
+#include "platform/automation/internal/client_connection.h"
 #include "platform/automation/internal/wire.h"
 #include "platform/automation/testing/private_bus.h"
 
@@ -87,12 +88,13 @@ void PrintHeader() {
   std::printf("  %-34s %8s %10s %10s %10s %10s\n", "", "n", "median us", "p90 us", "p99 us", "max us");
 }
 
-// A call to the server on this program's connection, waited for blocking.
-QDBusMessage CallServer(const QString& path, const QString& interface, const QString& member, int timeoutMs = 10000) {
-  const QDBusMessage reply = QDBusConnection::sessionBus().call(
-      QDBusMessage::createMethodCall(kIdentifier, path, interface, member), QDBus::Block, timeoutMs);
-  if (reply.type() != QDBusMessage::ReplyMessage)
-    throw std::runtime_error((member + " failed: " + reply.errorMessage()).toStdString());
+namespace wire = pelorin::automation::wire;
+
+// A call to the server on the client's own connection, waited for blocking.
+wire::Message CallServer(const QString& path, const QString& interface, const QString& member, int timeoutMs = 10000) {
+  const wire::Message reply =
+      wire::ClientConnection().Call(wire::Message::MethodCall(kIdentifier, path, interface, member), timeoutMs);
+  if (!reply.IsReturn()) throw std::runtime_error((member + " failed: " + reply.ErrorText()).toStdString());
   return reply;
 }
 
@@ -103,10 +105,8 @@ void Ping() { CallServer(QStringLiteral("/"), QStringLiteral("org.freedesktop.DB
 // The same round trip, waited for as the client waits for each of its calls
 // (an event loop that serves the server's calls back meanwhile).
 void PingAsTheClientWaits() {
-  pelorin::automation::wire::CallAndWait(
-      QDBusConnection::sessionBus(),
-      QDBusMessage::createMethodCall(kIdentifier, QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Peer"),
-                                     QStringLiteral("Ping")));
+  wire::CallAndWait(wire::Message::MethodCall(kIdentifier, QStringLiteral("/"),
+                                              QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")));
 }
 
 // One keystroke's worth of work, as Form1's change handler does it.
@@ -219,9 +219,9 @@ void MeasureMassRelease(const Options& options, const PrivateBus& bus, const Exp
     made = Microseconds(Clock::now() - t0);
   }
   auto living = [] {
-    const QDBusMessage reply = CallServer(QStringLiteral("/objects"), QStringLiteral("org.freedesktop.DBus.Introspectable"),
-                                          QStringLiteral("Introspect"), 120000);
-    return static_cast<int>(reply.arguments().value(0).toString().count(QStringLiteral("<node name=")));
+    const wire::Message reply = CallServer(QStringLiteral("/objects"), QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                           QStringLiteral("Introspect"), 120000);
+    return static_cast<int>(reply.Arguments().value(0).toString().count(QStringLiteral("<node name=")));
   };
   const int before = living();
 

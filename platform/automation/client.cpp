@@ -2,14 +2,14 @@
 
 #include "platform/automation/internal/bus_interfaces.h"
 #include "platform/automation/internal/caught_error.h"
+#include "platform/automation/internal/client_connection.h"
 #include "platform/automation/internal/wire.h"
 
 #include <QCoreApplication>
-#include <QDBusArgument>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
-#include <QDBusVirtualObject>
-#include <QPointer>
+
+#include <dbus/dbus-protocol.h>
 
 #include <map>
 
@@ -19,8 +19,7 @@ using namespace wire;
 
 class Object::Remote {
  public:
-  Remote(QDBusConnection bus, QString service, QString path)
-      : bus(std::move(bus)), service(std::move(service)), path(std::move(path)) {}
+  Remote(QString service, QString path) : service(std::move(service)), path(std::move(path)) {}
 
   ~Remote() {
     if (released || !QCoreApplication::instance()) return;
@@ -34,15 +33,13 @@ class Object::Remote {
 
   void SendRelease() {
     released = true;
-    CallAndWait(bus, QDBusMessage::createMethodCall(service, path, QLatin1String(kObjectInterface),
-                                                    QLatin1String(kRelease)));
+    CallAndWait(Message::MethodCall(service, path, QLatin1String(kObjectInterface), QLatin1String(kRelease)));
   }
 
-  QDBusMessage Properties(const QString& method) const {
-    return QDBusMessage::createMethodCall(service, path, QLatin1String(kPropertiesInterface), method);
+  Message Properties(const QString& method, const QVariantList& arguments) const {
+    return Message::MethodCall(service, path, QLatin1String(kPropertiesInterface), method, arguments);
   }
 
-  QDBusConnection bus;
   QString service;
   QString path;
   bool released = false;
@@ -50,38 +47,14 @@ class Object::Remote {
 
 namespace {
 
-QDBusConnection SessionBus() {
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected())
-    throw Error(ErrorCode::Automation,
-                QStringLiteral("Cannot connect to the session bus: %1").arg(bus.lastError().message()));
-  return bus;
-}
-
-// All objects the client exports, behind one virtual object at /exported.
-class ExportRegistry : public QDBusVirtualObject {
+// All objects the client exports, at /exported/<n>. Made without touching
+// the bus: a program may make its objects before it knows whether a bus is
+// there at all.
+class ExportRegistry {
  public:
-  static QPointer<ExportRegistry>& Pointer() {
-    static QPointer<ExportRegistry> registry;
-    return registry;
-  }
-
-  // The registry, made without touching the bus: a program may make its
-  // objects before it knows whether a bus is there at all.
   static ExportRegistry& Instance() {
-    QPointer<ExportRegistry>& registry = Pointer();
-    if (!registry) registry = new ExportRegistry(QCoreApplication::instance());
-    return *registry;
-  }
-
-  // Puts the objects on the session bus, once, before a server may call one.
-  void EnsureOnBus() {
-    if (onBus_) return;
-    QDBusConnection bus = SessionBus();
-    if (!bus.registerVirtualObject(QLatin1String(kExportedPath), this, QDBusConnection::SubPath))
-      throw Error(ErrorCode::Automation, QStringLiteral("Cannot export objects at %1: %2")
-                                             .arg(QLatin1String(kExportedPath), bus.lastError().message()));
-    onBus_ = true;
+    static ExportRegistry registry;
+    return registry;
   }
 
   quint64 Add(std::function<QString()> defaultMember) {
@@ -91,73 +64,101 @@ class ExportRegistry : public QDBusVirtualObject {
   }
   void Remove(quint64 id) { objects_.erase(id); }
 
-  QString introspect(const QString&) const override { return QString(); }
-
-  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-    if (message.type() != QDBusMessage::MethodCallMessage) return false;
+  // A call that reached our connection: only exported objects answer.
+  Message Serve(const Message& message) const {
     const QString prefix = QLatin1String(kExportedPath) + u'/';
-    const auto it = message.path().startsWith(prefix)
-                        ? objects_.find(message.path().mid(prefix.size()).toULongLong())
-                        : objects_.end();
-    if (it == objects_.end()) {
-      connection.send(message.createErrorReply(QDBusError::UnknownObject,
-                                               QStringLiteral("No such object path '%1'").arg(message.path())));
-      return true;
-    }
-    const std::optional<Error> failure = CaughtError([&] { connection.send(Answer(message, it->second)); });
-    if (failure) connection.send(ErrorReply(message, *failure));
-    return true;
+    const auto it = message.Path().startsWith(prefix) ? objects_.find(message.Path().mid(prefix.size()).toULongLong())
+                                                      : objects_.end();
+    if (it == objects_.end())
+      return message.ErrorReply(QLatin1String(DBUS_ERROR_UNKNOWN_OBJECT),
+                                QStringLiteral("No such object path '%1'").arg(message.Path()));
+    Message answer;
+    if (const std::optional<Error> failure = CaughtError([&] { answer = Answer(message, it->second); }))
+      return message.ErrorReply(*failure);
+    return answer;
   }
 
  private:
-  using QDBusVirtualObject::QDBusVirtualObject;
+  ExportRegistry() = default;
 
   // The answer to a call of an exported object, whose only member is its
   // default member `value`.
-  static QDBusMessage Answer(const QDBusMessage& message, const std::function<QString()>& value) {
-    const QString member = message.member();
-    const QList<QVariant> args = message.arguments();
+  static Message Answer(const Message& message, const std::function<QString()>& value) {
+    const QString member = message.Member();
+    const QVariantList& args = message.Arguments();
     if (member == QLatin1String("Introspect"))
-      return message.createReply(
-          NodeXml(QLatin1String("  <interface name=\"Pelorin.Automation.Object\">\n"
-                                "    <property name=\"Value\" type=\"s\" access=\"read\">\n"
-                                "      <annotation name=\"Pelorin.Automation.MemberId\" value=\"0x00000000\"/>\n"
-                                "    </property>\n  </interface>\n") +
-                  StandardInterfacesXml()));
+      return message.Reply(
+          {NodeXml(QLatin1String("  <interface name=\"Pelorin.Automation.Object\">\n"
+                                 "    <property name=\"Value\" type=\"s\" access=\"read\">\n"
+                                 "      <annotation name=\"Pelorin.Automation.MemberId\" value=\"0x00000000\"/>\n"
+                                 "    </property>\n  </interface>\n") +
+                   StandardInterfacesXml())});
     const bool ours = args.value(0).toString().isEmpty() || args.value(0).toString() == QLatin1String(kObjectInterface);
-    if (member == QLatin1String("Get") && message.signature() == QLatin1String("ss") && ours &&
+    if (member == QLatin1String("Get") && message.Signature() == QLatin1String("ss") && ours &&
         args[1].toString().compare(QLatin1String(kDefaultMember), Qt::CaseInsensitive) == 0)
-      return message.createReply(QVariant::fromValue(QDBusVariant(value())));
-    if (member == QLatin1String("GetAll") && message.signature() == QLatin1String("s") && ours) {
+      return message.Reply({QVariant::fromValue(QDBusVariant(value()))});
+    if (member == QLatin1String("GetAll") && message.Signature() == QLatin1String("s") && ours) {
       QVariantMap all;
       all.insert(QLatin1String(kDefaultMember), value());
-      return message.createReply(QVariant::fromValue(all));
+      return message.Reply({QVariant::fromValue(all)});
     }
     if (member == QLatin1String("Get") || member == QLatin1String("Set"))
       throw Error(ErrorCode::UnknownMember,
-                  QStringLiteral("Exported object %1 has only the read-only member Value").arg(message.path()));
-    return message.createErrorReply(QDBusError::UnknownMethod,
-                                    QStringLiteral("No method %1 at %2").arg(member, message.path()));
+                  QStringLiteral("Exported object %1 has only the read-only member Value").arg(message.Path()));
+    return message.ErrorReply(QLatin1String(DBUS_ERROR_UNKNOWN_METHOD),
+                              QStringLiteral("No method %1 at %2").arg(member, message.Path()));
   }
 
   std::map<quint64, std::function<QString()>> objects_;
   quint64 nextId_ = 0;
-  bool onBus_ = false;
 };
+
+// Closed with the application, while its event loop can still be used.
+std::unique_ptr<BusConnection>& ConnectionSlot() {
+  static std::unique_ptr<BusConnection> bus;
+  return bus;
+}
+
+bool g_closed = false;
 
 }  // namespace
 
+BusConnection& wire::ClientConnection() {
+  std::unique_ptr<BusConnection>& bus = ConnectionSlot();
+  if (bus) return *bus;
+  if (!QCoreApplication::instance() || g_closed)
+    throw Error(ErrorCode::Automation, QStringLiteral("Cannot connect to the session bus: the application is not running"));
+  BusConnection::Handlers handlers;
+  handlers.call = [](const Message& call) {
+    const Message answer = ExportRegistry::Instance().Serve(call);
+    if (call.WantsReply()) ConnectionSlot()->Send(answer);
+  };
+  bus = BusConnection::ConnectToSession(std::move(handlers));
+  qAddPostRoutine([] {
+    g_closed = true;
+    ConnectionSlot().reset();
+  });
+  return *bus;
+}
+
+Message wire::CallAndWait(const Message& call) {
+  const Message reply = ClientConnection().CallServing(call);
+  if (reply.IsError()) throw ErrorFromReply(reply);
+  if (!reply.IsReturn())
+    throw Error(ErrorCode::Automation, QStringLiteral("No answer to %1.%2 at %3")
+                                           .arg(call.Interface(), call.Member(), call.Path()));
+  return reply;
+}
+
 Object CreateObject(const QString& identifier) {
-  QDBusConnection bus = SessionBus();
-  const QDBusMessage reply = CallAndWait(
-      bus, QDBusMessage::createMethodCall(identifier, QLatin1String(kFactoryPath), QLatin1String(kFactoryInterface),
-                                          QLatin1String(kCreateInstance)));
-  const QString path = reply.arguments().value(0).value<QDBusObjectPath>().path();
+  const Message reply = CallAndWait(Message::MethodCall(identifier, QLatin1String(kFactoryPath),
+                                                        QLatin1String(kFactoryInterface), QLatin1String(kCreateInstance)));
+  const QString path = reply.Arguments().value(0).value<QDBusObjectPath>().path();
   if (path.isEmpty())
     throw Error(ErrorCode::Automation, QStringLiteral("%1 answered its creation with no object").arg(identifier));
   // Further calls go to the process that made the object, by its unique name:
   // a server started later under the same identifier knows nothing of it.
-  return Object(std::make_shared<Object::Remote>(bus, reply.service(), path));
+  return Object(std::make_shared<Object::Remote>(reply.Sender(), path));
 }
 
 const Object::Remote& Object::Checked() const {
@@ -167,47 +168,30 @@ const Object::Remote& Object::Checked() const {
 
 QVariant Object::Get(const QString& member) const {
   const Remote& remote = Checked();
-  QDBusMessage call = remote.Properties(QStringLiteral("Get"));
-  call << QString() << member;
-  const QDBusMessage reply = CallAndWait(remote.bus, call);
-  return reply.arguments().value(0).value<QDBusVariant>().variant();
+  const Message reply = CallAndWait(remote.Properties(QStringLiteral("Get"), {QString(), member}));
+  return reply.Arguments().value(0).value<QDBusVariant>().variant();
 }
 
 void Object::Put(const QString& member, const QVariant& value) const {
   const Remote& remote = Checked();
-  QDBusMessage call = remote.Properties(QStringLiteral("Set"));
-  call << QString() << member << QVariant::fromValue(QDBusVariant(value));
-  CallAndWait(remote.bus, call);
+  CallAndWait(remote.Properties(QStringLiteral("Set"), {QString(), member, QVariant::fromValue(QDBusVariant(value))}));
 }
 
 void Object::Put(const QString& member, const ExportedObject& object) const {
   Checked();
-  ExportRegistry::Instance().EnsureOnBus();
+  // The connection that carries the put serves the server's read of it.
+  ClientConnection();
   Put(member, QVariant::fromValue(QDBusObjectPath(object.Path())));
 }
 
 std::vector<QVariantList> Object::Call(const QString& interface, const QString& method) const {
   const Remote& remote = Checked();
-  const QDBusMessage reply =
-      CallAndWait(remote.bus, QDBusMessage::createMethodCall(remote.service, remote.path, interface, method));
-  const QVariant answer = reply.arguments().value(0);
-  if (answer.metaType() != QMetaType::fromType<QDBusArgument>() ||
-      !answer.value<QDBusArgument>().currentSignature().startsWith(QLatin1String("a(")))
-    throw Error(ErrorCode::TypeMismatch,
-                QStringLiteral("%1.%2 answered '%3', not an array of structures")
-                    .arg(interface, method, reply.signature()));
-  const QDBusArgument arg = answer.value<QDBusArgument>();
-  std::vector<QVariantList> rows;
-  arg.beginArray();
-  while (!arg.atEnd()) {
-    QVariantList row;
-    arg.beginStructure();
-    while (!arg.atEnd()) row << arg.asVariant();
-    arg.endStructure();
-    rows.push_back(std::move(row));
-  }
-  arg.endArray();
-  return rows;
+  const Message reply = CallAndWait(Message::MethodCall(remote.service, remote.path, interface, method));
+  std::optional<std::vector<QVariantList>> rows = reply.FirstArgumentRows();
+  if (!rows)
+    throw Error(ErrorCode::TypeMismatch, QStringLiteral("%1.%2 answered '%3', not an array of structures")
+                                             .arg(interface, method, reply.Signature()));
+  return std::move(*rows);
 }
 
 void Object::Release() {
@@ -222,8 +206,6 @@ ExportedObject::ExportedObject(std::function<QString()> defaultMember)
     : id_(ExportRegistry::Instance().Add(std::move(defaultMember))),
       path_(QLatin1String(kExportedPath) + u'/' + QString::number(id_)) {}
 
-ExportedObject::~ExportedObject() {
-  if (ExportRegistry* registry = ExportRegistry::Pointer()) registry->Remove(id_);
-}
+ExportedObject::~ExportedObject() { ExportRegistry::Instance().Remove(id_); }
 
 }  // namespace pelorin::automation

@@ -2,9 +2,9 @@
 // gives, and a clear error where the object answers another.
 #include "platform/automation/internal/method_rows.h"
 
-#include "platform/core/error.h"
+#include "platform/automation/internal/bus_message.h"
 
-#include <QDBusArgument>
+#include "platform/core/error.h"
 
 #include <gtest/gtest.h>
 
@@ -23,15 +23,14 @@ TEST(MethodRows, SendsAnArrayOfTheDescribedStructures) {
   for (const std::vector<QVariantList>& rows :
        {std::vector<QVariantList>{}, {{QStringLiteral("H"), 2.0, 0.1}, {QStringLiteral("O"), 1.0, 0.9}}}) {
     const QVariant answer = wire::MethodAnswer(Composition(), rows);
-    ASSERT_EQ(answer.metaType(), QMetaType::fromType<QDBusArgument>());
-    EXPECT_EQ(answer.value<QDBusArgument>().currentSignature(), QStringLiteral("a(sdd)"));
+    EXPECT_EQ(wire::SignatureOf(answer), QStringLiteral("a(sdd)"));
+    EXPECT_EQ(answer.value<wire::MethodRows>().rows, rows);
   }
   const MethodDescription skipped{QStringLiteral("Skipped"),
                                   {{QStringLiteral("position"), FieldType::Int32},
                                    {QStringLiteral("text"), FieldType::Text}},
                                   2};
-  EXPECT_EQ(wire::MethodAnswer(skipped, {{6, QStringLiteral("・5")}}).value<QDBusArgument>().currentSignature(),
-            QStringLiteral("a(is)"));
+  EXPECT_EQ(wire::SignatureOf(wire::MethodAnswer(skipped, {{6, QStringLiteral("・5")}})), QStringLiteral("a(is)"));
 }
 
 TEST(MethodRows, ARowOfAnotherShapeIsAnError) {
@@ -42,14 +41,13 @@ TEST(MethodRows, ARowOfAnotherShapeIsAnError) {
     ErrorCode code;
     const char* says;
   };
-  MethodDescription four = Composition();
-  four.fields.push_back({QStringLiteral("more"), FieldType::Int32});
+  const MethodDescription none{QStringLiteral("Nothing"), {}, 3};
   const Case cases[] = {
       {"TooFewFields", Composition(), {{QStringLiteral("H"), 2.0}}, ErrorCode::TypeMismatch,
        "Method Composition answered 2 fields in row 1, not 3"},
       {"WrongType", Composition(), {{QStringLiteral("H"), 2.0, 0.5}, {QStringLiteral("O"), QStringLiteral("1"), 0.5}},
        ErrorCode::TypeMismatch, "Method Composition answered QString for field amount of row 2"},
-      {"FourFields", four, {}, ErrorCode::Automation, "Method Composition answers 'a(sddi)'"},
+      {"NoField", none, {}, ErrorCode::Automation, "Method Nothing answers rows of no field"},
   };
   for (const Case& c : cases) {
     try {

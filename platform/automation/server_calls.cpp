@@ -10,8 +10,9 @@
 #include "platform/automation/internal/wire.h"
 
 #include <QDBusObjectPath>
-#include <QDBusPendingCall>
 #include <QDBusVariant>
+
+#include <dbus/dbus-protocol.h>
 
 namespace pelorin::automation {
 
@@ -23,33 +24,41 @@ namespace {
 // the server for ever.
 constexpr int kCallbackTimeoutMs = 10000;
 
-QDBusMessage NoSuchPath(const QDBusMessage& message) {
-  return message.createErrorReply(QDBusError::UnknownObject,
-                                  QStringLiteral("No such object path '%1'").arg(message.path()));
+using wire::Message;
+
+Message NoSuchPath(const Message& message) {
+  return message.ErrorReply(QLatin1String(DBUS_ERROR_UNKNOWN_OBJECT),
+                            QStringLiteral("No such object path '%1'").arg(message.Path()));
+}
+
+bool IsCallOf(const Message& call, const wire::BusInterface& interface, const char* method) {
+  return wire::IsCallOf(call.Interface(), call.Member(), call.Signature(), interface, method);
 }
 
 }  // namespace
 
-bool ServerHost::Impl::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
-  if (message.type() != QDBusMessage::MethodCallMessage) return false;
-  const QString path = message.path();
-  const bool introspection = message.member() == QLatin1String("Introspect") &&
-                             (message.interface().isEmpty() ||
-                              message.interface() == QLatin1String(wire::kIntrospectableInterface));
+void ServerHost::Impl::OnCall(const Message& message) {
+  const QString path = message.Path();
+  const bool introspection = message.Member() == QLatin1String("Introspect") &&
+                             (message.Interface().isEmpty() ||
+                              message.Interface() == QLatin1String(wire::kIntrospectableInterface));
   if (introspection) {
     // Introspection touches no object, so it is answered at once, even
     // while another call is being served.
-    Introspect(message, connection);
-    return true;
+    Introspect(message);
+    return;
   }
   if (path != QLatin1String("/") && ObjectId(path) == 0 && !IsApplicationPath(path)) {
-    connection.send(NoSuchPath(message));
-    return true;
+    Send(message, NoSuchPath(message));
+    return;
   }
-  QDBusConnection conn = connection;
-  calls_.Enqueue({[this, message, conn] { Serve(message, conn); },
-                  [message, conn](const Error& e) { conn.send(wire::ErrorReply(message, e)); }});
-  return true;
+  calls_.Enqueue({[this, message] { Serve(message); },
+                  [this, message](const Error& e) { Send(message, message.ErrorReply(e)); }});
+}
+
+// A caller that wants no answer gets none.
+void ServerHost::Impl::Send(const Message& call, const Message& answer) {
+  if (call.WantsReply()) bus_->Send(answer);
 }
 
 quint64 ServerHost::Impl::ObjectId(const QString& path) {
@@ -73,114 +82,114 @@ QStringList ServerHost::Impl::ApplicationChild(const QString& path) const {
   return {applicationPath_.mid(prefix.size()).section(u'/', 0, 0)};
 }
 
-void ServerHost::Impl::Serve(const QDBusMessage& message, const QDBusConnection& connection) {
-  QDBusMessage answer;
-  if (const std::optional<Error> failure = wire::CaughtError([&] { answer = Answer(message, connection); }))
-    answer = wire::ErrorReply(message, *failure);
-  connection.send(answer);
+void ServerHost::Impl::Serve(const Message& message) {
+  Message answer;
+  if (const std::optional<Error> failure = wire::CaughtError([&] { answer = Answer(message); }))
+    answer = message.ErrorReply(*failure);
+  Send(message, answer);
   // The answer is on its way; the final release of an object whose Release
   // was answered runs now, still inside this call.
   answeredRelease_.reset();
 }
 
-QDBusMessage ServerHost::Impl::UnknownMethod(const QDBusMessage& message) const {
-  return message.createErrorReply(
-      QDBusError::UnknownMethod, QStringLiteral("No method %1.%2 with signature '%3' at %4")
-                                     .arg(message.interface(), message.member(), message.signature(), message.path()));
+Message ServerHost::Impl::UnknownMethod(const Message& message) const {
+  return message.ErrorReply(
+      QLatin1String(DBUS_ERROR_UNKNOWN_METHOD), QStringLiteral("No method %1.%2 with signature '%3' at %4")
+                                                    .arg(message.Interface(), message.Member(), message.Signature(),
+                                                         message.Path()));
 }
 
-QDBusMessage ServerHost::Impl::Answer(const QDBusMessage& message, const QDBusConnection& connection) {
-  if (message.path() == QLatin1String("/")) {
-    if (wire::IsCallOf(message, wire::FactoryInterface(), wire::kCreateInstance)) return CreateInstance(message);
+Message ServerHost::Impl::Answer(const Message& message) {
+  const QString path = message.Path();
+  if (path == QLatin1String("/")) {
+    if (IsCallOf(message, wire::FactoryInterface(), wire::kCreateInstance)) return CreateInstance(message);
     return UnknownMethod(message);
   }
 
-  if (IsApplicationPath(message.path())) return AnswerApplication(message);
+  if (IsApplicationPath(path)) return AnswerApplication(message);
 
-  const auto it = entries_.find(ObjectId(message.path()));
+  const auto it = entries_.find(ObjectId(path));
   if (it == entries_.end())
-    throw Error(ErrorCode::NoSuchObject,
-                QStringLiteral("No object at %1: it was released or never existed").arg(message.path()));
-  if (it->second.owner != message.service())
+    throw Error(ErrorCode::NoSuchObject, QStringLiteral("No object at %1: it was released or never existed").arg(path));
+  if (it->second.owner != message.Sender())
     throw Error(ErrorCode::NotOwner,
                 QStringLiteral("Object %1 belongs to another connection; only its creator may call or release it")
-                    .arg(message.path()));
+                    .arg(path));
 
-  if (wire::IsCallOf(message, wire::ObjectInterface(), wire::kRelease)) return Release(message, it);
+  if (IsCallOf(message, wire::ObjectInterface(), wire::kRelease)) return Release(message, it);
 
   // A method of a method interface: no argument, an array of rows back.
-  if (const MethodDescription* method = description_.classDescription.FindMethod(message.interface(), message.member());
-      method && message.signature().isEmpty())
-    return message.createReply(wire::MethodAnswer(*method, it->second.object->CallMethod(*method)));
+  if (const MethodDescription* method = description_.classDescription.FindMethod(message.Interface(), message.Member());
+      method && message.Signature().isEmpty())
+    return message.Reply({wire::MethodAnswer(*method, it->second.object->CallMethod(*method))});
 
-  return AnswerProperties(message, connection, *it->second.object);
+  return AnswerProperties(message, *it->second.object);
 }
 
-QDBusMessage ServerHost::Impl::AnswerProperties(const QDBusMessage& message, const QDBusConnection& connection,
-                                                Dispatch& object) {
+Message ServerHost::Impl::AnswerProperties(const Message& message, Dispatch& object) {
   const wire::BusInterface& properties = wire::PropertiesInterface();
-  const QList<QVariant> args = message.arguments();
-  if (wire::IsCallOf(message, properties, "Get")) {
-    const MemberDescription& m = Member(args[0].toString(), args[1].toString(), message.path());
-    return message.createReply(QVariant::fromValue(QDBusVariant(wire::ToWire(m, object.GetProperty(m)))));
+  const QVariantList& args = message.Arguments();
+  if (IsCallOf(message, properties, "Get")) {
+    const MemberDescription& m = Member(args[0].toString(), args[1].toString(), message.Path());
+    return message.Reply({QVariant::fromValue(QDBusVariant(wire::ToWire(m, object.GetProperty(m))))});
   }
-  if (wire::IsCallOf(message, properties, "Set")) {
-    const MemberDescription& m = Member(args[0].toString(), args[1].toString(), message.path());
+  if (IsCallOf(message, properties, "Set")) {
+    const MemberDescription& m = Member(args[0].toString(), args[1].toString(), message.Path());
     if (m.access == MemberAccess::ReadOnly)
       throw Error(ErrorCode::ReadOnly,
                   QStringLiteral("Member %1 of %2 is read-only").arg(m.name, description_.classDescription.BusInterface()));
-    object.PutProperty(m, Coerce(message, connection, m, args[2], 0));
-    return message.createReply();
+    object.PutProperty(m, Coerce(message, m, args[2], 0));
+    return message.Reply();
   }
-  if (wire::IsCallOf(message, properties, "GetAll")) {
+  if (IsCallOf(message, properties, "GetAll")) {
     QVariantMap all;
     const QString wanted = args[0].toString();
     // The host's object interface and the method interfaces have no properties.
     if (wanted != QLatin1String(wire::kObjectInterface) && !description_.classDescription.HasMethodInterface(wanted)) {
-      CheckInterface(wanted, message.path());
+      CheckInterface(wanted, message.Path());
       for (const MemberDescription& m : description_.classDescription.members)
         all.insert(m.name, wire::ToWire(m, object.GetProperty(m)));
     }
-    return message.createReply(QVariant::fromValue(all));
+    return message.Reply({QVariant::fromValue(all)});
   }
   return UnknownMethod(message);
 }
 
-QDBusMessage ServerHost::Impl::AnswerApplication(const QDBusMessage& message) {
-  if (wire::IsCallOf(message, wire::ApplicationInterface(), wire::kActivate)) {
+Message ServerHost::Impl::AnswerApplication(const Message& message) {
+  if (IsCallOf(message, wire::ApplicationInterface(), wire::kActivate)) {
     description_.activate();
     ArmIdle();
-    return message.createReply();
+    return message.Reply();
   }
   // Open and ActivateAction, named with the interface, are methods we do not offer.
-  if (message.interface() == QLatin1String(wire::kApplicationInterface) &&
-      message.member() != QLatin1String(wire::kActivate) && wire::ApplicationInterface().Find(message.member()))
-    return message.createErrorReply(QDBusError::NotSupported,
-                                    QStringLiteral("%1 opens no files and has no actions; use Activate")
-                                        .arg(description_.classDescription.programmaticIdentifier));
+  if (message.Interface() == QLatin1String(wire::kApplicationInterface) &&
+      message.Member() != QLatin1String(wire::kActivate) && wire::ApplicationInterface().Find(message.Member()))
+    return message.ErrorReply(QLatin1String(DBUS_ERROR_NOT_SUPPORTED),
+                              QStringLiteral("%1 opens no files and has no actions; use Activate")
+                                  .arg(description_.classDescription.programmaticIdentifier));
   return UnknownMethod(message);
 }
 
-QDBusMessage ServerHost::Impl::CreateInstance(const QDBusMessage& message) {
-  const QString owner = message.service();
+Message ServerHost::Impl::CreateInstance(const Message& message) {
+  const QString owner = message.Sender();
   WatchClient(owner);
   std::shared_ptr<Dispatch> object = CreateObject();
   const quint64 id = ++nextId_;
   entries_.emplace(id, Entry{std::move(object), owner});
   idleTimer_.stop();
   const QString path = QLatin1String(wire::kObjectsPath) + u'/' + QString::number(id);
-  return message.createReply(QVariant::fromValue(QDBusObjectPath(path)));
+  return message.Reply({QVariant::fromValue(QDBusObjectPath(path))});
 }
 
 // A release reports nothing, so it is answered before the object's final
 // release runs (Serve runs it once the answer is sent): the client goes on
 // while the server does the step, which still ends before the next call of
 // any client is served. A failure of the step goes to stderr.
-QDBusMessage ServerHost::Impl::Release(const QDBusMessage& message, Entries::iterator it) {
+Message ServerHost::Impl::Release(const Message& message, Entries::iterator it) {
   answeredRelease_ = std::move(it->second.object);
   entries_.erase(it);
   ArmIdle();
-  return message.createReply();
+  return message.Reply();
 }
 
 void ServerHost::Impl::CheckInterface(const QString& iface, const QString& path) const {
@@ -199,41 +208,39 @@ const MemberDescription& ServerHost::Impl::Member(const QString& iface, const QS
 
 // The argument of a put in the member's declared type; an object argument
 // stands for its default member, read from the caller.
-QVariant ServerHost::Impl::Coerce(const QDBusMessage& message, const QDBusConnection& connection,
-                                  const MemberDescription& m, const QVariant& argument, int depth) {
+QVariant ServerHost::Impl::Coerce(const Message& message, const MemberDescription& m, const QVariant& argument,
+                                  int depth) {
   const QVariant value = wire::Unwrapped(argument);
   if (value.metaType() == QMetaType::fromType<QDBusObjectPath>()) {
     if (depth > 0)
       throw Error(ErrorCode::TypeMismatch,
                   QStringLiteral("The default member of an object argument for %1 is itself an object").arg(m.name));
     const QString path = value.value<QDBusObjectPath>().path();
-    return Coerce(message, connection, m, ReadDefaultMember(message, connection, path, m), depth + 1);
+    return Coerce(message, m, ReadDefaultMember(message, path, m), depth + 1);
   }
   return wire::ToMemberType(m, value);
 }
 
-QVariant ServerHost::Impl::ReadDefaultMember(const QDBusMessage& message, const QDBusConnection& connection,
-                                             const QString& path, const MemberDescription& m) {
+QVariant ServerHost::Impl::ReadDefaultMember(const Message& message, const QString& path, const MemberDescription& m) {
   // Only ever on the connection that sent the put: an object path names an
   // object of the caller's own, so no client can make us call anyone else.
-  QDBusMessage get = QDBusMessage::createMethodCall(message.service(), path, QLatin1String(wire::kPropertiesInterface),
-                                                    QStringLiteral("Get"));
-  get << QString::fromLatin1(wire::kObjectInterface) << QString::fromLatin1(wire::kDefaultMember);
+  const Message get = Message::MethodCall(
+      message.Sender(), path, QLatin1String(wire::kPropertiesInterface), QStringLiteral("Get"),
+      {QString::fromLatin1(wire::kObjectInterface), QString::fromLatin1(wire::kDefaultMember)});
   // Sent, then waited for without serving anything, as a blocking call
   // would; the server's spare work fills the round trip meanwhile.
-  QDBusPendingCall pending = connection.asyncCall(get, kCallbackTimeoutMs);
+  wire::BusConnection::Pending pending = bus_->Start(get, kCallbackTimeoutMs);
   WhileWaiting();
-  pending.waitForFinished();
-  const QDBusMessage reply = pending.reply();
-  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+  const Message reply = pending.Wait();
+  if (!reply.IsReturn() || reply.Arguments().isEmpty())
     throw Error(ErrorCode::TypeMismatch,
                 QStringLiteral("Cannot read the default member of object %1 on the caller's connection for %2: %3")
-                    .arg(path, m.name, reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage()));
-  return reply.arguments().constFirst();
+                    .arg(path, m.name, reply.ErrorText().isEmpty() ? reply.ErrorName() : reply.ErrorText()));
+  return reply.Arguments().constFirst();
 }
 
-void ServerHost::Impl::Introspect(const QDBusMessage& message, const QDBusConnection& connection) {
-  const QString path = message.path();
+void ServerHost::Impl::Introspect(const Message& message) {
+  const QString path = message.Path();
   QString xml;
   if (path == QLatin1String("/")) {
     xml = wire::NodeXml(wire::InterfaceXml(wire::FactoryInterface()) + wire::StandardInterfacesXml(),
@@ -249,10 +256,10 @@ void ServerHost::Impl::Introspect(const QDBusMessage& message, const QDBusConnec
   } else if (entries_.count(ObjectId(path))) {
     xml = ObjectIntrospectionXml(description_.classDescription);
   } else {
-    connection.send(NoSuchPath(message));
+    Send(message, NoSuchPath(message));
     return;
   }
-  connection.send(message.createReply(xml));
+  Send(message, message.Reply({xml}));
 }
 
 }  // namespace pelorin::automation

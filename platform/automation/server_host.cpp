@@ -9,8 +9,6 @@
 #include "platform/automation/registration.h"
 
 #include <QCoreApplication>
-#include <QDBusConnectionInterface>
-#include <QDBusServiceWatcher>
 #include <QEventLoop>
 
 #include <cstdio>
@@ -53,7 +51,6 @@ ServerHost::Impl::~Impl() {
   entries.swap(entries_);
   entries.clear();
   live_->host = nullptr;
-  if (registered_) bus_.unregisterObject(QStringLiteral("/"), QDBusConnection::UnregisterTree);
 }
 
 void ServerHost::Impl::SetIdleTimeout(std::chrono::milliseconds timeout) {
@@ -93,10 +90,21 @@ std::shared_ptr<Dispatch> ServerHost::Impl::CreateObject() {
 
 int ServerHost::Impl::Exec() {
   const QString& name = description_.classDescription.programmaticIdentifier;
-  bus_ = QDBusConnection::sessionBus();
-  if (!bus_.isConnected()) {
-    const Error noBus(ErrorCode::Automation,
-                      QStringLiteral("Cannot connect to the session bus: %1").arg(bus_.lastError().message()));
+  // Every call goes to OnCall from the start: a client whose call started
+  // us has it delivered as soon as we own the name.
+  wire::BusConnection::Handlers handlers;
+  handlers.call = [this](const Message& call) { OnCall(call); };
+  handlers.peerGone = [this](const QString& client) {
+    if (watched_.count(client)) OnClientGone(client);
+  };
+  handlers.disconnected = [this] {
+    // Every client is gone with the bus.
+    const std::set<QString> clients = watched_;
+    for (const QString& client : clients) OnClientGone(client);
+  };
+  try {
+    bus_ = wire::BusConnection::ConnectToSession(std::move(handlers));
+  } catch (const Error& noBus) {
     if (startMode_ == 1) return Fail(noBus);
     // A calculator needs no bus; it only serves no clients.
     std::fprintf(stderr, "%s: %s; serving no clients\n", qPrintable(QCoreApplication::applicationName()),
@@ -105,24 +113,13 @@ int ServerHost::Impl::Exec() {
   }
   RegisterWhenNothingElseServes();
 
-  // Objects first, then the name: a client whose call started us has its
-  // call delivered as soon as we own the name.
-  if (!bus_.registerVirtualObject(QStringLiteral("/"), this, QDBusConnection::SubPath))
-    return Fail(Error(ErrorCode::Automation,
-                      QStringLiteral("Cannot register the class factory: %1").arg(bus_.lastError().message())));
-  registered_ = true;
-  watcher_ = new QDBusServiceWatcher(this);
-  watcher_->setConnection(bus_);
-  watcher_->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
-  QObject::connect(watcher_, &QDBusServiceWatcher::serviceUnregistered, this,
-                   [this](const QString& client) { OnClientGone(client); });
-
-  const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> owned = bus_.interface()->registerService(
-      name, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
-  if (!owned.isValid())
-    return Fail(Error(ErrorCode::Automation,
-                      QStringLiteral("Cannot take the bus name %1: %2").arg(name, owned.error().message())));
-  if (owned.value() != QDBusConnectionInterface::ServiceRegistered) {
+  wire::BusConnection::NameRequest owned;
+  try {
+    owned = bus_->RequestName(name);
+  } catch (const Error& e) {
+    return Fail(e);
+  }
+  if (owned != wire::BusConnection::NameRequest::Owned) {
     if (startMode_ != 1) return ActivateRunningServer();
     return Fail(Error(ErrorCode::Automation, QStringLiteral("Another server already serves %1 on this session").arg(name)));
   }
@@ -158,19 +155,18 @@ void ServerHost::Impl::RefuseEveryCall(const Error& failure) {
   if (!ownsName_) return;
   // No new call comes once the name is gone; those sent before are read by
   // the time the bus has answered, and are delivered here, refused.
-  bus_.unregisterService(description_.classDescription.programmaticIdentifier);
+  bus_->ReleaseName(description_.classDescription.programmaticIdentifier);
   QEventLoop grace;
   QTimer::singleShot(250, &grace, &QEventLoop::quit);
   grace.exec();
   // A round trip, so that every refusal is out before the process ends.
-  bus_.interface()->isServiceRegistered(description_.classDescription.programmaticIdentifier);
+  bus_->NameHasOwner(description_.classDescription.programmaticIdentifier);
 }
 
 void ServerHost::Impl::RegisterWhenNothingElseServes() {
   const QString& name = description_.classDescription.programmaticIdentifier;
-  const QDBusReply<QStringList> activatable = bus_.interface()->activatableServiceNames();
   try {
-    if (StartShouldRegister(name, activatable.isValid() && activatable.value().contains(name)))
+    if (StartShouldRegister(name, bus_->ActivatableNames().contains(name)))
       EnsureServiceFile(name, QCoreApplication::applicationFilePath());
   } catch (const Error& e) {
     // A server that cannot register itself still serves: a user's start
@@ -182,11 +178,11 @@ void ServerHost::Impl::RegisterWhenNothingElseServes() {
 // A user's second start: the server that owns the name shows its window.
 int ServerHost::Impl::ActivateRunningServer() {
   const QString& name = description_.classDescription.programmaticIdentifier;
-  QDBusMessage call = QDBusMessage::createMethodCall(name, applicationPath_, QLatin1String(wire::kApplicationInterface),
-                                                     QLatin1String(wire::kActivate));
-  call << QVariantMap();  // platform data
-  const QDBusMessage reply = bus_.call(call, QDBus::Block, kActivateTimeoutMs);
-  if (reply.type() == QDBusMessage::ReplyMessage) return 0;
+  const Message call =
+      Message::MethodCall(name, applicationPath_, QLatin1String(wire::kApplicationInterface),
+                          QLatin1String(wire::kActivate), {QVariantMap()});  // no platform data
+  const Message reply = bus_->Call(call, kActivateTimeoutMs);
+  if (reply.IsReturn()) return 0;
   const Error cause = wire::ErrorFromReply(reply);
   return Fail(Error(cause.code(), QStringLiteral("Another server already serves %1, and it did not show its window: %2")
                                       .arg(name, cause.message())));
@@ -247,15 +243,10 @@ void ServerHost::Impl::OnIdle() {
 
 void ServerHost::Impl::WatchClient(const QString& owner) {
   if (!watched_.insert(owner).second) return;
-  watcher_->addWatchedService(owner);
+  bus_->WatchPeer(owner);
   // The watch only sees a disconnection from now on; a client that left
   // before it was set up is found by asking once.
-  QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                    QStringLiteral("/org/freedesktop/DBus"),
-                                                    QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
-  ask << owner;
-  const QDBusMessage answer = bus_.call(ask, QDBus::Block);
-  if (answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().value(0).toBool()) OnClientGone(owner);
+  if (bus_->NameHasOwner(owner) == false) OnClientGone(owner);
 }
 
 void ServerHost::Impl::OnClientGone(const QString& owner) {
@@ -269,8 +260,7 @@ void ServerHost::Impl::OnClientGone(const QString& owner) {
                         ++it;
                       }
                     }
-                    watched_.erase(owner);
-                    watcher_->removeWatchedService(owner);
+                    if (watched_.erase(owner)) bus_->UnwatchPeer(owner);
                     // The final release of each, in this task, together.
                     ReleaseTogether([&orphans] { orphans.clear(); });
                     orphans.clear();

@@ -64,11 +64,11 @@ const BusInterface& PeerInterface() {
 
 }  // namespace
 
-bool IsCallOf(const QDBusMessage& call, const BusInterface& interface, const char* method) {
-  const QString iface = call.interface();
-  if (!iface.isEmpty() && iface != QLatin1String(interface.name)) return false;
+bool IsCallOf(const QString& callInterface, const QString& member, const QString& signature,
+              const BusInterface& interface, const char* method) {
+  if (!callInterface.isEmpty() && callInterface != QLatin1String(interface.name)) return false;
   const BusMethod* described = interface.Find(QLatin1String(method));
-  return described && call.member() == QLatin1String(method) && call.signature() == described->InSignature();
+  return described && member == QLatin1String(method) && signature == described->InSignature();
 }
 
 QString InterfaceXml(const BusInterface& interface) {

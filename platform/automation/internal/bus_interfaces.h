@@ -3,10 +3,9 @@
 // The fixed interfaces of the host, described once as data: their
 // introspection XML is generated from these descriptions, and the host
 // recognises a call of one of their methods by the same description.
-// Internal: it carries QtDBus types.
 
-#include <QDBusMessage>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -39,9 +38,11 @@ const BusInterface& ObjectInterface();       // Pelorin.Automation.Object
 const BusInterface& ApplicationInterface();  // org.freedesktop.Application
 const BusInterface& PropertiesInterface();   // org.freedesktop.DBus.Properties
 
-// Whether `call` calls `method` of `interface`: the interface named or left
+// Whether a call of `member` of `callInterface` with arguments of
+// `signature` calls `method` of `interface`: the interface named or left
 // empty, the method's name, and its in signature.
-bool IsCallOf(const QDBusMessage& call, const BusInterface& interface, const char* method);
+bool IsCallOf(const QString& callInterface, const QString& member, const QString& signature,
+              const BusInterface& interface, const char* method);
 
 // "  <interface name=...>...</interface>\n", as introspection shows it.
 QString InterfaceXml(const BusInterface& interface);

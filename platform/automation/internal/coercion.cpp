@@ -1,9 +1,10 @@
 #include "platform/automation/internal/coercion.h"
 
+#include "platform/automation/internal/bus_message.h"
+
 #include "platform/core/error.h"
 #include "platform/core/number_text.h"
 
-#include <QDBusArgument>
 #include <QDBusMetaType>
 #include <QDBusVariant>
 #include <QLocale>
@@ -84,8 +85,8 @@ QVariant ToWire(const MemberDescription& m, const QVariant& value) {
 }
 
 QString DescribeType(const QVariant& value) {
-  if (value.metaType() == QMetaType::fromType<QDBusArgument>())
-    return QStringLiteral("D-Bus type '%1'").arg(value.value<QDBusArgument>().currentSignature());
+  if (value.metaType() == QMetaType::fromType<UnreadValue>())
+    return QStringLiteral("D-Bus type '%1'").arg(value.value<UnreadValue>().signature);
   if (!value.isValid()) return QStringLiteral("an empty value");
   if (const char* signature = QDBusMetaType::typeToSignature(value.metaType()))
     return QStringLiteral("D-Bus type '%1'").arg(QLatin1String(signature));

@@ -3,25 +3,23 @@
 // Everything behind the public host, shared by its two sources:
 // server_host.cpp (start, clients, process end and idle) and server_calls.cpp
 // (answering the calls that reach the bus objects). Internal: it carries
-// QtDBus types.
+// libdbus types.
 
+#include "platform/automation/internal/bus_message.h"
 #include "platform/automation/internal/call_queue.h"
+#include "platform/automation/internal/bus_connection.h"
 #include "platform/automation/server_host.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVirtualObject>
+#include <QObject>
 #include <QTimer>
 
 #include <map>
 #include <optional>
 #include <set>
 
-class QDBusServiceWatcher;
-
 namespace pelorin::automation {
 
-class ServerHost::Impl : public QDBusVirtualObject {
+class ServerHost::Impl : public QObject {
  public:
   // Shared with the deleters of the objects, which may outlive the host.
   struct LiveState {
@@ -40,10 +38,6 @@ class ServerHost::Impl : public QDBusVirtualObject {
   void SetWindowShown(bool shown);
   std::shared_ptr<Dispatch> CreateObject();
   int Exec();
-
-  // QDBusVirtualObject
-  QString introspect(const QString&) const override { return QString(); }
-  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
 
  private:
   struct Entry {
@@ -78,30 +72,29 @@ class ServerHost::Impl : public QDBusVirtualObject {
   int Fail(const Error& error);
 
   // ---- serving (server_calls.cpp) ----
+  using Message = wire::Message;
+  void OnCall(const Message& message);
+  void Send(const Message& call, const Message& answer);
   static quint64 ObjectId(const QString& path);
   bool IsApplicationPath(const QString& path) const;
   QStringList ApplicationChild(const QString& path) const;
-  void Serve(const QDBusMessage& message, const QDBusConnection& connection);
-  QDBusMessage Answer(const QDBusMessage& message, const QDBusConnection& connection);
-  QDBusMessage AnswerApplication(const QDBusMessage& message);
-  QDBusMessage AnswerProperties(const QDBusMessage& message, const QDBusConnection& connection, Dispatch& object);
-  QDBusMessage CreateInstance(const QDBusMessage& message);
-  QDBusMessage Release(const QDBusMessage& message, Entries::iterator it);
-  QDBusMessage UnknownMethod(const QDBusMessage& message) const;
+  void Serve(const Message& message);
+  Message Answer(const Message& message);
+  Message AnswerApplication(const Message& message);
+  Message AnswerProperties(const Message& message, Dispatch& object);
+  Message CreateInstance(const Message& message);
+  Message Release(const Message& message, Entries::iterator it);
+  Message UnknownMethod(const Message& message) const;
   void CheckInterface(const QString& iface, const QString& path) const;
   const MemberDescription& Member(const QString& iface, const QString& name, const QString& path) const;
-  QVariant Coerce(const QDBusMessage& message, const QDBusConnection& connection, const MemberDescription& m,
-                  const QVariant& argument, int depth);
-  QVariant ReadDefaultMember(const QDBusMessage& message, const QDBusConnection& connection, const QString& path,
-                             const MemberDescription& m);
-  void Introspect(const QDBusMessage& message, const QDBusConnection& connection);
+  QVariant Coerce(const Message& message, const MemberDescription& m, const QVariant& argument, int depth);
+  QVariant ReadDefaultMember(const Message& message, const QString& path, const MemberDescription& m);
+  void Introspect(const Message& message);
 
   ServerDescription description_;
   const int startMode_;
   std::shared_ptr<LiveState> live_;
-  QDBusConnection bus_{QString()};
-  bool registered_ = false;
-  QDBusServiceWatcher* watcher_ = nullptr;
+  std::unique_ptr<wire::BusConnection> bus_;
   std::set<QString> watched_;
   Entries entries_;
   quint64 nextId_ = 0;

@@ -1,12 +1,9 @@
 #pragma once
 
-// The wire contract both sides speak: names on the bus, error names, and the
-// one way the host waits for a reply. Internal: it carries QtDBus types.
+// The wire contract both sides speak: names on the bus and error names.
 
 #include "platform/core/error.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QString>
 
 namespace pelorin::automation::wire {
@@ -44,16 +41,9 @@ ErrorCode ErrorCodeFromName(const QString& name);
 // "_", so Pelorin.ChemicalSubstance gives /Pelorin/ChemicalSubstance.
 QString ApplicationPath(const QString& busName);
 
-QDBusMessage ErrorReply(const QDBusMessage& call, const Error& error);
-// The error that an error reply stands for, its message kept; a foreign error
-// name is put in front of the message so that it is not lost.
-Error ErrorFromReply(const QDBusMessage& reply);
-
-// Sends `call` and waits for its answer with no time limit of our own: a peer
-// may keep a call waiting for as long as its user needs. Calls to objects this
-// connection exports are served meanwhile on this thread, while user input
-// waits until the answer is in. A peer that leaves the bus ends the wait at
-// once (the bus answers for it). An error reply throws it as Error.
-QDBusMessage CallAndWait(const QDBusConnection& connection, const QDBusMessage& call);
+// The error that an error reply of this name and text stands for, its text
+// kept; a foreign error name is put in front of the text so that it is not
+// lost.
+Error ErrorFromBus(const QString& name, const QString& text);
 
 }  // namespace pelorin::automation::wire
