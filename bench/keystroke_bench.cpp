@@ -102,6 +102,18 @@ wire::Message CallServer(const QString& path, const QString& interface, const QS
 // to the server process and back, with no work of ours in it.
 void Ping() { CallServer(QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")); }
 
+// The same round trip as QtDBus makes it, a blocking call on its own
+// connection: its reading thread wakes the caller, so it costs a thread
+// hand-over more than Ping. The first figures were taken with it.
+void PingThroughQtDBus() {
+  const QDBusMessage reply = QDBusConnection::sessionBus().call(
+      QDBusMessage::createMethodCall(kIdentifier, QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Peer"),
+                                     QStringLiteral("Ping")),
+      QDBus::Block, 10000);
+  if (reply.type() != QDBusMessage::ReplyMessage)
+    throw std::runtime_error(("Ping through QtDBus failed: " + reply.errorMessage()).toStdString());
+}
+
 // The same round trip, waited for as the client waits for each of its calls
 // (an event loop that serves the server's calls back meanwhile).
 void PingAsTheClientWaits() {
@@ -149,17 +161,25 @@ void MeasureCycle(const Options& options, const ExportedObject& box) {
   EnsureServer(box);
   for (int i = 0; i < options.warmup; ++i) {
     Ping();
+    PingThroughQtDBus();
     Cycle(box);
   }
-  StepTimes ping{"Peer.Ping round trip", {}}, clientPing{"Peer.Ping, waited as the client waits", {}}, create{"CreateObject", {}},
+  StepTimes ping{"Peer.Ping round trip", {}}, qtPing{"Peer.Ping, a QtDBus blocking call", {}},
+      clientPing{"Peer.Ping, waited as the client waits", {}}, create{"CreateObject", {}},
       put{"Put Formula (with the call back)", {}}, get{"Get Weight", {}}, release{"Release (final release)", {}},
       cycle{"create + put(box) + get + release", {}};
-  for (StepTimes* t : {&ping, &clientPing, &create, &put, &get, &release, &cycle}) t->us.reserve(options.cycles);
+  const std::initializer_list<StepTimes*> all{&ping, &qtPing, &clientPing, &create, &put, &get, &release, &cycle};
+  for (StepTimes* t : all) t->us.reserve(options.cycles);
   // Interleaved, so that the round trip and the steps see the same machine
   // at the same time.
   for (int i = 0; i < options.cycles; ++i) {
+    // The first call after a cycle waits for the server's work behind the
+    // last release answered, which is done in the pause between two
+    // keystrokes; the round trips measured after it see an idle server.
     const auto tc = Clock::now();
     PingAsTheClientWaits();
+    const auto tq = Clock::now();
+    PingThroughQtDBus();
     const auto t0 = Clock::now();
     Ping();
     const auto t1 = Clock::now();
@@ -172,7 +192,8 @@ void MeasureCycle(const Options& options, const ExportedObject& box) {
     substance.Release();
     const auto t5 = Clock::now();
     ping.us.push_back(Microseconds(t1 - t0));
-    clientPing.us.push_back(Microseconds(t0 - tc));
+    clientPing.us.push_back(Microseconds(tq - tc));
+    qtPing.us.push_back(Microseconds(t0 - tq));
     create.us.push_back(Microseconds(t2 - t1));
     put.us.push_back(Microseconds(t3 - t2));
     get.us.push_back(Microseconds(t4 - t3));
@@ -182,11 +203,13 @@ void MeasureCycle(const Options& options, const ExportedObject& box) {
   std::printf("\n1. One keystroke's object life against a bare round trip (%d each, after %d warm-up)\n",
               options.cycles, options.warmup);
   PrintHeader();
-  for (const StepTimes* t : {&ping, &clientPing, &create, &put, &get, &release, &cycle}) PrintRow(t->name, t->us);
+  for (const StepTimes* t : all) PrintRow(t->name, t->us);
   const double ratioMedian = Percentile(cycle.us, 50) / Percentile(ping.us, 50);
   const double ratioP99 = Percentile(cycle.us, 99) / Percentile(ping.us, 99);
   std::printf("  cycle / round trip: %.1f at the median, %.1f at p99 (goal: <= 8 at the median: %s)\n",
               ratioMedian, ratioP99, ratioMedian <= 8.0 ? "met" : "missed");
+  std::printf("  cycle / QtDBus blocking Ping: %.1f at the median, %.1f at p99\n",
+              Percentile(cycle.us, 50) / Percentile(qtPing.us, 50), Percentile(cycle.us, 99) / Percentile(qtPing.us, 99));
 }
 
 // A client that goes away holding many objects: the server releases them

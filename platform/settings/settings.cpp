@@ -2,6 +2,7 @@
 
 #include "platform/core/error.h"
 
+#include "platform/settings/last_reading.h"
 #include "platform/settings/store_file.h"
 
 #include <QByteArray>
@@ -38,6 +39,17 @@ bool IsPlainName(const QString& name) {
 
 QString SettingKey(const QString& section, const QString& key) {
   return section + QLatin1Char('/') + key;
+}
+
+// A key as QSettings names it in allKeys() and value(): no slash at either
+// end and none twice in a row, so that "/Top" (no section) is "Top".
+QString NormalizedKey(const QString& key) {
+  QString normal;
+  normal.reserve(key.size());
+  for (const QChar c : key)
+    if (c != u'/' || (!normal.isEmpty() && !normal.endsWith(u'/'))) normal += c;
+  if (normal.endsWith(u'/')) normal.chop(1);
+  return normal;
 }
 
 // ---- the one reading and writing of a store's text ----
@@ -113,6 +125,8 @@ QString VariantText(const QVariant& value) {
 std::optional<QVariantMap> KeysInText(const QByteArray& contents) {
   // Nothing is stored in an empty store; no copy is needed to know it.
   if (contents.isEmpty()) return QVariantMap();
+  static LastReading last;
+  if (std::optional<QVariantMap> known = last.Find(contents)) return known;
   const ScratchCopy copy(contents);
   if (!copy.isValid()) return std::nullopt;
   QSettings store(copy.path(), QSettings::IniFormat);
@@ -121,19 +135,18 @@ std::optional<QVariantMap> KeysInText(const QByteArray& contents) {
   // A damaged file may still yield some keys, but none of them can be
   // trusted to be what was saved.
   if (store.status() != QSettings::NoError) return std::nullopt;
+  last.Keep(contents, keys);
   return keys;
 }
 
 // The value under `section`/`key` of the store whose text is `contents`;
 // nullopt when nothing is stored there or the text cannot be trusted.
 std::optional<QString> ValueInText(const QByteArray& contents, const QString& section, const QString& key) {
-  if (contents.isEmpty()) return std::nullopt;
-  const ScratchCopy copy(contents);
-  if (!copy.isValid()) return std::nullopt;
-  QSettings store(copy.path(), QSettings::IniFormat);
-  const QVariant value = store.value(SettingKey(section, key));
-  if (store.status() != QSettings::NoError || !value.isValid()) return std::nullopt;
-  return VariantText(value);
+  const std::optional<QVariantMap> keys = KeysInText(contents);
+  if (!keys) return std::nullopt;
+  const auto found = keys->constFind(NormalizedKey(SettingKey(section, key)));
+  if (found == keys->cend() || !found->isValid()) return std::nullopt;
+  return VariantText(*found);
 }
 
 // The text of the store `old` rewritten whole by QSettings with
