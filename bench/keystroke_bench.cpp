@@ -165,17 +165,22 @@ void MeasureCycle(const Options& options, const ExportedObject& box) {
     Cycle(box);
   }
   StepTimes ping{"Peer.Ping round trip", {}}, qtPing{"Peer.Ping, a QtDBus blocking call", {}},
-      clientPing{"Peer.Ping, waited as the client waits", {}}, create{"CreateObject", {}},
+      clientPing{"Peer.Ping, waited as the client waits", {}}, after{"a Ping right after a cycle", {}},
+      create{"CreateObject", {}},
       put{"Put Formula (with the call back)", {}}, get{"Get Weight", {}}, release{"Release (final release)", {}},
       cycle{"create + put(box) + get + release", {}};
-  const std::initializer_list<StepTimes*> all{&ping, &qtPing, &clientPing, &create, &put, &get, &release, &cycle};
+  const std::initializer_list<StepTimes*> all{&ping,   &qtPing, &clientPing, &after, &create,
+                                              &put,    &get,    &release,    &cycle};
   for (StepTimes* t : all) t->us.reserve(options.cycles);
   // Interleaved, so that the round trip and the steps see the same machine
   // at the same time.
   for (int i = 0; i < options.cycles; ++i) {
     // The first call after a cycle waits for the server's work behind the
-    // last release answered, which is done in the pause between two
-    // keystrokes; the round trips measured after it see an idle server.
+    // last release answered (the window built for the next creation),
+    // which a typist's pause between two keys hides; the round trips
+    // measured after it see an idle server.
+    const auto ta = Clock::now();
+    Ping();
     const auto tc = Clock::now();
     PingAsTheClientWaits();
     const auto tq = Clock::now();
@@ -192,6 +197,7 @@ void MeasureCycle(const Options& options, const ExportedObject& box) {
     substance.Release();
     const auto t5 = Clock::now();
     ping.us.push_back(Microseconds(t1 - t0));
+    after.us.push_back(Microseconds(tc - ta));
     clientPing.us.push_back(Microseconds(tq - tc));
     qtPing.us.push_back(Microseconds(t0 - tq));
     create.us.push_back(Microseconds(t2 - t1));

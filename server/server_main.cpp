@@ -56,9 +56,6 @@ automation::ServerDescription ChemicalServer::Describe() {
   };
   d.activate = [this] { Activate(); };
   d.releaseTogether = &ChemicalSubstance::ReleaseTogether;
-  // A client's put waits for the client to read it its text box: the
-  // window the next creation will load is built meanwhile.
-  d.whileWaiting = [this] { window_.BuildAhead(); };
   return d;
 }
 

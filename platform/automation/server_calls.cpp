@@ -227,11 +227,9 @@ QVariant ServerHost::Impl::ReadDefaultMember(const Message& message, const QStri
   const Message get = Message::MethodCall(
       message.Sender(), path, QLatin1String(wire::kPropertiesInterface), QStringLiteral("Get"),
       {QString::fromLatin1(wire::kObjectInterface), QString::fromLatin1(wire::kDefaultMember)});
-  // Sent, then waited for without serving anything, as a blocking call
-  // would; the server's spare work fills the round trip meanwhile.
-  wire::BusConnection::Pending pending = bus_->Start(get, kCallbackTimeoutMs);
-  WhileWaiting();
-  const Message reply = pending.Wait();
+  // Waited for without serving anything, so that no other call or window
+  // event slips in while a put is half done.
+  const Message reply = bus_->Call(get, kCallbackTimeoutMs);
   if (!reply.IsReturn() || reply.Arguments().isEmpty())
     throw Error(ErrorCode::TypeMismatch,
                 QStringLiteral("Cannot read the default member of object %1 on the caller's connection for %2: %3")

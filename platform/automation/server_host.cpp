@@ -276,10 +276,6 @@ void ServerHost::Impl::ReleaseTogether(const std::function<void()>& releaseAll) 
   ReportingOnStderr([&] { description_.releaseTogether(releaseAll); });
 }
 
-void ServerHost::Impl::WhileWaiting() {
-  if (description_.whileWaiting) ReportingOnStderr(description_.whileWaiting);
-}
-
 // ---- failures ----
 
 // Runs a step of the server's own, outside any client's call: a failure

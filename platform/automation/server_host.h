@@ -42,11 +42,6 @@ struct ServerDescription {
   // each would do and do it once at the end (store the last path only).
   // Without it they are simply released. May throw; the error goes to stderr.
   std::function<void(const std::function<void()>& releaseAll)> releaseTogether;
-  // Spare work for the time the host waits for a client to answer a call
-  // back (reading the default member of an object argument): run once the
-  // call is sent, before the wait. It must serve no call and use no object;
-  // a failure goes to stderr.
-  std::function<void()> whileWaiting;
 };
 
 // The server side of the automation host, on the user's session bus. One per

@@ -1,6 +1,7 @@
 #include "platform/data/data_control.h"
 
 #include "platform/core/error.h"
+#include "platform/core/last_reading.h"
 #include "platform/data/folded_index.h"
 #include "platform/data/mdb_reader.h"
 
@@ -79,26 +80,34 @@ void DataControl::RefreshFromBytes(QByteArray bytes, const QString& fileName) {
   if (Connect.compare(QStringLiteral("Access"), Qt::CaseInsensitive) != 0 && !Connect.isEmpty())
     Fail(QStringLiteral("Cannot read the database file \"%1\": unsupported connection type \"%2\"")
              .arg(fileName, Connect));
-  mdb::TableData data = mdb::ReadTable(bytes, fileName, RecordSource);
-
-  auto view = std::make_unique<View>();
-  view->fileName = fileName;
-  view->tableName = RecordSource;
-  view->rowCount = static_cast<int>(data.rows.size());
-  view->columns.resize(data.columnNames.size());
-  for (size_t c = 0; c < data.columnNames.size(); ++c) {
-    View::Column& column = view->columns[c];
-    column.name = data.columnNames[c];
-    column.text.reserve(data.rows.size());
-    for (auto& row : data.rows) {
-      mdb::Field& field = row[c];
-      column.hasText.push_back(field.kind == mdb::Field::Kind::Text);
-      column.isNull.push_back(field.kind == mdb::Field::Kind::Null);
-      column.text.push_back(std::move(field.text));
+  static LastReading<std::shared_ptr<const View>> last;
+  const QString what = fileName + QChar(0) + RecordSource;
+  if (std::optional<std::shared_ptr<const View>> known = last.Find(bytes, what)) {
+    view_ = *std::move(known);
+  } else {
+    // The reader may decrypt the bytes in place; the memo keeps them as read.
+    const QByteArray read = bytes;
+    mdb::TableData data = mdb::ReadTable(bytes, fileName, RecordSource);
+    auto view = std::make_shared<View>();
+    view->fileName = fileName;
+    view->tableName = RecordSource;
+    view->rowCount = static_cast<int>(data.rows.size());
+    view->columns.resize(data.columnNames.size());
+    for (size_t c = 0; c < data.columnNames.size(); ++c) {
+      View::Column& column = view->columns[c];
+      column.name = data.columnNames[c];
+      column.text.reserve(data.rows.size());
+      for (auto& row : data.rows) {
+        mdb::Field& field = row[c];
+        column.hasText.push_back(field.kind == mdb::Field::Kind::Text);
+        column.isNull.push_back(field.kind == mdb::Field::Kind::Null);
+        column.text.push_back(std::move(field.text));
+      }
+      column.index.Build(column.text, column.hasText);
     }
-    column.index.Build(column.text, column.hasText);
+    view_ = view;
+    last.Keep(read, what, std::move(view));
   }
-  view_ = std::move(view);
   generation_ = NextGeneration();
   current_ = view_->rowCount > 0 ? 0 : -1;
   noMatch_ = false;

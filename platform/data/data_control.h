@@ -105,7 +105,8 @@ class DataControl {
   [[noreturn]] void FailRead(int column) const;
 
   struct View;
-  std::unique_ptr<View> view_;
+  // Never changed once built: a refresh of the same bytes shares it.
+  std::shared_ptr<const View> view_;
   int current_ = -1;
   bool noMatch_ = false;
   uint64_t generation_;

@@ -389,6 +389,25 @@ TEST(WrittenFiles, GenerationChangesWithEveryRefreshAndClose) {
   changed("close");
 }
 
+// A refresh shows the bytes as they are now: a file read before gives its
+// records again, one changed in a single field (same size) gives the new
+// value, a damaged one fails every time, and the same bytes under another
+// table name are another table.
+TEST(WrittenFiles, ARefreshShowsTheBytesAsTheyAreNow) {
+  const QByteArray light = AtomsFile({{int32_t{1}, QStringLiteral("H"), 1.008}});
+  const QByteArray heavy = AtomsFile({{int32_t{1}, QStringLiteral("H"), 2.014}});
+  ASSERT_EQ(light.size(), heavy.size());
+  DataControl control;
+  for (const auto& [bytes, weight] : {std::pair{light, "1.008"}, {heavy, "2.014"}, {light, "1.008"}}) {
+    OpenBytes(control, bytes);
+    EXPECT_EQ(control.FieldText(u"WEIGHT").toStdString(), weight);
+  }
+  const QByteArray cut = light.left(light.size() - 4096);
+  for (int read = 0; read < 2; ++read) EXPECT_THROW(OpenBytes(control, cut), Error) << "read " << read;
+  control.RecordSource = QStringLiteral("NOSUCH");
+  EXPECT_THROW(control.RefreshFromBytes(light, QStringLiteral("fixture.mdb")), Error);
+}
+
 TEST(WrittenFiles, EnvironmentDoesNotSteerDecoding) {
   // libmdb takes its target character set from MDBICONV; our text is UTF-8
   // whatever it says.

@@ -1,8 +1,8 @@
 #include "platform/settings/settings.h"
 
 #include "platform/core/error.h"
+#include "platform/core/last_reading.h"
 
-#include "platform/settings/last_reading.h"
 #include "platform/settings/store_file.h"
 
 #include <QByteArray>
@@ -125,7 +125,7 @@ QString VariantText(const QVariant& value) {
 std::optional<QVariantMap> KeysInText(const QByteArray& contents) {
   // Nothing is stored in an empty store; no copy is needed to know it.
   if (contents.isEmpty()) return QVariantMap();
-  static LastReading last;
+  static LastReading<QVariantMap> last;
   if (std::optional<QVariantMap> known = last.Find(contents)) return known;
   const ScratchCopy copy(contents);
   if (!copy.isValid()) return std::nullopt;
@@ -135,7 +135,7 @@ std::optional<QVariantMap> KeysInText(const QByteArray& contents) {
   // A damaged file may still yield some keys, but none of them can be
   // trusted to be what was saved.
   if (store.status() != QSettings::NoError) return std::nullopt;
-  last.Keep(contents, keys);
+  last.Keep(contents, QString(), keys);
   return keys;
 }
 

@@ -207,15 +207,6 @@ void BusConnection::Send(const Message& message) {
   dbus_connection_flush(connection_);
 }
 
-BusConnection::Pending::Pending(DBusPendingCall* pending) : pending_(pending) {}
-
-BusConnection::Pending::Pending(Pending&& other) noexcept : pending_(std::exchange(other.pending_, nullptr)) {}
-
-BusConnection::Pending& BusConnection::Pending::operator=(Pending&& other) noexcept {
-  std::swap(pending_, other.pending_);
-  return *this;
-}
-
 BusConnection::Pending::~Pending() {
   if (!pending_) return;
   dbus_pending_call_cancel(pending_);

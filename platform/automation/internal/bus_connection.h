@@ -36,23 +36,6 @@ class BusConnection {
     std::function<void()> disconnected;
   };
 
-  // A call of ours on its way, whose answer is waited for with Wait.
-  class Pending {
-   public:
-    Pending() = default;
-    Pending(Pending&&) noexcept;
-    Pending& operator=(Pending&&) noexcept;
-    ~Pending();
-    // The answer, or an error answer made here (timeout, disconnection).
-    // Blocks the thread: nothing else is served meanwhile.
-    Message Wait();
-
-   private:
-    friend class BusConnection;
-    explicit Pending(DBusPendingCall* pending);
-    DBusPendingCall* pending_ = nullptr;
-  };
-
   // Throws Automation with libdbus's reason when there is no session bus.
   static std::unique_ptr<BusConnection> ConnectToSession(Handlers handlers);
   ~BusConnection();
@@ -63,8 +46,9 @@ class BusConnection {
 
   // Sends at once.
   void Send(const Message& message);
-  Pending Start(const Message& call, int timeoutMs);
-  // Start and Wait in one.
+  // Sends `call` and waits for its answer, blocking the thread: nothing
+  // else is served meanwhile. A call not answered in time, or that cannot
+  // be sent, gets an error answer made here.
   Message Call(const Message& call, int timeoutMs);
   // Sends `call` and waits for its answer with no time limit of our own,
   // in an event loop that serves the calls reaching this connection
@@ -86,6 +70,18 @@ class BusConnection {
 
  private:
   struct Loop;
+  // A call of ours on its way.
+  class Pending {
+   public:
+    explicit Pending(DBusPendingCall* pending) : pending_(pending) {}
+    Pending(const Pending&) = delete;
+    Pending& operator=(const Pending&) = delete;
+    ~Pending();
+    // The answer, or an error answer made here; blocks.
+    Message Wait();
+    DBusPendingCall* pending_;
+  };
+  Pending Start(const Message& call, int timeoutMs);
   BusConnection(DBusConnection* connection, Handlers handlers);
   void Pump();
   void SchedulePump();

@@ -64,7 +64,6 @@ class ServerHost::Impl : public QObject {
   void WatchClient(const QString& owner);
   void OnClientGone(const QString& owner);
   void ReleaseTogether(const std::function<void()>& releaseAll);
-  void WhileWaiting();
 
   // ---- failures (server_host.cpp) ----
   static void ReportingOnStderr(const std::function<void()>& step);
