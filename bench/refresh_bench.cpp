@@ -1,5 +1,6 @@
-// Time of a Refresh of the element table (open, catalog, every row, the
-// indexes) and of the lookup path: one find by symbol and one field read.
+// Time of a Refresh of the element table (the file read, and the catalog,
+// every row and the indexes when its bytes are not those read last) and of
+// the lookup path: one find by symbol and one field read.
 #include "platform/data/data_control.h"
 #include "platform/data/jet4_writer.h"
 
@@ -11,6 +12,25 @@
 
 namespace {
 
+// The element rows of data/elements.csv as a table.
+pelorin::jet4::Table ElementTable() {
+  QFile csv(QStringLiteral(PELORIN_SOURCE_DIR "/data/elements.csv"));
+  csv.open(QIODevice::ReadOnly | QIODevice::Text);
+  QTextStream in(&csv);
+  in.readLine();
+  pelorin::jet4::Table table{QStringLiteral("ATOMS"),
+                             {{QStringLiteral("ID"), pelorin::jet4::ColumnType::Long},
+                              {QStringLiteral("SYMBOL"), pelorin::jet4::ColumnType::Text, 3},
+                              {QStringLiteral("WEIGHT"), pelorin::jet4::ColumnType::Double}},
+                             {}};
+  while (!in.atEnd()) {
+    const QStringList f = in.readLine().split(QLatin1Char(','));
+    if (f.size() < 3) continue;
+    table.rows.push_back({int32_t(f[0].toInt()), f[1], f[2].toDouble()});
+  }
+  return table;
+}
+
 // The shipped file when the build has made it, else one written here from the
 // same element rows.
 QString ElementFile() {
@@ -18,22 +38,8 @@ QString ElementFile() {
   static const QString path = [] {
     const QString shipped = QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical.mdb");
     if (QFile::exists(shipped)) return shipped;
-    QFile csv(QStringLiteral(PELORIN_SOURCE_DIR "/data/elements.csv"));
-    csv.open(QIODevice::ReadOnly | QIODevice::Text);
-    QTextStream in(&csv);
-    in.readLine();
-    pelorin::jet4::Table table{QStringLiteral("ATOMS"),
-                               {{QStringLiteral("ID"), pelorin::jet4::ColumnType::Long},
-                                {QStringLiteral("SYMBOL"), pelorin::jet4::ColumnType::Text, 3},
-                                {QStringLiteral("WEIGHT"), pelorin::jet4::ColumnType::Double}},
-                               {}};
-    while (!in.atEnd()) {
-      const QStringList f = in.readLine().split(QLatin1Char(','));
-      if (f.size() < 3) continue;
-      table.rows.push_back({int32_t(f[0].toInt()), f[1], f[2].toDouble()});
-    }
     const QString made = dir.filePath(QStringLiteral("chemical.mdb"));
-    pelorin::jet4::WriteDatabase(made, {table});
+    pelorin::jet4::WriteDatabase(made, {ElementTable()});
     return made;
   }();
   return path;
@@ -49,6 +55,24 @@ void BM_Refresh(benchmark::State& state) {
   state.counters["rows"] = control.RecordCount();
 }
 BENCHMARK(BM_Refresh)->Unit(benchmark::kMicrosecond);
+
+// A refresh of bytes that differ from the last read each time (one weight
+// changed back and forth), so that every one reads the whole table.
+void BM_RefreshOfChangedBytes(benchmark::State& state) {
+  pelorin::jet4::Table table = ElementTable();
+  const QByteArray first = pelorin::jet4::BuildDatabase({table});
+  table.rows[0][2] = 1.0;
+  const QByteArray second = pelorin::jet4::BuildDatabase({table});
+  pelorin::DataControl control;
+  control.RecordSource = QStringLiteral("ATOMS");
+  bool odd = false;
+  for (auto _ : state) {
+    control.RefreshFromBytes((odd = !odd) ? first : second, QStringLiteral("chemical.mdb"));
+    benchmark::DoNotOptimize(control.RecordCount());
+  }
+  state.counters["rows"] = control.RecordCount();
+}
+BENCHMARK(BM_RefreshOfChangedBytes)->Unit(benchmark::kMicrosecond);
 
 // The two lookups a formula makes per element, by column name.
 void BM_FindAndRead(benchmark::State& state) {
