@@ -69,11 +69,16 @@ struct BusConnection::Loop {
       QObject::connect(w->write.get(), &QSocketNotifier::activated, &bus->context_,
                        [handle] { handle(DBUS_WATCH_WRITABLE); });
     }
-    // The notifiers may be deleted while one of them is being handled.
+    // A watch may go while one of its notifiers is being handled: the
+    // notifier is silenced at once, so that it cannot fire for a freed
+    // watch, and deleted later.
     dbus_watch_set_data(watch, w, [](void* p) {
       auto* gone = static_cast<Watch*>(p);
-      if (gone->read) gone->read.release()->deleteLater();
-      if (gone->write) gone->write.release()->deleteLater();
+      for (std::unique_ptr<QSocketNotifier>* notifier : {&gone->read, &gone->write}) {
+        if (!*notifier) continue;
+        (*notifier)->setEnabled(false);
+        notifier->release()->deleteLater();
+      }
       delete gone;
     });
     Toggle(watch, data);
@@ -98,7 +103,11 @@ struct BusConnection::Loop {
       dbus_timeout_handle(timeout);
       bus->Pump();
     });
-    dbus_timeout_set_data(timeout, timer, [](void* p) { static_cast<QTimer*>(p)->deleteLater(); });
+    dbus_timeout_set_data(timeout, timer, [](void* p) {
+      auto* gone = static_cast<QTimer*>(p);
+      gone->stop();
+      gone->deleteLater();
+    });
     ToggleTimeout(timeout, data);
     return TRUE;
   }
