@@ -369,6 +369,46 @@ TEST(ProcessEnd, AnIdleServerForAClientEndsAfterItsLastObject) {
   EXPECT_EQ(log.value(log.size() - 1), QStringLiteral("exit 0"));
 }
 
+// A bus that goes away takes every client with it: the server releases
+// their objects and, nobody seeing it, ends once idle. This runs on a bus
+// of its own, since it kills it.
+TEST(ProcessEnd, ABusThatGoesAwayTakesItsClientsAndTheIdleServerEnds) {
+  const QString id = ToyId();
+  QProcess daemon;
+  daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                              QStringLiteral("--print-address=1")});
+  ASSERT_TRUE(WaitFor([&] { return daemon.canReadLine() || daemon.state() == QProcess::NotRunning; }))
+      << "the second bus did not say its address within 15 s";
+  const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+  ASSERT_FALSE(address.isEmpty()) << "the second bus did not start";
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+  environment.insert(QStringLiteral("XDG_DATA_HOME"), g_bus->DataHome());  // for the toy's log
+  QProcess server;
+  server.setProcessEnvironment(environment);
+  server.setProcessChannelMode(QProcess::ForwardedChannels);
+  server.start(kToy, {QStringLiteral("--embedding"), QLatin1String("--id=") + id, QStringLiteral("--idle-ms=300")});
+  // Main runs once the server owns its name.
+  ASSERT_TRUE(WaitFor([&] { return Log(id).contains(QStringLiteral("main mode=1")); }))
+      << "the server did not take its name on the second bus within 15 s";
+  QProcess client;
+  client.setProcessEnvironment(environment);
+  client.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child-client=") + id});
+  ASSERT_TRUE(WaitFor([&] { return client.canReadLine() || client.state() == QProcess::NotRunning; }))
+      << "the client made no object within 15 s";
+  ASSERT_EQ(QString::fromUtf8(client.readLine()).trimmed(), QStringLiteral("/objects/1"));
+
+  daemon.terminate();
+  ASSERT_TRUE(daemon.waitForFinished(15000)) << "the second bus did not end within 15 s";
+  ASSERT_TRUE(server.waitForFinished(15000)) << "the server outlived its bus by 15 s: " << Log(id).join(u'|').toStdString();
+  EXPECT_EQ(server.exitCode(), 0);
+  const QStringList log = Log(id);
+  for (const char* line : {"final 2", "final 3", "idle", "exit 0"})
+    EXPECT_TRUE(log.contains(QLatin1String(line))) << line << " missing from " << log.join(u'|').toStdString();
+  client.kill();
+  client.waitForFinished(15000);
+}
+
 struct UserStartCase {
   const char* name;
   const char* main;
