@@ -2,6 +2,7 @@
 // only its first change of Text1 finds the bus missing, reports that in its
 // message box and ends the program with status 1.
 #include "client/form1.h"
+#include "platform/automation/testing/no_bus.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -54,9 +55,7 @@ int main(int argc, char* argv[]) {
   // (the test runner gives every test its own home and XDG folders).
   QTemporaryDir nowhere;
   if (!nowhere.isValid()) return 2;
-  qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + nowhere.path() + "/no-bus").toUtf8());
-  qunsetenv("DBUS_STARTER_ADDRESS");
-  qunsetenv("DBUS_STARTER_BUS_TYPE");
+  pelorin::automation::testing::PointAtNoBus(nowhere.path());
   QApplication app(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

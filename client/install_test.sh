@@ -13,16 +13,7 @@ if [ -z "${PELORIN_UNDER_XVFB:-}" ]; then
   PELORIN_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
 fi
 
-# Runs COMMAND... every tenth of a second until it succeeds; after SECONDS
-# fails the test saying what it waited for.
-wait_for() {
-  local seconds=$1 what=$2; shift 2
-  local end=$((SECONDS + seconds))
-  until "$@"; do
-    [ "$SECONDS" -lt "$end" ] || { echo "waited ${seconds} s for $what" >&2; exit 1; }
-    sleep 0.1
-  done
-}
+. "$(dirname "$0")/../platform/automation/testing/private_bus.sh"
 
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; [ -n "${bus_pid:-}" ] && kill "$bus_pid" 2>/dev/null; rm -rf "$work"' EXIT
@@ -40,24 +31,7 @@ export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 unset QT_QPA_PLATFORM
 
 # A private session bus that knows only the installed service file.
-cat > "$work/bus.conf" <<XML
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=$work/bus</listen>
-  <servicedir>$prefix/share/dbus-1/services</servicedir>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-XML
-dbus-daemon --config-file="$work/bus.conf" --nofork --print-pid > "$work/bus.pid" &
-bus_pid=$!
-wait_for 30 "the bus to open its socket" test -S "$work/bus"
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
+start_private_bus "$work" "$prefix/share/dbus-1/services"
 
 dbus-monitor --address "$DBUS_SESSION_BUS_ADDRESS" > "$work/monitor.txt" 2>&1 &
 # It writes its first lines once it has become a monitor.

@@ -16,13 +16,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Waits up to $1 tenths of a second for the command after it to succeed.
-wait_for() {
-  local tenths=$1
-  shift
-  for _ in $(seq "$tenths"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
+. "$top/platform/automation/testing/private_bus.sh"
 
 export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
 export XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime"
@@ -31,30 +25,12 @@ chmod 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=offscreen PELORIN_AUTOMATION_IDLE_SECONDS=1
 
 # The bus looks for services where a session bus looks for the user's own.
-cat > "$work/bus.conf" <<XML
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=$work/bus</listen>
-  <servicedir>$XDG_DATA_HOME/dbus-1/services</servicedir>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-XML
-dbus-daemon --config-file="$work/bus.conf" --nofork &
-bus_pid=$!
-wait_for 100 test -S "$work/bus" || { echo "the bus did not start" >&2; exit 1; }
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
-unset DBUS_STARTER_ADDRESS DBUS_STARTER_BUS_TYPE
+start_private_bus "$work" "$XDG_DATA_HOME/dbus-1/services"
 
 PELORIN_SKIP_BUILD=1 PELORIN_BUILD_DIR="$build" "$top/scripts/run" tovrin &
 tovrin=$!
 service="$XDG_DATA_HOME/dbus-1/services/Pelorin.ChemicalSubstance.service"
-wait_for 300 test -f "$service" || { echo "scripts/run registered nothing" >&2; exit 1; }
+wait_for 30 "scripts/run to register chemical" test -f "$service"
 grep -qxF "Exec='$build/bin/chemical' --embedding" "$service" || { cat "$service" >&2; exit 1; }
 kill -0 "$tovrin" || { echo "Tovrin did not start" >&2; exit 1; }
 
@@ -70,5 +46,5 @@ owned() {
     --method org.freedesktop.DBus.NameHasOwner Pelorin.ChemicalSubstance | grep -q true
 }
 not_owned() { ! owned; }
-wait_for 300 not_owned || { echo "the server did not end when idle" >&2; exit 1; }
+wait_for 30 "the idle server to end" not_owned
 echo "scripts/run tovrin works on a fresh account"

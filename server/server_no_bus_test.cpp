@@ -4,6 +4,7 @@
 #include "server/server_main.h"
 
 #include "elements/database_location.h"
+#include "platform/automation/testing/no_bus.h"
 #include "platform/settings/settings.h"
 
 #include <QAction>
@@ -74,9 +75,7 @@ int main(int argc, char* argv[]) {
   // (the test runner gives every test its own home and XDG folders).
   QTemporaryDir nowhere;
   if (!nowhere.isValid()) return 2;
-  qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + nowhere.path() + "/no-bus").toUtf8());
-  qunsetenv("DBUS_STARTER_ADDRESS");
-  qunsetenv("DBUS_STARTER_BUS_TYPE");
+  pelorin::automation::testing::PointAtNoBus(nowhere.path());
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   testing::InitGoogleTest(&argc, argv);

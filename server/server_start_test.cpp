@@ -6,6 +6,7 @@
 // file is as it was.
 #include "platform/automation/client.h"
 #include "platform/automation/testing/private_bus.h"
+#include "platform/automation/testing/wait_for.h"
 #include "platform/core/error.h"
 #include "platform/data/jet4_writer.h"
 #include "platform/settings/settings.h"
@@ -54,15 +55,7 @@ void WriteAll(const QString& path, const QByteArray& contents) {
 }
 
 // Waits, serving events, until `done` holds; false at the deadline.
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = kDeadlineMs) {
-  QDeadlineTimer deadline(timeoutMs);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(20);
-  }
-  return true;
-}
+bool WaitFor(const std::function<bool()>& done) { return automation::testing::WaitFor(done, kDeadlineMs); }
 
 void StoreDatabasePath(const QString& path) {
   SaveSetting(QStringLiteral("chemical"), QStringLiteral("Settings"), QStringLiteral("DataBaseFileName"), path);

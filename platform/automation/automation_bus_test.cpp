@@ -4,6 +4,7 @@
 #include "platform/automation/client.h"
 #include "platform/automation/internal/wire.h"
 #include "platform/automation/testing/private_bus.h"
+#include "platform/automation/testing/wait_for.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -35,15 +36,7 @@ namespace {
 testing::PrivateBus* g_bus = nullptr;
 const QString kToy = QStringLiteral(PELORIN_BINARY_DIR "/tests/automation_toy_server");
 
-bool WaitFor(const std::function<bool()>& condition, int ms = 15000) {
-  QDeadlineTimer deadline(ms);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
-  return true;
-}
+using testing::WaitFor;
 
 QString LogPath(const QString& id) { return g_bus->DataHome() + u'/' + id + QLatin1String(".log"); }
 

@@ -25,8 +25,8 @@ namespace pelorin::automation::testing {
 // destructor kills every process still connected to the bus but this one,
 // stops the daemon, restores the environment and removes the folder.
 //
-// Make one per test program, before anything touches the session bus (Qt
-// keeps the first session-bus connection for the life of the process), e.g.
+// Make one per test program, before anything touches the session bus (the
+// client keeps its first connection for the life of the application), e.g.
 // in main() after the QApplication:
 //
 //   QApplication app(argc, argv);

@@ -1,0 +1,13 @@
+#include "platform/automation/testing/no_bus.h"
+
+#include <QByteArray>
+
+namespace pelorin::automation::testing {
+
+void PointAtNoBus(const QString& folder) {
+  qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + folder + "/no-bus").toUtf8());
+  qunsetenv("DBUS_STARTER_ADDRESS");
+  qunsetenv("DBUS_STARTER_BUS_TYPE");
+}
+
+}  // namespace pelorin::automation::testing
