@@ -104,7 +104,8 @@ void Ping() { CallServer(QStringLiteral("/"), QStringLiteral("org.freedesktop.DB
 
 // The same round trip as QtDBus makes it, a blocking call on its own
 // connection: its reading thread wakes the caller, so it costs a thread
-// hand-over more than Ping. The issue's first figures were taken with it.
+// hand-over more than Ping. It was the round trip of this bench's first
+// figures, so they can be set beside today's.
 void PingThroughQtDBus() {
   const QDBusMessage reply = QDBusConnection::sessionBus().call(
       QDBusMessage::createMethodCall(kIdentifier, QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Peer"),
