@@ -167,8 +167,6 @@ BusConnection::~BusConnection() {
   dbus_connection_unref(connection_);
 }
 
-QString BusConnection::UniqueName() const { return QString::fromUtf8(dbus_bus_get_unique_name(connection_)); }
-
 void BusConnection::SchedulePump() {
   if (pumpQueued_) return;
   pumpQueued_ = true;

@@ -42,8 +42,6 @@ class BusConnection {
   BusConnection(const BusConnection&) = delete;
   BusConnection& operator=(const BusConnection&) = delete;
 
-  QString UniqueName() const;
-
   // Sends at once.
   void Send(const Message& message);
   // Sends `call` and waits for its answer, blocking the thread: nothing
