@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace pelorin::automation {
 namespace {
 
@@ -67,6 +69,35 @@ TEST(BusMessage, AValueOfATypeItDoesNotWriteIsRefused) {
     } catch (const Error& e) {
       EXPECT_EQ(e.code(), ErrorCode::Automation);
       EXPECT_TRUE(e.message().startsWith(QLatin1String("Cannot send a value of type"))) << e.what();
+    }
+  }
+}
+
+// libdbus would abort the process on any of these.
+TEST(BusMessage, AMalformedNameOrPathIsRefusedAsAnError) {
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    const char* message;
+  } rows[] = {
+      {"bus name", [] { Message::MethodCall(QStringLiteral("not a name"), QStringLiteral("/"), QString(), QStringLiteral("M")); },
+       "'not a name' is not a valid D-Bus bus name"},
+      {"path", [] { Message::MethodCall(QString(), QStringLiteral("objects/1"), QString(), QStringLiteral("M")); },
+       "'objects/1' is not a valid D-Bus object path"},
+      {"interface", [] { Message::MethodCall(QString(), QStringLiteral("/"), QStringLiteral("Pelorin"), QStringLiteral("M")); },
+       "'Pelorin' is not a valid D-Bus interface name"},
+      {"member", [] { Message::MethodCall(QString(), QStringLiteral("/"), QString(), QStringLiteral("Get.All")); },
+       "'Get.All' is not a valid D-Bus member name"},
+      {"empty path argument", [] { CallWith({QVariant::fromValue(QDBusObjectPath())}); },
+       "'' is not a valid D-Bus object path"},
+  };
+  for (const auto& row : rows) {
+    try {
+      row.make();
+      ADD_FAILURE() << row.name << ": no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.code(), ErrorCode::Automation) << row.name;
+      EXPECT_EQ(e.message(), QString::fromLatin1(row.message)) << row.name;
     }
   }
 }

@@ -189,6 +189,23 @@ void AppendArguments(DBusMessage* message, const QVariantList& values) {
   for (const QVariant& value : values) Append(&it, value);
 }
 
+// libdbus aborts the process on a malformed name, path or signature handed
+// to it; each is checked here first and refused as our error.
+using Validator = dbus_bool_t (*)(const char*, DBusError*);
+
+void Validate(Validator valid, const QString& value, const char* what) {
+  DBusError error;
+  dbus_error_init(&error);
+  const bool ok = valid(Utf8(value).constData(), &error);
+  dbus_error_free(&error);
+  if (!ok)
+    throw Error(ErrorCode::Automation, QStringLiteral("'%1' is not a valid D-Bus %2").arg(value, QLatin1String(what)));
+}
+
+dbus_bool_t ValidSingleSignature(const char* signature, DBusError* error) {
+  return dbus_signature_validate_single(signature, error);
+}
+
 DBusMessage* Checked(DBusMessage* message) {
   if (!message) throw Error(ErrorCode::Automation, QStringLiteral("Out of memory for a D-Bus message"));
   return message;
@@ -218,8 +235,14 @@ QString SignatureOf(const QVariant& value) {
     default: break;
   }
   const QMetaType type = value.metaType();
-  if (type == QMetaType::fromType<QDBusObjectPath>()) return QStringLiteral("o");
-  if (type == QMetaType::fromType<QDBusSignature>()) return QStringLiteral("g");
+  if (type == QMetaType::fromType<QDBusObjectPath>()) {
+    Validate(dbus_validate_path, value.value<QDBusObjectPath>().path(), "object path");
+    return QStringLiteral("o");
+  }
+  if (type == QMetaType::fromType<QDBusSignature>()) {
+    Validate(ValidSingleSignature, value.value<QDBusSignature>().signature(), "signature of one type");
+    return QStringLiteral("g");
+  }
   if (type == QMetaType::fromType<QDBusVariant>()) {
     SignatureOf(value.value<QDBusVariant>().variant());
     return QStringLiteral("v");
@@ -240,6 +263,10 @@ Message Message::Share(DBusMessage* message) { return Adopt(dbus_message_ref(mes
 
 Message Message::MethodCall(const QString& destination, const QString& path, const QString& interface,
                             const QString& member, const QVariantList& arguments) {
+  if (!destination.isEmpty()) Validate(dbus_validate_bus_name, destination, "bus name");
+  Validate(dbus_validate_path, path, "object path");
+  if (!interface.isEmpty()) Validate(dbus_validate_interface, interface, "interface name");
+  Validate(dbus_validate_member, member, "member name");
   Message call = Adopt(Checked(dbus_message_new_method_call(
       destination.isEmpty() ? nullptr : Utf8(destination).constData(), Utf8(path).constData(),
       interface.isEmpty() ? nullptr : Utf8(interface).constData(), Utf8(member).constData())));
