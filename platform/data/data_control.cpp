@@ -158,12 +158,6 @@ QStringView DataControl::FieldView(int column) const {
   FailRead(column);
 }
 
-QStringView DataControl::FindFirstView(int column, QStringView literal, int readColumn) {
-  FindFirst(column, literal);
-  if (noMatch_) return {};
-  return FieldView(readColumn);
-}
-
 QString DataControl::FieldText(QStringView column) const { return FieldText(ColumnIndex(column)); }
 
 // The checks of every read, with their messages out of the way of the

@@ -78,10 +78,6 @@ class DataControl {
   // FieldText without a copy: a view of the stored text, valid until the
   // next Refresh() or Close() (see Generation()). Same errors.
   QStringView FieldView(int column) const;
-  // FindFirst(column, literal) and, after a match, FieldView(readColumn) of
-  // the record found; an empty view after none. The effects and errors of
-  // the two calls, in one.
-  QStringView FindFirstView(int column, QStringView literal, int readColumn);
 
   // The text of `column` in the current record: text as stored, numbers in
   // their shortest decimal form with "." (a Single 1.008 reads "1.008"),

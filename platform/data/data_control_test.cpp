@@ -303,31 +303,21 @@ TEST(WrittenFiles, FieldViewReadsWhatFieldTextReads) {
   EXPECT_NE(DatabaseError([&] { (void)control.FieldView(7); }).find("no column number 7"), std::string::npos);
 }
 
-// FindFirstView is FindFirst and then, after a match only, FieldView.
-TEST(WrittenFiles, FindFirstViewIsAFindAndARead) {
+// A find moves to the record found; a failed one sets NoMatch and leaves
+// the record where it was.
+TEST(WrittenFiles, AFailedFindLeavesTheRecordWhereItWas) {
   DataControl control;
   OpenBytes(control, AtomsFile({{int32_t{1}, QStringLiteral("H"), 1.008},
                                 {int32_t{2}, QStringLiteral("He"), std::monostate{}}}));
   const int symbol = control.ColumnIndex(u"SYMBOL");
-  const int weight = control.ColumnIndex(u"WEIGHT");
-  EXPECT_EQ(control.FindFirstView(symbol, u"h", weight), u"1.008");
+  control.FindFirst(symbol, u"HE");
   EXPECT_FALSE(control.NoMatch());
-  EXPECT_EQ(control.FindFirstView(symbol, u"HE", symbol), u"He");
+  EXPECT_EQ(control.FieldView(symbol), u"He");
   EXPECT_EQ(control.AbsolutePosition(), 1);
-
-  EXPECT_TRUE(control.FindFirstView(symbol, u"Li", weight).isNull());
+  control.FindFirst(symbol, u"Li");
   EXPECT_TRUE(control.NoMatch());
-  EXPECT_EQ(control.AbsolutePosition(), 1) << "a failed find leaves the record where it was";
-
-  // The read of the record found raises what FieldView raises, after the find.
-  EXPECT_EQ(DatabaseError([&] { (void)control.FindFirstView(symbol, u"he", weight); }),
-            DatabaseError([&] { (void)control.FieldView(weight); }));
-  EXPECT_FALSE(control.NoMatch());
-  EXPECT_NE(DatabaseError([&] { (void)control.FindFirstView(9, u"H", symbol); }).find("no column number 9"),
-            std::string::npos);
-  control.Close();
-  EXPECT_NE(DatabaseError([&] { (void)control.FindFirstView(symbol, u"H", symbol); }).find("not open"),
-            std::string::npos);
+  EXPECT_EQ(control.AbsolutePosition(), 1);
+  EXPECT_NE(DatabaseError([&] { control.FindFirst(9, u"H"); }).find("no column number 9"), std::string::npos);
 }
 
 // A find whose literal is a stored text itself (a view FieldView gave) finds
