@@ -92,11 +92,11 @@ class ScratchCopy {
   }
 
  private:
-  // A folder in memory where there is one: every reading of the store makes
-  // a copy, and a folder and file made and removed on a disk cost about ten
-  // times as much as in memory (keystroke_bench --only cycle: CreateObject,
-  // which reads the store once). The user's runtime folder is private to
-  // the user; /dev/shm is shared, and the copy's folder is made 0700.
+  // A folder in memory where there is one: every save, and every reading of
+  // a store text not read just before, makes a copy, and a folder and file
+  // made and removed on a disk cost about ten times as much as in memory.
+  // The user's runtime folder is private to the user; /dev/shm is shared,
+  // and the copy's folder is made 0700.
   static QString Folder() {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isWritable()) return runtime;
