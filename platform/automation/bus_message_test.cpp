@@ -74,7 +74,7 @@ TEST(BusMessage, AValueOfATypeItDoesNotWriteIsRefused) {
 }
 
 // libdbus would abort the process on any of these.
-TEST(BusMessage, AMalformedNameOrPathIsRefusedAsAnError) {
+TEST(BusMessage, AMalformedNamePathOrSignatureIsRefusedAsAnError) {
   const struct {
     const char* name;
     std::function<void()> make;
@@ -90,6 +90,9 @@ TEST(BusMessage, AMalformedNameOrPathIsRefusedAsAnError) {
        "'Get.All' is not a valid D-Bus member name"},
       {"empty path argument", [] { CallWith({QVariant::fromValue(QDBusObjectPath())}); },
        "'' is not a valid D-Bus object path"},
+      {"rows of a field type it does not write",
+       [] { CallWith({QVariant::fromValue(wire::StructureRows{QStringLiteral("a(sx)"), {}})}); },
+       "Rows of 'a(sx)' are not an array of structures of s, d and i fields"},
   };
   for (const auto& row : rows) {
     try {

@@ -24,7 +24,7 @@ TEST(MethodRows, SendsAnArrayOfTheDescribedStructures) {
        {std::vector<QVariantList>{}, {{QStringLiteral("H"), 2.0, 0.1}, {QStringLiteral("O"), 1.0, 0.9}}}) {
     const QVariant answer = wire::MethodAnswer(Composition(), rows);
     EXPECT_EQ(wire::SignatureOf(answer), QStringLiteral("a(sdd)"));
-    EXPECT_EQ(answer.value<wire::MethodRows>().rows, rows);
+    EXPECT_EQ(answer.value<wire::StructureRows>().rows, rows);
   }
   const MethodDescription skipped{QStringLiteral("Skipped"),
                                   {{QStringLiteral("position"), FieldType::Int32},

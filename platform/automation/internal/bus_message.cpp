@@ -1,6 +1,5 @@
 #include "platform/automation/internal/bus_message.h"
 
-#include "platform/automation/internal/method_rows.h"
 #include "platform/automation/internal/wire.h"
 
 #include <QDBusObjectPath>
@@ -107,22 +106,33 @@ void AppendBasic(DBusMessageIter* it, int type, T value) {
 
 void Append(DBusMessageIter* it, const QVariant& value);
 
-void AppendField(DBusMessageIter* it, FieldType type, const QVariant& value) {
-  switch (type) {
-    case FieldType::Text: return AppendString(it, DBUS_TYPE_STRING, value.toString());
-    case FieldType::Double: return AppendBasic<double>(it, DBUS_TYPE_DOUBLE, value.toDouble());
-    case FieldType::Int32: return AppendBasic<dbus_int32_t>(it, DBUS_TYPE_INT32, value.toInt());
+void AppendField(DBusMessageIter* it, char code, const QVariant& value) {
+  switch (code) {
+    case 's': return AppendString(it, DBUS_TYPE_STRING, value.toString());
+    case 'd': return AppendBasic<double>(it, DBUS_TYPE_DOUBLE, value.toDouble());
+    default: return AppendBasic<dbus_int32_t>(it, DBUS_TYPE_INT32, value.toInt());
   }
 }
 
-void AppendRows(DBusMessageIter* it, const MethodRows& rows) {
-  const QByteArray element = Utf8(rows.signature.mid(1));
+// The field codes of "a(sdd)": "sdd"; empty for any other signature.
+QByteArray FieldCodes(const QString& signature) {
+  const QByteArray bytes = signature.toLatin1();
+  if (bytes.size() < 4 || !bytes.startsWith("a(") || !bytes.endsWith(')')) return {};
+  const QByteArray codes = bytes.mid(2, bytes.size() - 3);
+  for (const char code : codes)
+    if (code != 's' && code != 'd' && code != 'i') return {};
+  return codes;
+}
+
+void AppendRows(DBusMessageIter* it, const StructureRows& rows) {
+  const QByteArray codes = FieldCodes(rows.signature);
+  const QByteArray element = '(' + codes + ')';
   DBusMessageIter array;
   dbus_message_iter_open_container(it, DBUS_TYPE_ARRAY, element.constData(), &array);
   for (const QVariantList& row : rows.rows) {
     DBusMessageIter structure;
     dbus_message_iter_open_container(&array, DBUS_TYPE_STRUCT, nullptr, &structure);
-    for (std::size_t f = 0; f < rows.fields.size(); ++f) AppendField(&structure, rows.fields[f], row[qsizetype(f)]);
+    for (qsizetype f = 0; f < codes.size(); ++f) AppendField(&structure, codes[f], row.value(f));
     dbus_message_iter_close_container(&array, &structure);
   }
   dbus_message_iter_close_container(it, &array);
@@ -177,7 +187,7 @@ void Append(DBusMessageIter* it, const QVariant& value) {
     dbus_message_iter_close_container(it, &variant);
     return;
   }
-  if (type == QMetaType::fromType<MethodRows>()) return AppendRows(it, value.value<MethodRows>());
+  if (type == QMetaType::fromType<StructureRows>()) return AppendRows(it, value.value<StructureRows>());
 }
 
 // Every value's type is checked, by working out the signature, before
@@ -247,7 +257,13 @@ QString SignatureOf(const QVariant& value) {
     SignatureOf(value.value<QDBusVariant>().variant());
     return QStringLiteral("v");
   }
-  if (type == QMetaType::fromType<MethodRows>()) return value.value<MethodRows>().signature;
+  if (type == QMetaType::fromType<StructureRows>()) {
+    const StructureRows rows = value.value<StructureRows>();
+    if (FieldCodes(rows.signature).isEmpty())
+      throw Error(ErrorCode::Automation, QStringLiteral("Rows of '%1' are not an array of structures of s, d and i fields")
+                                             .arg(rows.signature));
+    return rows.signature;
+  }
   throw Error(ErrorCode::Automation,
               QStringLiteral("Cannot send a value of type %1 over the bus")
                   .arg(value.isValid() ? QLatin1String(type.name()) : QLatin1String("(empty)")));

@@ -27,6 +27,15 @@ struct UnreadValue {
   QString signature;
 };
 
+// An array of structures of basic fields as it travels: its signature,
+// "a(sdd)", and one list of fields per structure, each of the type its code
+// names (s: QString, d: double, i: int). Whoever makes one has checked the
+// rows against the signature.
+struct StructureRows {
+  QString signature;
+  std::vector<QVariantList> rows;
+};
+
 class Message {
  public:
   Message() = default;
@@ -77,7 +86,7 @@ class Message {
 };
 
 // The D-Bus signature of `value` as Append writes it: "s" for QString, "v"
-// for QDBusVariant, "a{sv}" for QVariantMap, "a(sdd)" for method rows. A
+// for QDBusVariant, "a{sv}" for QVariantMap, "a(sdd)" for StructureRows. A
 // value of a type it does not write throws Automation, naming the type.
 QString SignatureOf(const QVariant& value);
 
@@ -88,3 +97,4 @@ Error ErrorFromReply(const Message& reply);
 }  // namespace pelorin::automation::wire
 
 Q_DECLARE_METATYPE(pelorin::automation::wire::UnreadValue)
+Q_DECLARE_METATYPE(pelorin::automation::wire::StructureRows)

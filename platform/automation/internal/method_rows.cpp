@@ -1,5 +1,7 @@
 #include "platform/automation/internal/method_rows.h"
 
+#include "platform/automation/internal/bus_message.h"
+
 #include "platform/core/error.h"
 
 namespace pelorin::automation::wire {
@@ -43,11 +45,7 @@ QVariant MethodAnswer(const MethodDescription& method, const std::vector<QVarian
   // Every row is checked before the first is written: the bus library
   // aborts the process on a structure left half written.
   CheckRows(method, rows);
-  MethodRows answer;
-  answer.signature = method.Signature();
-  for (const FieldDescription& field : method.fields) answer.fields.push_back(field.type);
-  answer.rows = rows;
-  return QVariant::fromValue(std::move(answer));
+  return QVariant::fromValue(StructureRows{method.Signature(), rows});
 }
 
 }  // namespace pelorin::automation::wire
