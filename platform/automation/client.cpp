@@ -70,8 +70,7 @@ class ExportRegistry {
     const auto it = message.Path().startsWith(prefix) ? objects_.find(message.Path().mid(prefix.size()).toULongLong())
                                                       : objects_.end();
     if (it == objects_.end())
-      return message.ErrorReply(QLatin1String(DBUS_ERROR_UNKNOWN_OBJECT),
-                                QStringLiteral("No such object path '%1'").arg(message.Path()));
+      return message.NoSuchObjectReply();
     Message answer;
     if (const std::optional<Error> failure = CaughtError([&] { answer = Answer(message, it->second); }))
       return message.ErrorReply(*failure);
@@ -131,7 +130,7 @@ BusConnection& wire::ClientConnection() {
   BusConnection::Handlers handlers;
   handlers.call = [](const Message& call) {
     const Message answer = ExportRegistry::Instance().Serve(call);
-    if (call.WantsReply()) ConnectionSlot()->Send(answer);
+    ConnectionSlot()->SendAnswer(call, answer);
   };
   bus = BusConnection::ConnectToSession(std::move(handlers));
   qAddPostRoutine([] {

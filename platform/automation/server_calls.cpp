@@ -26,11 +26,6 @@ constexpr int kCallbackTimeoutMs = 10000;
 
 using wire::Message;
 
-Message NoSuchPath(const Message& message) {
-  return message.ErrorReply(QLatin1String(DBUS_ERROR_UNKNOWN_OBJECT),
-                            QStringLiteral("No such object path '%1'").arg(message.Path()));
-}
-
 bool IsCallOf(const Message& call, const wire::BusInterface& interface, const char* method) {
   return wire::IsCallOf(call.Interface(), call.Member(), call.Signature(), interface, method);
 }
@@ -49,16 +44,11 @@ void ServerHost::Impl::OnCall(const Message& message) {
     return;
   }
   if (path != QLatin1String("/") && ObjectId(path) == 0 && !IsApplicationPath(path)) {
-    Send(message, NoSuchPath(message));
+    bus_->SendAnswer(message, message.NoSuchObjectReply());
     return;
   }
   calls_.Enqueue({[this, message] { Serve(message); },
-                  [this, message](const Error& e) { Send(message, message.ErrorReply(e)); }});
-}
-
-// A caller that wants no answer gets none.
-void ServerHost::Impl::Send(const Message& call, const Message& answer) {
-  if (call.WantsReply()) bus_->Send(answer);
+                  [this, message](const Error& e) { bus_->SendAnswer(message, message.ErrorReply(e)); }});
 }
 
 quint64 ServerHost::Impl::ObjectId(const QString& path) {
@@ -86,7 +76,7 @@ void ServerHost::Impl::Serve(const Message& message) {
   Message answer;
   if (const std::optional<Error> failure = wire::CaughtError([&] { answer = Answer(message); }))
     answer = message.ErrorReply(*failure);
-  Send(message, answer);
+  bus_->SendAnswer(message, answer);
   // The answer is on its way; the final release of an object whose Release
   // was answered runs now, still inside this call.
   answeredRelease_.reset();
@@ -254,10 +244,10 @@ void ServerHost::Impl::Introspect(const Message& message) {
   } else if (entries_.count(ObjectId(path))) {
     xml = ObjectIntrospectionXml(description_.classDescription);
   } else {
-    Send(message, NoSuchPath(message));
+    bus_->SendAnswer(message, message.NoSuchObjectReply());
     return;
   }
-  Send(message, message.Reply({xml}));
+  bus_->SendAnswer(message, message.Reply({xml}));
 }
 
 }  // namespace pelorin::automation

@@ -209,8 +209,9 @@ void BusConnection::Deliver(const Message& message) {
   if (name.startsWith(u':') && arguments[2].toString().isEmpty() && handlers_.peerGone) handlers_.peerGone(name);
 }
 
-void BusConnection::Send(const Message& message) {
-  dbus_connection_send(connection_, message.Raw(), nullptr);
+void BusConnection::SendAnswer(const Message& call, const Message& answer) {
+  if (!call.WantsReply()) return;
+  dbus_connection_send(connection_, answer.Raw(), nullptr);
   dbus_connection_flush(connection_);
 }
 

@@ -42,8 +42,8 @@ class BusConnection {
   BusConnection(const BusConnection&) = delete;
   BusConnection& operator=(const BusConnection&) = delete;
 
-  // Sends at once.
-  void Send(const Message& message);
+  // Sends `answer` to `call` at once; a call that wants no answer gets none.
+  void SendAnswer(const Message& call, const Message& answer);
   // Sends `call` and waits for its answer, blocking the thread: nothing
   // else is served meanwhile. A call not answered in time, or that cannot
   // be sent, gets an error answer made here.

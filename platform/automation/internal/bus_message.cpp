@@ -353,6 +353,10 @@ Message Message::ErrorReply(const QString& name, const QString& text) const {
 
 Message Message::ErrorReply(const Error& error) const { return ErrorReply(wire::ErrorName(error.code()), error.message()); }
 
+Message Message::NoSuchObjectReply() const {
+  return ErrorReply(QLatin1String(DBUS_ERROR_UNKNOWN_OBJECT), QStringLiteral("No such object path '%1'").arg(Path()));
+}
+
 DBusMessage* Message::Raw() const { return shared_ ? shared_->message : nullptr; }
 
 Error ErrorFromReply(const Message& reply) { return ErrorFromBus(reply.ErrorName(), reply.ErrorText()); }

@@ -77,6 +77,8 @@ class Message {
   Message Reply(const QVariantList& values = {}) const;
   Message ErrorReply(const QString& name, const QString& text) const;
   Message ErrorReply(const Error& error) const;
+  // The bus's UnknownObject answer: nothing is served at this call's path.
+  Message NoSuchObjectReply() const;
 
   DBusMessage* Raw() const;
 

@@ -73,7 +73,6 @@ class ServerHost::Impl : public QObject {
   // ---- serving (server_calls.cpp) ----
   using Message = wire::Message;
   void OnCall(const Message& message);
-  void Send(const Message& call, const Message& answer);
   static quint64 ObjectId(const QString& path);
   bool IsApplicationPath(const QString& path) const;
   QStringList ApplicationChild(const QString& path) const;
