@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -51,11 +50,8 @@ TEST(Form1WithoutABus, StartsAndItsFirstChangeReportsTheMissingBusAndEnds) {
 }  // namespace pelorin
 
 int main(int argc, char* argv[]) {
-  // A bus address where no bus listens, in the folder of this run's own
-  // (the test runner gives every test its own home and XDG folders).
-  QTemporaryDir nowhere;
-  if (!nowhere.isValid()) return 2;
-  pelorin::automation::testing::PointAtNoBus(nowhere.path());
+  const pelorin::automation::testing::NoBus noBus;
+  if (!noBus.IsValid()) return 2;
   QApplication app(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -71,11 +70,8 @@ TEST_F(ServerNoBusTest, AStartForAClientSaysWhyOnStderrAndFails) {
 }  // namespace pelorin
 
 int main(int argc, char* argv[]) {
-  // A bus address where no bus listens, in the folder of this run's own
-  // (the test runner gives every test its own home and XDG folders).
-  QTemporaryDir nowhere;
-  if (!nowhere.isValid()) return 2;
-  pelorin::automation::testing::PointAtNoBus(nowhere.path());
+  const pelorin::automation::testing::NoBus noBus;
+  if (!noBus.IsValid()) return 2;
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   testing::InitGoogleTest(&argc, argv);

@@ -4,8 +4,9 @@
 
 namespace pelorin::automation::testing {
 
-void PointAtNoBus(const QString& folder) {
-  qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + folder + "/no-bus").toUtf8());
+NoBus::NoBus() {
+  if (!folder_.isValid()) return;
+  qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + folder_.path() + "/no-bus").toUtf8());
   qunsetenv("DBUS_STARTER_ADDRESS");
   qunsetenv("DBUS_STARTER_BUS_TYPE");
 }

@@ -1,12 +1,21 @@
 #pragma once
 
-#include <QString>
+#include <QTemporaryDir>
 
 namespace pelorin::automation::testing {
 
-// Points this process and its children at a session bus address where no
-// bus listens, a socket path in `folder` (a folder of the test's own), and
-// forgets any bus that started it.
-void PointAtNoBus(const QString& folder);
+// While it lives, this process and its children are pointed at a session
+// bus address where no bus listens: a socket path in a folder of its own
+// (under the test's own temporary folder), and any bus that started us is
+// forgotten. Make it before the QApplication.
+class NoBus {
+ public:
+  NoBus();
+  // False when no folder could be made; the environment is then untouched.
+  bool IsValid() const { return folder_.isValid(); }
+
+ private:
+  QTemporaryDir folder_;
+};
 
 }  // namespace pelorin::automation::testing
