@@ -141,11 +141,9 @@ BusConnection& wire::ClientConnection() {
 }
 
 Message wire::CallAndWait(const Message& call) {
+  // An answer or an error: a call that gets none has an error made for it.
   const Message reply = ClientConnection().CallServing(call);
   if (reply.IsError()) throw ErrorFromReply(reply);
-  if (!reply.IsReturn())
-    throw Error(ErrorCode::Automation, QStringLiteral("No answer to %1.%2 at %3")
-                                           .arg(call.Interface(), call.Member(), call.Path()));
   return reply;
 }
 
