@@ -21,6 +21,9 @@ constexpr NamedCode kNamedCodes[] = {
     {ErrorCode::NoSuchObject, "NoSuchObject"},
     {ErrorCode::Automation, "Automation"},
     {ErrorCode::Settings, "Settings"},
+    {ErrorCode::NoIsotopes, "NoIsotopes"},
+    {ErrorCode::NoPattern, "NoPattern"},
+    {ErrorCode::NoIon, "NoIon"},
 };
 
 }  // namespace

@@ -1,0 +1,107 @@
+#include "calc/isotope_table.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace pelorin {
+
+namespace {
+
+constexpr IsotopeRow kRows[] = {
+#include "isotope_rows.inc"
+};
+
+// A symbol of up to three ASCII letters, folded to lower case, packed into
+// one number: the lookup runs for every element of every keystroke.
+constexpr uint32_t kNoKey = 0;
+uint32_t FoldedKey(QStringView symbol) {
+  if (symbol.isEmpty() || symbol.size() > 3) return kNoKey;
+  uint32_t key = 0;
+  for (const QChar c : symbol) {
+    const char16_t u = c.unicode();
+    if (u >= u'A' && u <= u'Z') key = key << 8 | (u - u'A' + u'a');
+    else if (u >= u'a' && u <= u'z') key = key << 8 | u;
+    else return kNoKey;
+  }
+  return key;
+}
+
+struct Table {
+  struct Entry {
+    uint32_t key;
+    ElementIsotopes isotopes;
+  };
+  std::vector<Entry> entries;
+  // Abundances of every element, normalised to add up to 1 (the published
+  // compositions add up to 1 only within their rounding). Reserved in full
+  // before the first span into it is taken.
+  std::vector<double> abundances;
+  std::array<IsotopeRow, 2> heavyHydrogen{};
+
+  Table() {
+    abundances.reserve(std::size(kRows) + 2);
+    const std::span<const IsotopeRow> rows(kRows);
+    for (std::size_t start = 0; start < rows.size();) {
+      std::size_t end = start;
+      while (end < rows.size() && rows[end].atomicNumber == rows[start].atomicNumber) ++end;
+      Add(rows.subspan(start, end - start));
+      start = end;
+    }
+    // D and T: hydrogen-2 and hydrogen-3 alone. Hydrogen-3 has no natural
+    // composition, and is in the table for T.
+    for (std::size_t i = 0; i < heavyHydrogen.size(); ++i) {
+      const int massNumber = int(i) + 2;
+      const auto row = std::find_if(rows.begin(), rows.end(), [&](const IsotopeRow& r) {
+        return r.atomicNumber == 1 && r.massNumber == massNumber;
+      });
+      if (row == rows.end()) continue;
+      heavyHydrogen[i] = *row;
+      heavyHydrogen[i].symbol = i == 0 ? u"D" : u"T";
+      heavyHydrogen[i].composition = -1;
+      Add(std::span<const IsotopeRow>(&heavyHydrogen[i], 1));
+    }
+  }
+
+  // One element's rows. Where some have a composition, those are its
+  // isotopes (they come first); the others are there for a symbol of their
+  // own, as hydrogen-3 is for T. Where none has, the one row is pure.
+  void Add(std::span<const IsotopeRow> rows) {
+    std::size_t natural = 0;
+    while (natural < rows.size() && rows[natural].composition >= 0) ++natural;
+    const std::span<const IsotopeRow> isotopes = rows.first(natural > 0 ? natural : 1);
+    const std::size_t first = abundances.size();
+    double total = 0;
+    for (const IsotopeRow& row : isotopes) total += std::max(row.composition, 0.0);
+    const IsotopeRow* principal = &isotopes[0];
+    for (const IsotopeRow& row : isotopes) {
+      abundances.push_back(total > 0 ? std::max(row.composition, 0.0) / total : 1.0);
+      if (row.composition > principal->composition) principal = &row;
+    }
+    const QStringView symbol(isotopes[0].symbol);
+    entries.push_back({FoldedKey(symbol),
+                       {symbol, isotopes, std::span<const double>(abundances).subspan(first, isotopes.size()),
+                        principal}});
+  }
+};
+
+const Table& TheTable() {
+  static const Table table;
+  return table;
+}
+
+}  // namespace
+
+const ElementIsotopes* IsotopesOf(QStringView symbol) {
+  const uint32_t key = FoldedKey(symbol);
+  if (key == kNoKey) return nullptr;
+  for (const Table::Entry& entry : TheTable().entries)
+    if (entry.key == key) return &entry.isotopes;
+  return nullptr;
+}
+
+std::span<const IsotopeRow> IsotopeRows() { return kRows; }
+
+}  // namespace pelorin

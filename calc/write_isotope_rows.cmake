@@ -1,0 +1,29 @@
+# Turns data/isotopes.csv into the rows of the built-in isotope table, C++
+# initialisers that isotope_table.cpp includes: the programs carry the table,
+# so no second file has to be found at run time. A line that is no isotope
+# stops the build, naming the line.
+#
+#   cmake -DCSV=isotopes.csv -DOUT=isotope_rows.inc -P write_isotope_rows.cmake
+
+file(STRINGS ${CSV} lines)
+list(POP_FRONT lines header)
+if(NOT header STREQUAL "ID,SYMBOL,MASS_NUMBER,MASS,COMPOSITION")
+  message(FATAL_ERROR "${CSV}:1: the header is not ID,SYMBOL,MASS_NUMBER,MASS,COMPOSITION")
+endif()
+set(number 1)
+set(rows "")
+foreach(line IN LISTS lines)
+  math(EXPR number "${number} + 1")
+  if(NOT line MATCHES "^([0-9]+),([A-Z][a-z]*),([0-9]+),([0-9]+(\\.[0-9]+)?),(0(\\.[0-9]+)?|1)?$")
+    message(FATAL_ERROR "${CSV}:${number}: '${line}' is not ID,SYMBOL,MASS_NUMBER,MASS,COMPOSITION "
+                        "(a composition between 0 and 1, or none)")
+  endif()
+  set(composition "${CMAKE_MATCH_6}")
+  if(composition STREQUAL "")
+    set(composition "-1")
+  endif()
+  string(APPEND rows "    {${CMAKE_MATCH_1}, u\"${CMAKE_MATCH_2}\", ${CMAKE_MATCH_3}, ${CMAKE_MATCH_4}, ${composition}},\n")
+endforeach()
+file(WRITE ${OUT}.new "// Written by write_isotope_rows.cmake from isotopes.csv; edit that file.\n${rows}")
+file(COPY_FILE ${OUT}.new ${OUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUT}.new)
