@@ -84,4 +84,8 @@ double MassToCharge(double mass, const Adduct& adduct) {
   return (mass - adduct.charge * kElectronMass) / std::abs(adduct.charge);
 }
 
+double MonoisotopicMassToCharge(const IsotopeFormula& formula, const Adduct& adduct) {
+  return MassToCharge(MonoisotopicMass(WithAdduct(formula, adduct)), adduct);
+}
+
 }  // namespace pelorin

@@ -54,5 +54,7 @@ IsotopeFormula WithAdduct(IsotopeFormula formula, const Adduct& adduct);
 // them): (mass - charge × electron) / |charge|, always positive. NoIon when
 // the ion has no mass of atoms to carry the charge ([M]+ of an empty formula).
 double MassToCharge(double mass, const Adduct& adduct);
+// The m/z of the monoisotopic peak of the ion `adduct` of `formula`.
+double MonoisotopicMassToCharge(const IsotopeFormula& formula, const Adduct& adduct);
 
 }  // namespace pelorin

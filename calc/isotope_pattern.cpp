@@ -133,7 +133,7 @@ std::vector<IsotopePeak> IsotopePattern(const IsotopeFormula& formula, double mi
   const double largest = *std::max_element(whole.share.begin(), whole.share.end());
   std::vector<IsotopePeak> peaks;
   for (std::size_t i = 0; i < whole.share.size(); ++i) {
-    const double intensity = 100 * whole.share[i] / largest;
+    const double intensity = 100 * (whole.share[i] / largest);  // the largest exactly 100
     if (whole.share[i] == 0 || intensity < minimumRelativeIntensity) continue;
     const double mass = whole.massSum[i] / whole.share[i];
     peaks.push_back({adduct ? MassToCharge(mass, *adduct) : mass, intensity});

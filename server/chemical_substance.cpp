@@ -1,6 +1,7 @@
 #include "server/chemical_substance.h"
 
 #include "calc/formula_weight.h"
+#include "calc/isotope_pattern.h"
 #include "elements/database_location.h"
 #include "platform/core/error.h"
 #include "ui/frm_chemical.h"
@@ -20,6 +21,9 @@ constexpr uint32_t kWeightId = 0x6803002C;
 // Ids of the details interface, which no type library gives.
 constexpr uint32_t kCompositionId = 0x60040001;
 constexpr uint32_t kSkippedId = 0x60040002;
+constexpr uint32_t kMonoisotopicMassId = 0x60040010;
+constexpr uint32_t kMassToChargeId = 0x60040011;
+constexpr uint32_t kIsotopePatternId = 0x60040012;
 
 // The nearest single, or Overflow where there is none.
 float NarrowToSingle(double weight) {
@@ -74,7 +78,21 @@ const automation::ClassDescription& ChemicalSubstanceClass() {
            kCompositionId},
           {QStringLiteral("Skipped"),
            {{QStringLiteral("position"), FieldType::Int32}, {QStringLiteral("text"), FieldType::Text}},
-           kSkippedId}}},
+           kSkippedId},
+          {QStringLiteral("MonoisotopicMass"),
+           {{QStringLiteral("mass"), FieldType::Double}},
+           kMonoisotopicMassId,
+           {},
+           automation::MethodResult::Value},
+          {QStringLiteral("MassToCharge"),
+           {{QStringLiteral("massToCharge"), FieldType::Double}},
+           kMassToChargeId,
+           {{QStringLiteral("adduct"), FieldType::Text}},
+           automation::MethodResult::Value},
+          {QStringLiteral("IsotopePattern"),
+           {{QStringLiteral("mass"), FieldType::Double}, {QStringLiteral("intensity"), FieldType::Double}},
+           kIsotopePatternId,
+           {{QStringLiteral("minimum_relative_intensity"), FieldType::Double}}}}},
     };
     return d;
   }();
@@ -111,7 +129,8 @@ FormulaDetails ChemicalSubstance::Details() {
   return details;
 }
 
-std::vector<QVariantList> ChemicalSubstance::CallMethod(const automation::MethodDescription& method) {
+std::vector<QVariantList> ChemicalSubstance::CallMethod(const automation::MethodDescription& method,
+                                                        const QVariantList& arguments) {
   std::vector<QVariantList> rows;
   switch (method.id) {
     case kCompositionId: {
@@ -123,8 +142,23 @@ std::vector<QVariantList> ChemicalSubstance::CallMethod(const automation::Method
     case kSkippedId:
       for (const SkippedRun& run : Details().skipped) rows.push_back({run.position, run.text});
       return rows;
+    case kMonoisotopicMassId:
+      return {{MonoisotopicMass(MatchIsotopes(Details().composition))}};
+    case kMassToChargeId: {
+      const IsotopeFormula formula = MatchIsotopes(Details().composition);
+      return {{MonoisotopicMassToCharge(formula, FindAdduct(arguments.value(0).toString()))}};
+    }
+    case kIsotopePatternId: {
+      const double minimum = arguments.value(0).toDouble();
+      const IsotopeFormula formula = MatchIsotopes(Details().composition);
+      if (!(minimum >= 0))
+        throw Error(ErrorCode::TypeMismatch,
+                    QStringLiteral("IsotopePattern: minimum_relative_intensity %1 is no percentage").arg(minimum));
+      for (const IsotopePeak& peak : IsotopePattern(formula, minimum)) rows.push_back({peak.mass, peak.intensity});
+      return rows;
+    }
   }
-  return Dispatch::CallMethod(method);
+  return Dispatch::CallMethod(method, arguments);
 }
 
 QVariant ChemicalSubstance::GetProperty(const automation::MemberDescription& member) {

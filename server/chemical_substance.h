@@ -54,8 +54,12 @@ class ChemicalSubstance : public automation::Dispatch {
   QVariant GetProperty(const automation::MemberDescription& member) override;
   void PutProperty(const automation::MemberDescription& member, const QVariant& value) override;
   // Composition() → a(sdd): symbol as stored, amount, mass fraction;
-  // Skipped() → a(is): position from 1 in Formula, the characters.
-  std::vector<QVariantList> CallMethod(const automation::MethodDescription& method) override;
+  // Skipped() → a(is): position from 1 in Formula, the characters;
+  // MonoisotopicMass() → d; MassToCharge(s adduct) → d, of the ion's
+  // monoisotopic peak; IsotopePattern(d minimum_relative_intensity) →
+  // a(dd): mass and intensity (the largest 100) of each peak.
+  std::vector<QVariantList> CallMethod(const automation::MethodDescription& method,
+                                       const QVariantList& arguments) override;
   // The final-release step. A window the user sees stays, with its texts
   // and its binding: another program's release must not take it away.
   void FinalRelease() override;

@@ -272,6 +272,74 @@ TEST_F(ServerBusTest, DetailsRaiseWhatWeightRaises) {
   }
 }
 
+// The exact figures: monoisotopic mass, an ion's m/z and the isotope
+// pattern, from the built-in isotope table, at the same step as Composition.
+TEST_F(ServerBusTest, DetailsGiveTheExactMassesIonsAndPattern) {
+  Object substance = CreateObject(kIdentifier);
+  substance.Put(QStringLiteral("Formula"), QStringLiteral("C6H12O6"));
+  const QVariant mass = substance.CallForValue(kDetails, QStringLiteral("MonoisotopicMass"));
+  EXPECT_EQ(mass.metaType(), QMetaType::fromType<double>());
+  EXPECT_NEAR(mass.toDouble(), 180.063388, 5e-7);
+  EXPECT_NEAR(substance.CallForValue(kDetails, QStringLiteral("MassToCharge"), {QStringLiteral("[M+Na]+")}).toDouble(),
+              203.052609, 5e-7);
+  EXPECT_NEAR(substance.CallForValue(kDetails, QStringLiteral("MassToCharge"), {QStringLiteral("[M-H]-")}).toDouble(),
+              179.056112, 5e-7);
+
+  const std::vector<QVariantList> peaks = substance.Call(kDetails, QStringLiteral("IsotopePattern"), {0.1});
+  ASSERT_GE(peaks.size(), 3u);
+  EXPECT_NEAR(peaks[0].value(0).toDouble(), 180.063388, 5e-7);
+  EXPECT_EQ(peaks[0].value(1).toDouble(), 100);
+  // 13C, 2H and 17O: 6 × 1.07 / 98.93 + 12 × 0.0115 / 99.9885 + 6 × 0.038 / 99.757 %
+  EXPECT_NEAR(peaks[1].value(1).toDouble(), 6.856, 0.001);
+  for (const QVariantList& peak : peaks) EXPECT_GE(peak.value(1).toDouble(), 0.1);
+  EXPECT_EQ(substance.Call(kDetails, QStringLiteral("IsotopePattern"), {50.0}).size(), 1u) << "a cut-off of 50 %";
+}
+
+TEST_F(ServerBusTest, DetailsSayWhyThereAreNoExactFigures) {
+  // A table with a row of the user's own, which the isotope table lacks.
+  const QString table = gBus->Root() + QStringLiteral("/own.mdb");
+  jet4::WriteDatabase(table, {{QStringLiteral("ATOMS"),
+                               {{QStringLiteral("ID"), jet4::ColumnType::Long},
+                                {QStringLiteral("SYMBOL"), jet4::ColumnType::Text, 3},
+                                {QStringLiteral("WEIGHT"), jet4::ColumnType::Double}},
+                               {{1, QStringLiteral("H"), 1.008}, {2, QStringLiteral("Me"), 15.035}}}});
+  StoreDatabasePath(table);
+  Object substance = CreateObject(kIdentifier);
+  struct Case {
+    QString formula;
+    QString method;
+    QVariantList arguments;
+    ErrorCode code;
+    QString says;
+  };
+  const Case cases[] = {
+      {QStringLiteral("MeH"), QStringLiteral("MonoisotopicMass"), {}, ErrorCode::NoIsotopes,
+       QStringLiteral("The isotope table holds no Me, which the element table does")},
+      {QStringLiteral("MeH"), QStringLiteral("IsotopePattern"), {0.1}, ErrorCode::NoIsotopes,
+       QStringLiteral("The isotope table holds no Me")},
+      {QStringLiteral("H2"), QStringLiteral("MassToCharge"), {QStringLiteral("[M+Li]+")}, ErrorCode::NoIon,
+       QStringLiteral("Unknown adduct '[M+Li]+'; the known ones are [M]+ [M+H]+")},
+      {QStringLiteral("H1.5"), QStringLiteral("IsotopePattern"), {0.1}, ErrorCode::NoPattern,
+       QStringLiteral("A decimal amount (1.5 H) has no isotope pattern")},
+      {QStringLiteral("[H") + QStringLiteral("9").repeated(400) + u']', QStringLiteral("MonoisotopicMass"), {},
+       ErrorCode::Overflow, QStringLiteral("Overflow")},
+  };
+  for (const Case& c : cases) {
+    substance.Put(QStringLiteral("Formula"), c.formula);
+    try {
+      if (c.method == QLatin1String("IsotopePattern")) substance.Call(kDetails, c.method, c.arguments);
+      else substance.CallForValue(kDetails, c.method, c.arguments);
+      ADD_FAILURE() << c.method.toStdString() << " of " << c.formula.toStdString() << " answered";
+    } catch (const Error& error) {
+      EXPECT_EQ(error.code(), c.code) << error.what();
+      EXPECT_TRUE(error.message().startsWith(c.says)) << error.what();
+    }
+  }
+  // A call whose argument is of another type is no call of the method.
+  substance.Put(QStringLiteral("Formula"), QStringLiteral("H2"));
+  EXPECT_THROW(substance.Call(kDetails, QStringLiteral("IsotopePattern"), {QStringLiteral("0.1")}), Error);
+}
+
 // The examples the README gives, run as a user would.
 TEST_F(ServerBusTest, TheReadmeExamplesWork) {
   QProcess python;
@@ -308,6 +376,9 @@ TEST_F(ServerBusTest, TheReadmeExamplesWork) {
   EXPECT_TRUE(xml.contains(QStringLiteral("interface Pelorin.ChemicalSubstance.Details"))) << xml.toStdString();
   EXPECT_TRUE(xml.contains(QStringLiteral("Composition(out a(sdd) composition)"))) << xml.toStdString();
   EXPECT_TRUE(xml.contains(QStringLiteral("Skipped(out a(is) skipped)"))) << xml.toStdString();
+  EXPECT_TRUE(xml.contains(QStringLiteral("MonoisotopicMass(out d monoisotopicMass)"))) << xml.toStdString();
+  EXPECT_TRUE(xml.contains(QStringLiteral("MassToCharge(in  s adduct,"))) << xml.toStdString();
+  EXPECT_TRUE(xml.contains(QStringLiteral("IsotopePattern(in  d minimum_relative_intensity,"))) << xml.toStdString();
 }
 
 }  // namespace

@@ -26,12 +26,22 @@ bool ClassDescription::HasMethodInterface(const QString& busInterface) const {
   return false;
 }
 
-QString MethodDescription::Signature() const {
-  QString signature = QStringLiteral("a(");
+namespace {
+
+QString Codes(const std::vector<FieldDescription>& fields) {
+  QString codes;
   for (const FieldDescription& field : fields)
-    signature += field.type == FieldType::Text ? u's' : field.type == FieldType::Double ? u'd' : u'i';
-  return signature + u')';
+    codes += field.type == FieldType::Text ? u's' : field.type == FieldType::Double ? u'd' : u'i';
+  return codes;
 }
+
+}  // namespace
+
+QString MethodDescription::Signature() const {
+  return result == MethodResult::Value ? Codes(fields) : QStringLiteral("a(") + Codes(fields) + u')';
+}
+
+QString MethodDescription::InSignature() const { return Codes(arguments); }
 
 QString MemberIdText(uint32_t id) {
   return QLatin1String("0x") + QString::number(id, 16).toUpper().rightJustified(8, QLatin1Char('0'));
@@ -79,11 +89,15 @@ QString ObjectIntrospectionXml(const ClassDescription& d) {
       QString result = m.name;
       result[0] = result[0].toLower();
       xml += QStringLiteral("    <method name=\"%1\">\n").arg(m.name.toHtmlEscaped());
+      for (const FieldDescription& argument : m.arguments)
+        xml += QStringLiteral("      <arg name=\"%1\" type=\"%2\" direction=\"in\"/>\n")
+                   .arg(argument.name.toHtmlEscaped(), Codes({argument}));
       xml += QStringLiteral("      <arg name=\"%1\" type=\"%2\" direction=\"out\"/>\n")
                  .arg(result.toHtmlEscaped(), m.Signature());
       const QString in3 = QStringLiteral("      ");
       xml += Annotation(QString::fromLatin1(kMemberIdAnnotation), MemberIdText(m.id), in3);
-      xml += Annotation(QStringLiteral("Pelorin.Automation.Fields"), fields.join(u' '), in3);
+      if (m.result == MethodResult::Rows)
+        xml += Annotation(QStringLiteral("Pelorin.Automation.Fields"), fields.join(u' '), in3);
       xml += QLatin1String("    </method>\n");
     }
     xml += QLatin1String("  </interface>\n");

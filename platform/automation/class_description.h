@@ -28,15 +28,22 @@ struct FieldDescription {
   FieldType type = FieldType::Text;
 };
 
-// A method that takes no argument and answers an array of structures, all
-// of the same fields: "a(sdd)" for the fields text, double, double. Up to
-// three fields.
+// What a method answers: an array of structures, all of the same fields
+// ("a(sdd)" for the fields text, double, double), or one value of its one
+// field ("d").
+enum class MethodResult { Rows, Value };
+
+// A method of basic in arguments (none, or "s", "d"...) that answers rows
+// or one value. Up to three fields.
 struct MethodDescription {
   QString name;
   std::vector<FieldDescription> fields;
   uint32_t id = 0;
+  std::vector<FieldDescription> arguments;
+  MethodResult result = MethodResult::Rows;
 
-  QString Signature() const;  // "a(sdd)"
+  QString Signature() const;    // of the answer: "a(sdd)", or "d"
+  QString InSignature() const;  // of the arguments a call carries: "", "s"
 };
 
 // A further interface of the class's objects, made of methods; on the bus

@@ -181,14 +181,25 @@ void Object::Put(const QString& member, const ExportedObject& object) const {
   Put(member, QVariant::fromValue(QDBusObjectPath(object.Path())));
 }
 
-std::vector<QVariantList> Object::Call(const QString& interface, const QString& method) const {
+std::vector<QVariantList> Object::Call(const QString& interface, const QString& method,
+                                       const QVariantList& arguments) const {
   const Remote& remote = Checked();
-  const Message reply = CallAndWait(Message::MethodCall(remote.service, remote.path, interface, method));
+  const Message reply = CallAndWait(Message::MethodCall(remote.service, remote.path, interface, method, arguments));
   std::optional<std::vector<QVariantList>> rows = reply.FirstArgumentRows();
   if (!rows)
     throw Error(ErrorCode::TypeMismatch, QStringLiteral("%1.%2 answered '%3', not an array of structures")
                                              .arg(interface, method, reply.Signature()));
   return std::move(*rows);
+}
+
+QVariant Object::CallForValue(const QString& interface, const QString& method, const QVariantList& arguments) const {
+  const Remote& remote = Checked();
+  const Message reply = CallAndWait(Message::MethodCall(remote.service, remote.path, interface, method, arguments));
+  const QString signature = reply.Signature();
+  if (signature != QLatin1String("s") && signature != QLatin1String("d") && signature != QLatin1String("i"))
+    throw Error(ErrorCode::TypeMismatch,
+                QStringLiteral("%1.%2 answered '%3', not one value").arg(interface, method, signature));
+  return reply.Arguments().value(0);
 }
 
 void Object::Release() {

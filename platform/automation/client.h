@@ -36,10 +36,13 @@ class Object {
   // Puts an object of ours: the server reads its default member.
   void Put(const QString& member, const ExportedObject& object) const;
 
-  // Calls a method of `interface` that takes no argument and answers an
-  // array of structures: one list per structure, its fields as QString,
-  // double or int.
-  std::vector<QVariantList> Call(const QString& interface, const QString& method) const;
+  // Calls a method of `interface` that answers an array of structures: one
+  // list per structure, its fields as QString, double or int. The arguments
+  // travel as their types say (QString as "s", double as "d").
+  std::vector<QVariantList> Call(const QString& interface, const QString& method,
+                                 const QVariantList& arguments = {}) const;
+  // Calls a method that answers one basic value: a QString, double or int.
+  QVariant CallForValue(const QString& interface, const QString& method, const QVariantList& arguments = {}) const;
 
   // Drops this copy's reference; when it was the last, releases the object
   // in the server and throws what the release raised.

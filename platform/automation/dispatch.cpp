@@ -4,7 +4,7 @@
 
 namespace pelorin::automation {
 
-std::vector<QVariantList> Dispatch::CallMethod(const MethodDescription& method) {
+std::vector<QVariantList> Dispatch::CallMethod(const MethodDescription& method, const QVariantList&) {
   throw Error(ErrorCode::UnknownMember, QStringLiteral("The object has no method %1").arg(method.name));
 }
 

@@ -25,10 +25,13 @@ class Dispatch {
   // `value` is a QString for a text member and a float for a single member.
   virtual void PutProperty(const MemberDescription& member, const QVariant& value) = 0;
 
-  // A method of one of the class's method interfaces: one row per
-  // structure of the answer, each with the method's fields in order (a
-  // QString for text, a double, an int). The host checks the row shape.
-  virtual std::vector<QVariantList> CallMethod(const MethodDescription& method);
+  // A method of one of the class's method interfaces, with its arguments
+  // in order, each of its declared type (the host matched the call's
+  // signature): one row per structure of the answer, each with the
+  // method's fields in order (a QString for text, a double, an int); one
+  // row of one field for a method that answers a value. The host checks the
+  // row shape.
+  virtual std::vector<QVariantList> CallMethod(const MethodDescription& method, const QVariantList& arguments);
 
   // The class's final-release step, run once when the last reference goes.
   virtual void FinalRelease() {}

@@ -33,6 +33,26 @@ TEST(MethodRows, SendsAnArrayOfTheDescribedStructures) {
   EXPECT_EQ(wire::SignatureOf(wire::MethodAnswer(skipped, {{6, QStringLiteral("・5")}})), QStringLiteral("a(is)"));
 }
 
+TEST(MethodRows, AMethodOfOneValueSendsItBare) {
+  const MethodDescription mass{QStringLiteral("MassToCharge"), {{QStringLiteral("massToCharge"), FieldType::Double}}, 4,
+                               {{QStringLiteral("adduct"), FieldType::Text}}, MethodResult::Value};
+  EXPECT_EQ(mass.Signature(), QStringLiteral("d"));
+  EXPECT_EQ(mass.InSignature(), QStringLiteral("s"));
+  const QVariant answer = wire::MethodAnswer(mass, {{203.05}});
+  EXPECT_EQ(wire::SignatureOf(answer), QStringLiteral("d"));
+  EXPECT_EQ(answer.toDouble(), 203.05);
+  for (const std::vector<QVariantList>& rows : {std::vector<QVariantList>{}, {{1.0}, {2.0}}}) {
+    try {
+      wire::MethodAnswer(mass, rows);
+      ADD_FAILURE() << rows.size() << " rows sent";
+    } catch (const Error& error) {
+      EXPECT_EQ(error.code(), ErrorCode::TypeMismatch);
+      EXPECT_EQ(error.message().toStdString(),
+                QStringLiteral("Method MassToCharge answered %1 rows, not one value").arg(rows.size()).toStdString());
+    }
+  }
+}
+
 TEST(MethodRows, ARowOfAnotherShapeIsAnError) {
   struct Case {
     const char* name;

@@ -108,10 +108,12 @@ Message ServerHost::Impl::Answer(const Message& message) {
 
   if (IsCallOf(message, wire::ObjectInterface(), wire::kRelease)) return Release(message, it);
 
-  // A method of a method interface: no argument, an array of rows back.
+  // A method of a method interface: its arguments, an array of rows or one
+  // value back.
   if (const MethodDescription* method = description_.classDescription.FindMethod(message.Interface(), message.Member());
-      method && message.Signature().isEmpty())
-    return message.Reply({wire::MethodAnswer(*method, it->second.object->CallMethod(*method))});
+      method && message.Signature() == method->InSignature())
+    return message.Reply(
+        {wire::MethodAnswer(*method, it->second.object->CallMethod(*method, message.Arguments()))});
 
   return AnswerProperties(message, *it->second.object);
 }
