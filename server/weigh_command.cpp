@@ -2,11 +2,13 @@
 
 #include "calc/formula_details.h"
 #include "calc/formula_weight.h"
+#include "calc/isotope_pattern.h"
 #include "elements/database_location.h"
 #include "elements/element_table.h"
 #include "platform/core/error.h"
 #include "platform/core/number_text.h"
 #include "platform/data/data_control.h"
+#include "server/weighed_mass.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -14,6 +16,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -26,10 +29,15 @@ namespace pelorin {
 namespace {
 
 constexpr char kCommand[] = "chemical --weigh";
+// The peaks --pattern lists: those of at least 0.1 % of the largest.
+constexpr double kPatternCutOff = 0.1;
 
 struct Options {
   std::optional<QString> table;
   bool composition = false;
+  MassKind mass = MassKind::Average;
+  const Adduct* adduct = nullptr;
+  bool pattern = false;
   std::vector<const char*> formulas;  // as given, bytes and all
 };
 
@@ -52,6 +60,31 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     if (std::strncmp(arg, "--", 2) != 0) break;
     if (std::strcmp(arg, "--composition") == 0) {
       options.composition = true;
+    } else if (std::strcmp(arg, "--pattern") == 0) {
+      options.pattern = true;
+    } else if (std::strcmp(arg, "--mass") == 0 || std::strcmp(arg, "--adduct") == 0) {
+      const bool mass = arg[2] == 'm';
+      if (i + 1 >= argc) {
+        Complain(mass ? QStringLiteral("--mass needs average, monoisotopic or nominal")
+                      : QStringLiteral("--adduct needs an ion, such as [M+H]+"));
+        return std::nullopt;
+      }
+      const QString value = QString::fromLocal8Bit(argv[++i]);
+      try {
+        if (mass) {
+          const std::optional<MassKind> kind = MassKindNamed(value);
+          if (!kind) {
+            Complain(QStringLiteral("--mass is average, monoisotopic or nominal, not '%1'").arg(value));
+            return std::nullopt;
+          }
+          options.mass = *kind;
+        } else {
+          options.adduct = &FindAdduct(value);
+        }
+      } catch (const Error& error) {
+        Complain(error.message());
+        return std::nullopt;
+      }
     } else if (std::strcmp(arg, "--table") == 0) {
       if (i + 1 >= argc) {
         Complain(QStringLiteral("--table needs a file"));
@@ -159,8 +192,8 @@ class LineReader {
 
 class Weigher {
  public:
-  Weigher(const ElementTable& table, bool composition, Output& out)
-      : table_(table), composition_(composition), out_(out) {}
+  Weigher(const ElementTable& table, const Options& options, Output& out)
+      : table_(table), options_(options), out_(out) {}
 
   // One formula, as raw bytes of UTF-8; false when it could not be weighed.
   bool Weigh(const char* bytes, std::size_t size, long long line) {
@@ -168,19 +201,13 @@ class Weigher {
     out_.Append('\t');
     QString text = QString::fromUtf8(bytes, qsizetype(size));
     try {
-      if (!composition_) {
+      if (!NeedsDetails()) {
         out_.Append(Number(FormulaWeight(text, table_)));
       } else {
         const FormulaDetails details = FormulaWeightDetails(text, table_);
-        out_.Append(Number(details.weight));
-        for (const ElementAmount& element : details.composition) {
-          out_.Append('\t');
-          out_.Append(element.symbol);
-          out_.Append('\t');
-          out_.Append(Number(element.amount));
-          out_.Append('\t');
-          out_.Append(Number(100 * details.MassFraction(element)));
-        }
+        out_.Append(Number(WeighedMass(details, options_.mass, options_.adduct, table_)));
+        if (options_.composition) AppendComposition(details);
+        if (options_.pattern) AppendPattern(details);
       }
     } catch (const std::exception& error) {
       out_.Append('\n');
@@ -195,10 +222,36 @@ class Weigher {
   }
 
  private:
+  bool NeedsDetails() const {
+    return options_.composition || options_.pattern || options_.adduct || options_.mass != MassKind::Average;
+  }
+
+  void AppendComposition(const FormulaDetails& details) {
+    for (const ElementAmount& element : details.composition) {
+      out_.Append('\t');
+      out_.Append(element.symbol);
+      out_.Append('\t');
+      out_.Append(Number(element.amount));
+      out_.Append('\t');
+      out_.Append(Number(100 * details.MassFraction(element)));
+    }
+  }
+
+  // mass:intensity of each peak, the mass to 6 places and the intensity to
+  // 2, as far as a pattern is given.
+  void AppendPattern(const FormulaDetails& details) {
+    for (const IsotopePeak& peak : IsotopePattern(MatchIsotopes(details.composition), kPatternCutOff, options_.adduct)) {
+      out_.Append('\t');
+      out_.Append(Number(std::round(peak.mass * 1e6) / 1e6));
+      out_.Append(':');
+      out_.Append(Number(std::round(peak.intensity * 100) / 100));
+    }
+  }
+
   QString Number(double value) const { return GeneralNumberText(value, 15, locale_); }
 
   const ElementTable& table_;
-  const bool composition_;
+  const Options& options_;
   Output& out_;
   const QLocale locale_;
 };
@@ -228,7 +281,7 @@ int RunWeighCommand(int argc, char** argv) {
   const ElementTable table([&view]() -> DataControl& { return view; });
 
   Output out;
-  Weigher weigher(table, options->composition, out);
+  Weigher weigher(table, *options, out);
   bool all = true;
   long long line = 0;
   if (!options->formulas.empty()) {
@@ -243,14 +296,21 @@ int RunWeighCommand(int argc, char** argv) {
 
 QString WeighUsage() {
   return QStringLiteral(
-      "  --weigh [--table FILE] [--composition] [FORMULA...]\n"
+      "  --weigh [--table FILE] [--composition] [--mass KIND] [--adduct ION] [--pattern]\n"
+      "          [FORMULA...]\n"
       "      Weigh each FORMULA, or each line of standard input when none is given,\n"
       "      and write one line per formula: the formula, a tab, and its weight.\n"
       "      --composition adds symbol, amount and mass percent of each element as\n"
-      "      further tab-separated columns. The element table is the one the window\n"
-      "      uses (never asked for: a missing file is an error) or FILE. A formula\n"
-      "      that cannot be weighed gets an empty weight and its reason on stderr\n"
-      "      with its line number. Exit status 0 when every formula was weighed,\n"
+      "      further tab-separated columns. --mass average (the default), monoisotopic\n"
+      "      or nominal chooses the mass; --adduct gives the m/z of an ion instead:\n"
+      "      [M]+ [M+H]+ [M+Na]+ [M+K]+ [M+NH4]+ [M+2H]2+ [M]- [M-H]- [M+Cl]- [M]2-.\n"
+      "      --pattern adds the isotope pattern's peaks of at least 0.1 % of the\n"
+      "      largest as columns mass:intensity (the largest 100). The element table is\n"
+      "      the one the window uses (never asked for: a missing file is an error) or\n"
+      "      FILE. A formula that cannot be weighed, or has no exact mass or pattern\n"
+      "      (an element the isotope table lacks, decimal amounts), gets an empty\n"
+      "      mass or no pattern and its reason on stderr with its line number. Exit\n"
+      "      status 0 when every formula was weighed in full,\n"
       "      1 otherwise. Needs no display and no session bus.\n");
 }
 

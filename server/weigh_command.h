@@ -4,8 +4,9 @@
 
 namespace pelorin {
 
-// chemical --weigh [--table FILE] [--composition] [FORMULA...]: the batch
-// weigher for scripts. In-process, with no window, no display and no bus.
+// chemical --weigh [--table FILE] [--composition] [--mass KIND] [--adduct ION]
+// [--pattern] [FORMULA...]: the batch weigher for scripts. In-process, with
+// no window, no display and no bus.
 
 // Whether the command line asks for it: "--weigh" as the first argument.
 bool IsWeighCommand(int argc, char** argv);
@@ -15,8 +16,11 @@ bool IsWeighCommand(int argc, char** argv);
 // one beside the executable; never a prompt) or on --table FILE. Writes one
 // line per formula: the formula as given, a tab, and the weight in the
 // window's number form; with --composition then symbol, amount and mass
-// percent of each element, tab-separated. A formula that cannot be weighed
-// gets an empty weight, and its reason goes to stderr with its line number.
+// percent of each element, tab-separated. --mass and --adduct choose the
+// mass (WeighedMass); --pattern adds the isotope pattern as mass:intensity
+// columns. A formula that cannot be weighed gets an empty weight (one with
+// no pattern, no pattern columns), and its reason goes to stderr with its
+// line number.
 // Answers 0 when every formula was weighed, 1 otherwise (and for a missing
 // table or a wrong option, with no formula weighed).
 int RunWeighCommand(int argc, char** argv);

@@ -105,6 +105,63 @@ TEST_F(WeighCommandTest, AddsTheCompositionOnRequest) {
   EXPECT_EQ(run.exitCode, 0);
 }
 
+// The masses of the isotope table do not depend on the element table's
+// weights: the round table gives the same exact masses as chemical.mdb.
+TEST_F(WeighCommandTest, GivesExactMassesIonsAndPatternsOnRequest) {
+  struct Case {
+    const char* name;
+    QStringList args;
+    QString out;
+  };
+  const Case cases[] = {
+      {"Monoisotopic",
+       {QStringLiteral("--mass"), QStringLiteral("monoisotopic"), QStringLiteral("H2O"), QStringLiteral("C6H12O6")},
+       QStringLiteral("H2O\t18.010564683056\nC6H12O6\t180.063388098336\n")},
+      {"Nominal", {QStringLiteral("--mass"), QStringLiteral("nominal"), QStringLiteral("CuSO4･5H2O")},
+       QStringLiteral("CuSO4･5H2O\t249\n")},
+      {"Average", {QStringLiteral("--mass"), QStringLiteral("average"), QStringLiteral("H2O")},
+       QStringLiteral("H2O\t18\n")},
+      {"MonoisotopicIon",
+       {QStringLiteral("--mass"), QStringLiteral("monoisotopic"), QStringLiteral("--adduct"), QStringLiteral("[M+H]+"),
+        QStringLiteral("C6H12O6")},
+       QStringLiteral("C6H12O6\t181.070664550325\n")},
+      // 18 + 22.98976928 less an electron: the adduct weighed by the same table.
+      {"AverageIon", {QStringLiteral("--adduct"), QStringLiteral("[M+Na]+"), QStringLiteral("H2O")},
+       QStringLiteral("H2O\t40.9892207000909\n")},
+      {"NominalDoublyCharged",
+       {QStringLiteral("--adduct"), QStringLiteral("[M+2H]2+"), QStringLiteral("--mass"), QStringLiteral("nominal"),
+        QStringLiteral("C6H12O6")},
+       QStringLiteral("C6H12O6\t91\n")},
+      {"Pattern", {QStringLiteral("--pattern"), QStringLiteral("--mass"), QStringLiteral("monoisotopic"),
+                   QStringLiteral("H2O"), QStringLiteral("CCl4")},
+       QStringLiteral("H2O\t18.010564683056\t18.010565:100\t20.01481:0.21\n"
+                      "CCl4\t151.875410776\t151.875411:78.14\t152.878766:0.85\t153.872461:100\t154.875815:1.08"
+                      "\t155.869511:47.99\t156.872865:0.52\t157.86656:10.24\t158.869915:0.11\t159.86361:0.82\n")},
+  };
+  for (const Case& c : cases) {
+    const Run run = Weigh(QStringList{QStringLiteral("--table"), round_} + c.args);
+    EXPECT_EQ(run.out.toStdString(), c.out.toStdString()) << c.name << ": " << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << c.name;
+  }
+}
+
+TEST_F(WeighCommandTest, SaysWhyAnExactMassOrPatternIsMissing) {
+  const QString own = home_.filePath(QStringLiteral("own.mdb"));
+  jet4::Table atoms = fixtures::OrdinaryAtoms();
+  atoms.rows.push_back({100, QStringLiteral("Me"), 15.035});
+  jet4::WriteDatabase(own, {atoms});
+  const Run run = Weigh({QStringLiteral("--table"), own, QStringLiteral("--mass"), QStringLiteral("monoisotopic"),
+                         QStringLiteral("--pattern"), QStringLiteral("MeOH"), QStringLiteral("H1.5"),
+                         QStringLiteral("H2")});
+  EXPECT_EQ(run.out.toStdString(), "MeOH\t\nH1.5\t1.511737547847\nH2\t2.015650063796\t2.01565:100\n");
+  EXPECT_EQ(run.err.toStdString(),
+            "chemical --weigh: line 1: The isotope table holds no Me, which the element table does: the exact "
+            "masses and the pattern are unknown\n"
+            "chemical --weigh: line 2: A decimal amount (1.5 H) has no isotope pattern: isotopologues come in "
+            "whole atoms\n");
+  EXPECT_EQ(run.exitCode, 1);
+}
+
 TEST_F(WeighCommandTest, AMissingTableIsAnError) {
   struct Case {
     const char* name;
@@ -142,6 +199,11 @@ TEST_F(WeighCommandTest, ADamagedTableOrAWrongOptionIsAnError) {
       {"Damaged", {QStringLiteral("--table"), damaged, QStringLiteral("H2O")}, damaged},
       {"UnknownOption", {QStringLiteral("--tabel"), round_}, QStringLiteral("unknown option '--tabel'")},
       {"TableWithoutFile", {QStringLiteral("--table")}, QStringLiteral("--table needs a file")},
+      {"UnknownMass", {QStringLiteral("--mass"), QStringLiteral("exact"), QStringLiteral("H2O")},
+       QStringLiteral("--mass is average, monoisotopic or nominal, not 'exact'")},
+      {"UnknownAdduct", {QStringLiteral("--adduct"), QStringLiteral("[M+Li]+"), QStringLiteral("H2O")},
+       QStringLiteral("Unknown adduct '[M+Li]+'; the known ones are [M]+ [M+H]+ [M+Na]+")},
+      {"AdductWithoutIon", {QStringLiteral("--adduct")}, QStringLiteral("--adduct needs an ion")},
   };
   for (const Case& c : cases) {
     const Run run = Weigh(c.args);
