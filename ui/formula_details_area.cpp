@@ -2,9 +2,12 @@
 
 #include "platform/forms/twips.h"
 #include "ui/composition_table.h"
+#include "ui/isotope_page.h"
 #include "ui/skipped_hint.h"
 
 #include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
 
 namespace pelorin {
 
@@ -20,10 +23,24 @@ const QRect kHint(3375, 2415, 3285, 1590);
 void FormulaDetailsArea::Make() {
   if (table_) return;
   QWidget* const client = client_;
-  table_ = new CompositionTable(client);
+  pages_ = new QTabWidget(client);
+  pages_->setObjectName(QStringLiteral("tabDetails"));
+  pages_->setTabPosition(QTabWidget::West);
+  pages_->setDocumentMode(true);
+  pages_->setFocusPolicy(Qt::ClickFocus);
+  // Both tabs in the table's height, with no scroll buttons between them.
+  pages_->setUsesScrollButtons(false);
+  QFont tabs = pages_->tabBar()->font();
+  tabs.setPointSizeF(tabs.pointSizeF() * 0.85);
+  pages_->tabBar()->setFont(tabs);
+  table_ = new CompositionTable;
   table_->setObjectName(QStringLiteral("gridComposition"));
-  forms::PlaceControl(table_, kTable);
-  table_->hide();
+  pages_->addTab(table_, QStringLiteral("組成"));
+  isotopes_ = new IsotopePage;
+  isotopes_->setObjectName(QStringLiteral("pageIsotopes"));
+  pages_->addTab(isotopes_, QStringLiteral("同位体"));
+  forms::PlaceControl(pages_, kTable);
+  pages_->hide();
 
   hint_ = new QLabel(client);
   hint_->setObjectName(QStringLiteral("Label4"));
@@ -45,10 +62,21 @@ QLabel* FormulaDetailsArea::hint() {
   return hint_;
 }
 
+QTabWidget* FormulaDetailsArea::pages() {
+  Make();
+  return pages_;
+}
+
+IsotopePage* FormulaDetailsArea::isotopes() {
+  Make();
+  return isotopes_;
+}
+
 void FormulaDetailsArea::Show(const FormulaDetails& details) {
   Make();
   table_->Fill(details);
-  table_->setVisible(!details.composition.empty());
+  isotopes_->SetComposition(details.composition);
+  pages_->setVisible(!details.composition.empty());
   const QString hint = SkippedHint(details.skipped);
   hint_->setText(hint);
   hint_->setVisible(!hint.isEmpty());
@@ -57,7 +85,8 @@ void FormulaDetailsArea::Show(const FormulaDetails& details) {
 void FormulaDetailsArea::Clear() {
   if (!table_) return;
   table_->setRowCount(0);
-  table_->hide();
+  isotopes_->SetComposition({});
+  pages_->hide();
   hint_->clear();
   hint_->hide();
 }

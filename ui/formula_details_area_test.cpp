@@ -8,10 +8,14 @@
 #include "ui/composition_table.h"
 #include "ui/data_navigator.h"
 #include "ui/frm_chemical.h"
+#include "ui/isotope_page.h"
+#include "ui/isotope_plot.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -109,6 +113,47 @@ class FormulaDetailsAreaTest : public QObject {
              QStringLiteral("元素\t数\t質量%\nH\t2\t11.19\nO\t1\t88.81\n"));
   }
 
+  // The page beside the table: the monoisotopic mass or an ion's m/z and
+  // the pattern's sticks, at every keystroke while it is shown.
+  void showsTheExactMassAndPatternOnThePageBesideTheTable() {
+    FrmChemical window;
+    Bind(window);
+    window.showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.Text1()->setText(QStringLiteral("C6H12O6"));
+    QTabWidget* pages = window.detailsArea().pages();
+    QCOMPARE(pages->tabText(0), QStringLiteral("組成"));
+    QCOMPARE(pages->tabText(1), QStringLiteral("同位体"));
+    QCOMPARE(pages->currentIndex(), 0);
+    pages->setCurrentIndex(1);
+    IsotopePage* page = window.detailsArea().isotopes();
+    QVERIFY(page->isVisible());
+    QCOMPARE(page->ion()->currentText(), QStringLiteral("中性"));
+    QCOMPARE(page->mass()->text(), QStringLiteral("M 180.063388"));
+    QCOMPARE(page->plot()->peaks().size(), std::size_t(3));  // M to M+2: M+3 lies under 0.1 %
+    QCOMPARE(page->plot()->peaks().front().intensity, 100.0);
+    QCOMPARE(page->plot()->LabelledPeaks(), std::vector<std::size_t>{0});
+
+    page->ion()->setCurrentText(QStringLiteral("[M+Na]+"));
+    QCOMPARE(page->mass()->text(), QStringLiteral("m/z 203.052609"));
+    QVERIFY(qAbs(page->plot()->peaks().front().mass - 203.052609) < 1e-6);
+
+    // The next keystroke, with the ion kept.
+    window.Text1()->setText(QStringLiteral("C6H12O6Cl"));
+    QCOMPARE(page->ion()->currentText(), QStringLiteral("[M+Na]+"));
+    QVERIFY(page->plot()->peaks().size() > 4);
+
+    page->ion()->setCurrentIndex(0);
+    window.Text1()->setText(QStringLiteral("CH1.5"));
+    QCOMPARE(page->mass()->text(), QStringLiteral("M 13.511738"));
+    QVERIFY(page->plot()->peaks().empty());
+    QCOMPARE(page->plot()->note(), QStringLiteral("小数の数にはパターンがありません"));
+
+    // Nothing to show: the tabs go with the table.
+    window.Text1()->setText(QString());
+    QVERIFY(!pages->isVisible());
+  }
+
   // The table and the note take the free area below the navigation bar and
   // leave every other control, and the client area, as they are.
   void movesNoOtherControl() {
@@ -129,7 +174,8 @@ class FormulaDetailsAreaTest : public QObject {
     QCOMPARE(client, QSize(forms::TwipsToPixels(6780, dpi), forms::TwipsToPixels(4125, dpi)));
     const QRect inside = window.centralWidget()->rect();
     const int barBottom = window.dbChemical()->geometry().bottom();
-    for (QWidget* added : {static_cast<QWidget*>(window.detailsArea().table()),
+    // The table is a page of the tabs that take its place.
+    for (QWidget* added : {static_cast<QWidget*>(window.detailsArea().pages()),
                            static_cast<QWidget*>(window.detailsArea().hint())}) {
       QVERIFY(inside.contains(added->geometry()));
       QVERIFY(added->geometry().top() > barBottom);

@@ -1,20 +1,25 @@
 // Draws the window as a user sees it, restored, with a formula typed, and
 // saves a picture of that part of the screen: the picture in docs/ is made
 // with it. Run under an X server (xvfb-run), with the element table beside
-// the program:  frm_chemical_snapshot out.png [formula] [file|help|about]
-// The optional last argument opens that menu, or the About box, in the picture.
+// the program:  frm_chemical_snapshot out.png [formula] [file|help|about|isotopes[=ION]]
+// The optional last argument opens that menu, or the About box, in the
+// picture, or turns to the page of the isotope pattern, of the ion ION.
 #include "platform/core/error.h"
 #include "platform/data/data_control.h"
 #include "platform/translation/toolkit_translation.h"
+#include "ui/formula_details_area.h"
 #include "ui/frm_chemical.h"
+#include "ui/isotope_page.h"
 #include "ui/window_slot.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTest>
 
@@ -23,7 +28,7 @@ int main(int argc, char* argv[]) {
   pelorin::translation::InstallToolkitTranslation();
   const QStringList args = app.arguments();
   if (args.size() < 2) {
-    qCritical("usage: frm_chemical_snapshot out.png [formula] [file|help|about]");
+    qCritical("usage: frm_chemical_snapshot out.png [formula] [file|help|about|isotopes[=ION]]");
     return 2;
   }
   pelorin::WindowSlot slot;
@@ -56,7 +61,10 @@ int main(int argc, char* argv[]) {
     window.About();
     return saved ? 0 : 1;
   }
-  if (args.size() > 3) {
+  if (args.size() > 3 && args.at(3).startsWith(QLatin1String("isotopes"))) {
+    window.detailsArea().pages()->setCurrentIndex(1);
+    if (args.at(3).contains(u'=')) window.detailsArea().isotopes()->ion()->setCurrentText(args.at(3).section(u'=', 1));
+  } else if (args.size() > 3) {
     const QString name = args.at(3) == QLatin1String("help") ? "mnuHelp" : "mnuFile";
     auto* menu = window.findChild<QMenu*>(name);
     const QRect entry = window.menuBar()->actionGeometry(menu->menuAction());
