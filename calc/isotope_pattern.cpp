@@ -18,41 +18,43 @@ constexpr double kPrunedBelow = 1e-12;
 constexpr double kBroadest = 300;  // u: the standard deviation of a pattern we still build
 
 // The isotopologues binned by nominal mass: the share of each bin, and the
-// sum of share × mass, from which the bin's mean mass follows.
+// sum of share × mass, from which the bin's mean mass follows. No bins at
+// all stand for no atoms, the distribution that combines to the other one:
+// most steps of a small molecule start from it, and skipping them halves
+// its time (pattern_bench).
+struct Bin {
+  double share = 0;
+  double massSum = 0;
+};
 struct Distribution {
-  long long lightest = 0;  // nominal mass of bin 0
-  std::vector<double> share;
-  std::vector<double> massSum;
+  long long lightest = 0;  // nominal mass of bins[0]
+  std::vector<Bin> bins;
 };
 
 void Prune(Distribution& d) {
-  const double largest = *std::max_element(d.share.begin(), d.share.end());
+  double largest = 0;
+  for (const Bin& bin : d.bins) largest = std::max(largest, bin.share);
   const double floor = largest * kPrunedBelow;
-  std::size_t first = 0, end = d.share.size();
-  while (first + 1 < end && d.share[first] < floor) ++first;
-  while (end - 1 > first && d.share[end - 1] < floor) --end;
-  if (first == 0 && end == d.share.size()) return;
-  d.share.erase(d.share.begin() + long(end), d.share.end());
-  d.share.erase(d.share.begin(), d.share.begin() + long(first));
-  d.massSum.erase(d.massSum.begin() + long(end), d.massSum.end());
-  d.massSum.erase(d.massSum.begin(), d.massSum.begin() + long(first));
+  std::size_t first = 0, end = d.bins.size();
+  while (first + 1 < end && d.bins[first].share < floor) ++first;
+  while (end - 1 > first && d.bins[end - 1].share < floor) --end;
+  d.bins.erase(d.bins.begin() + long(end), d.bins.end());
+  d.bins.erase(d.bins.begin(), d.bins.begin() + long(first));
   d.lightest += long(first);
 }
 
 // The distribution of two independent parts together.
 Distribution Combine(const Distribution& a, const Distribution& b) {
-  Distribution c;
-  c.lightest = a.lightest + b.lightest;
-  c.share.assign(a.share.size() + b.share.size() - 1, 0);
-  c.massSum.assign(c.share.size(), 0);
-  for (std::size_t i = 0; i < a.share.size(); ++i) {
-    const double pa = a.share[i], ma = a.massSum[i];
-    if (pa == 0) continue;
-    double* share = c.share.data() + i;
-    double* massSum = c.massSum.data() + i;
-    for (std::size_t j = 0; j < b.share.size(); ++j) {
-      share[j] += pa * b.share[j];
-      massSum[j] += ma * b.share[j] + pa * b.massSum[j];
+  if (a.bins.empty()) return b;
+  if (b.bins.empty()) return a;
+  Distribution c{a.lightest + b.lightest, std::vector<Bin>(a.bins.size() + b.bins.size() - 1)};
+  for (std::size_t i = 0; i < a.bins.size(); ++i) {
+    const Bin x = a.bins[i];
+    if (x.share == 0) continue;
+    Bin* out = c.bins.data() + i;
+    for (std::size_t j = 0; j < b.bins.size(); ++j) {
+      out[j].share += x.share * b.bins[j].share;
+      out[j].massSum += x.massSum * b.bins[j].share + x.share * b.bins[j].massSum;
     }
   }
   Prune(c);
@@ -65,19 +67,16 @@ Distribution OneAtom(const ElementIsotopes& element) {
   for (std::size_t i = 0; i < element.isotopes.size(); ++i) {
     const IsotopeRow& isotope = element.isotopes[i];
     const std::size_t bin = std::size_t(isotope.massNumber - d.lightest);
-    if (bin >= d.share.size()) {
-      d.share.resize(bin + 1, 0);
-      d.massSum.resize(bin + 1, 0);
-    }
-    d.share[bin] += element.abundances[i];
-    d.massSum[bin] += element.abundances[i] * isotope.mass;
+    if (bin >= d.bins.size()) d.bins.resize(bin + 1);
+    d.bins[bin].share += element.abundances[i];
+    d.bins[bin].massSum += element.abundances[i] * isotope.mass;
   }
   return d;
 }
 
 // `count` atoms of one element, by squaring: log2(count) combinations.
 Distribution Atoms(const ElementIsotopes& element, long long count) {
-  Distribution result{0, {1}, {0}};
+  Distribution result;
   Distribution power = OneAtom(element);
   for (;;) {
     if (count & 1) result = Combine(result, power);
@@ -121,21 +120,18 @@ std::vector<IsotopePeak> IsotopePattern(const IsotopeFormula& formula, double mi
                     .arg(std::sqrt(variance), 0, 'g', 4)
                     .arg(kBroadest));
 
-  Distribution whole{0, {1}, {0}};
-  bool anyAtom = false;
+  Distribution whole;
   for (const IsotopeAmount& part : atoms)
-    if (part.amount > 0) {
-      whole = Combine(whole, Atoms(*part.element, static_cast<long long>(part.amount)));
-      anyAtom = true;
-    }
-  if (!anyAtom) return {};
+    if (part.amount > 0) whole = Combine(whole, Atoms(*part.element, static_cast<long long>(part.amount)));
+  if (whole.bins.empty()) return {};
 
-  const double largest = *std::max_element(whole.share.begin(), whole.share.end());
+  double largest = 0;
+  for (const Bin& bin : whole.bins) largest = std::max(largest, bin.share);
   std::vector<IsotopePeak> peaks;
-  for (std::size_t i = 0; i < whole.share.size(); ++i) {
-    const double intensity = 100 * (whole.share[i] / largest);  // the largest exactly 100
-    if (whole.share[i] == 0 || intensity < minimumRelativeIntensity) continue;
-    const double mass = whole.massSum[i] / whole.share[i];
+  for (const Bin& bin : whole.bins) {
+    const double intensity = 100 * (bin.share / largest);  // the largest exactly 100
+    if (bin.share == 0 || intensity < minimumRelativeIntensity) continue;
+    const double mass = bin.massSum / bin.share;
     peaks.push_back({adduct ? MassToCharge(mass, *adduct) : mass, intensity});
   }
   return peaks;

@@ -359,6 +359,18 @@ TEST_F(ServerBusTest, TheReadmeExamplesWork) {
                            "O\t5\t45.0379%\n"
                            "H\t2\t1.13503%\n"
                            "skipped at 6: '・5'\n"));
+  python.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral(PELORIN_SOURCE_DIR "/docs/weigh.py"), QStringLiteral("--exact"),
+                QStringLiteral("--adduct"), QStringLiteral("[M+H]+"), QStringLiteral("C6H12O6")});
+  ASSERT_TRUE(python.waitForFinished(30000));
+  EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+  EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).toStdString(),
+            "C6H12O6\t180.156\n"
+            "monoisotopic\t180.063388\n"
+            "[M+H]+\t181.070665\n"
+            "180.063388\t100.00\n"
+            "181.066830\t6.86\n"
+            "182.068006\t1.43\n");
 
   // Introspection needs no object of one's own: the factory, and a living
   // object's members with their ids.

@@ -154,6 +154,24 @@ class FormulaDetailsAreaTest : public QObject {
     QVERIFY(!pages->isVisible());
   }
 
+  // Tab still goes between Text1 and Text2 alone: the tabs, the ion and
+  // the table are reached by a click.
+  void tabSkipsThePages() {
+    FrmChemical window;
+    Bind(window);
+    window.showNormal();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.Text1()->setText(QStringLiteral("C6H12O6"));
+    window.detailsArea().pages()->setCurrentIndex(1);
+    QVERIFY(window.detailsArea().isotopes()->isVisible());
+    window.Text1()->setFocus();
+    for (QWidget* next : {static_cast<QWidget*>(window.Text2()), static_cast<QWidget*>(window.Text1())}) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), next);
+    }
+  }
+
   // The table and the note take the free area below the navigation bar and
   // leave every other control, and the client area, as they are.
   void movesNoOtherControl() {
