@@ -1,8 +1,8 @@
 // The automation host on a real private session bus, with the toy server
 // started by the bus or by hand, and this program as its client.
 
-#include "platform/automation/client.h"
-#include "platform/automation/internal/wire.h"
+#include "platform/automation/client/client.h"
+#include "platform/automation/wire/wire.h"
 #include "platform/automation/testing/private_bus.h"
 #include "platform/automation/testing/wait_for.h"
 

@@ -1,9 +1,9 @@
-#include "platform/automation/client.h"
+#include "platform/automation/client/client.h"
 
-#include "platform/automation/internal/bus_interfaces.h"
-#include "platform/automation/internal/caught_error.h"
-#include "platform/automation/internal/client_connection.h"
-#include "platform/automation/internal/wire.h"
+#include "platform/automation/wire/bus_interfaces.h"
+#include "platform/automation/wire/caught_error.h"
+#include "platform/automation/client/client_connection.h"
+#include "platform/automation/wire/wire.h"
 
 #include <QCoreApplication>
 #include <QDBusObjectPath>

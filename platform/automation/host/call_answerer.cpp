@@ -2,12 +2,12 @@
 // "/", the client objects at /objects/<n>, org.freedesktop.Application, and
 // introspection of all of them.
 
-#include "platform/automation/internal/bus_interfaces.h"
-#include "platform/automation/internal/caught_error.h"
-#include "platform/automation/internal/coercion.h"
-#include "platform/automation/internal/method_rows.h"
-#include "platform/automation/internal/server_host_impl.h"
-#include "platform/automation/internal/wire.h"
+#include "platform/automation/wire/bus_interfaces.h"
+#include "platform/automation/wire/caught_error.h"
+#include "platform/automation/host/coercion.h"
+#include "platform/automation/host/method_rows.h"
+#include "platform/automation/host/server_host_impl.h"
+#include "platform/automation/wire/wire.h"
 
 #include <QDBusObjectPath>
 #include <QDBusVariant>

@@ -1,6 +1,6 @@
-#include "platform/automation/internal/coercion.h"
+#include "platform/automation/host/coercion.h"
 
-#include "platform/automation/internal/bus_message.h"
+#include "platform/automation/wire/bus_message.h"
 
 #include "platform/core/error.h"
 #include "platform/core/number_text.h"

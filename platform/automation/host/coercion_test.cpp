@@ -1,6 +1,6 @@
 // The host's conversions of a put's argument to the member's declared type,
 // without a bus: what each argument type becomes, and what is refused.
-#include "platform/automation/internal/coercion.h"
+#include "platform/automation/host/coercion.h"
 
 #include "platform/core/error.h"
 

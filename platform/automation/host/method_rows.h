@@ -2,7 +2,7 @@
 
 // A method's answer on the wire. Internal to the host.
 
-#include "platform/automation/class_description.h"
+#include "platform/automation/host/class_description.h"
 
 #include <QVariant>
 

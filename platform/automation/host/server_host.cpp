@@ -1,12 +1,12 @@
 // The host's life: start, the clients it watches, process end and idleness.
 // Answering the calls that reach its bus objects is server_calls.cpp.
 
-#include "platform/automation/server_host.h"
+#include "platform/automation/host/server_host.h"
 
-#include "platform/automation/internal/caught_error.h"
-#include "platform/automation/internal/server_host_impl.h"
-#include "platform/automation/internal/wire.h"
-#include "platform/automation/registration.h"
+#include "platform/automation/wire/caught_error.h"
+#include "platform/automation/host/server_host_impl.h"
+#include "platform/automation/wire/wire.h"
+#include "platform/automation/host/registration.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

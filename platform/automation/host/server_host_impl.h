@@ -5,10 +5,10 @@
 // (answering the calls that reach the bus objects). Internal: it carries
 // libdbus types.
 
-#include "platform/automation/internal/bus_message.h"
-#include "platform/automation/internal/call_queue.h"
-#include "platform/automation/internal/bus_connection.h"
-#include "platform/automation/server_host.h"
+#include "platform/automation/wire/bus_message.h"
+#include "platform/automation/host/call_queue.h"
+#include "platform/automation/wire/bus_connection.h"
+#include "platform/automation/host/server_host.h"
 
 #include <QObject>
 #include <QTimer>

@@ -1,9 +1,9 @@
 // Values through a real libdbus message: what the server writes reads back
 // as the QVariants QtDBus gives for the same types, and what it cannot
 // write is refused before anything is written.
-#include "platform/automation/internal/bus_message.h"
+#include "platform/automation/wire/bus_message.h"
 
-#include "platform/automation/internal/method_rows.h"
+#include "platform/automation/host/method_rows.h"
 
 #include <QDBusObjectPath>
 #include <QDBusVariant>
