@@ -1,19 +1,20 @@
 #pragma once
 
-// Everything behind the public host, shared by its two sources:
-// server_host.cpp (start, clients, process end and idle) and server_calls.cpp
-// (answering the calls that reach the bus objects). Internal: it carries
-// libdbus types.
+// The host's life behind the public ServerHost: its start, the clients it
+// watches, process end and idleness. The answering of the calls that reach
+// its bus objects is the CallAnswerer's (call_answerer.h), which it makes
+// once it has a bus. Internal to the host.
 
-#include "platform/automation/wire/bus_message.h"
+#include "platform/automation/host/call_answerer.h"
 #include "platform/automation/host/call_queue.h"
-#include "platform/automation/wire/bus_connection.h"
+#include "platform/automation/host/object_table.h"
 #include "platform/automation/host/server_host.h"
+#include "platform/automation/wire/bus_connection.h"
+#include "platform/automation/wire/bus_message.h"
 
 #include <QObject>
 #include <QTimer>
 
-#include <map>
 #include <optional>
 #include <set>
 
@@ -32,7 +33,7 @@ class ServerHost::Impl : public QObject {
 
   int StartMode() const { return startMode_; }
   int LiveObjects() const { return live_->count; }
-  int ClientObjects() const { return int(entries_.size()); }
+  int ClientObjects() const { return objects_.Size(); }
   void SetIdleTimeout(std::chrono::milliseconds timeout);
   void SetWindowLoaded(bool loaded);
   void SetWindowShown(bool shown);
@@ -40,19 +41,15 @@ class ServerHost::Impl : public QObject {
   int Exec();
 
  private:
-  struct Entry {
-    std::shared_ptr<Dispatch> object;
-    QString owner;  // unique name of the connection that created it
-  };
-  using Entries = std::map<quint64, Entry>;
+  using Message = wire::Message;
 
-  // ---- start (server_host.cpp) ----
+  // ---- start ----
   int RunMain();
   void RefuseEveryCall(const Error& failure);
   void RegisterWhenNothingElseServes();
   int ActivateRunningServer();
 
-  // ---- process end and idle (server_host.cpp) ----
+  // ---- process end and idle ----
   void ObjectGone(const std::optional<Error>& failure);
   void ScheduleEndCheck();
   void CheckEnd();
@@ -60,43 +57,25 @@ class ServerHost::Impl : public QObject {
   void ArmIdle();
   void OnIdle();
 
-  // ---- clients (server_host.cpp) ----
+  // ---- clients ----
   void WatchClient(const QString& owner);
   void OnClientGone(const QString& owner);
   void ReleaseTogether(const std::function<void()>& releaseAll);
 
-  // ---- failures (server_host.cpp) ----
+  // ---- failures ----
   static void ReportingOnStderr(const std::function<void()>& step);
   static void ReportOnStderr(const Error& error);
   int Fail(const Error& error);
-
-  // ---- serving (server_calls.cpp) ----
-  using Message = wire::Message;
-  void OnCall(const Message& message);
-  static quint64 ObjectId(const QString& path);
-  bool IsApplicationPath(const QString& path) const;
-  QStringList ApplicationChild(const QString& path) const;
-  void Serve(const Message& message);
-  Message Answer(const Message& message);
-  Message AnswerApplication(const Message& message);
-  Message AnswerProperties(const Message& message, Dispatch& object);
-  Message CreateInstance(const Message& message);
-  Message Release(const Message& message, Entries::iterator it);
-  Message UnknownMethod(const Message& message) const;
-  void CheckInterface(const QString& iface, const QString& path) const;
-  const MemberDescription& Member(const QString& iface, const QString& name, const QString& path) const;
-  QVariant Coerce(const Message& message, const MemberDescription& m, const QVariant& argument, int depth);
-  QVariant ReadDefaultMember(const Message& message, const QString& path, const MemberDescription& m);
-  void Introspect(const Message& message);
 
   ServerDescription description_;
   const int startMode_;
   std::shared_ptr<LiveState> live_;
   std::unique_ptr<wire::BusConnection> bus_;
   std::set<QString> watched_;
-  Entries entries_;
-  quint64 nextId_ = 0;
+  wire::ObjectTable objects_;
   wire::CallQueue calls_;
+  // Made with the bus, and gone before the objects and the queue it uses.
+  std::unique_ptr<wire::CallAnswerer> answerer_;
   bool mainDone_ = false;
   bool windowLoaded_ = false;
   bool windowShown_ = false;
@@ -104,8 +83,6 @@ class ServerHost::Impl : public QObject {
   const QString applicationPath_;
   bool ending_ = false;
   bool endCheckQueued_ = false;
-  // The object whose Release is being answered, released once it is.
-  std::shared_ptr<Dispatch> answeredRelease_;
   QTimer idleTimer_;
   std::chrono::milliseconds idleTimeout_;
 };
