@@ -6,8 +6,6 @@
 #include "platform/automation/wire/caught_error.h"
 #include "platform/automation/wire/wire.h"
 
-#include <QDBusObjectPath>
-#include <QDBusVariant>
 
 #include <dbus/dbus-protocol.h>
 
@@ -117,7 +115,7 @@ Message CallAnswerer::AnswerProperties(const Message& message, Dispatch& object)
   const QVariantList& args = message.Arguments();
   if (IsCallOf(message, properties, "Get")) {
     const MemberDescription& m = Member(args[0].toString(), args[1].toString(), message.Path());
-    return message.Reply({QVariant::fromValue(QDBusVariant(ToWire(m, object.GetProperty(m))))});
+    return message.Reply({QVariant::fromValue(Variant{ToWire(m, object.GetProperty(m))})});
   }
   if (IsCallOf(message, properties, "Set")) {
     const MemberDescription& m = Member(args[0].toString(), args[1].toString(), message.Path());
@@ -161,7 +159,7 @@ Message CallAnswerer::CreateInstance(const Message& message) {
   steps_.watchClient(owner);
   const QString path = objects_.Add(steps_.createObject(), owner);
   steps_.rearmIdle();
-  return message.Reply({QVariant::fromValue(QDBusObjectPath(path))});
+  return message.Reply({QVariant::fromValue(ObjectPath{path})});
 }
 
 // A release reports nothing, so it is answered before the object's final
@@ -193,11 +191,11 @@ const MemberDescription& CallAnswerer::Member(const QString& iface, const QStrin
 QVariant CallAnswerer::Coerce(const Message& message, const MemberDescription& m, const QVariant& argument,
                                   int depth) {
   const QVariant value = Unwrapped(argument);
-  if (value.metaType() == QMetaType::fromType<QDBusObjectPath>()) {
+  if (value.metaType() == QMetaType::fromType<ObjectPath>()) {
     if (depth > 0)
       throw Error(ErrorCode::TypeMismatch,
                   QStringLiteral("The default member of an object argument for %1 is itself an object").arg(m.name));
-    const QString path = value.value<QDBusObjectPath>().path();
+    const QString path = value.value<ObjectPath>().path;
     return Coerce(message, m, ReadDefaultMember(message, path, m), depth + 1);
   }
   return ToMemberType(m, value);

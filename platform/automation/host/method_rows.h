@@ -11,7 +11,7 @@
 namespace pelorin::automation::wire {
 
 // The D-Bus value of an answer of `method`: its rows, checked, as
-// StructureRows (bus_message.h) in a QVariant. A row whose fields do not
+// StructureRows (values.h) in a QVariant. A row whose fields do not
 // match the method's raises TypeMismatch naming the method.
 QVariant MethodAnswer(const MethodDescription& method, const std::vector<QVariantList>& rows);
 
