@@ -86,6 +86,16 @@ const HintCase kHintCases[] = {
      u"「Ac」は元素記号と読みました（アセチル基なら「EtO(C2H3O)」、59.044）。",
      "Et was skipped; as ethyl it is (C2H5)OAc (272.061); "
      "Ac was read as an element; as acetyl it is EtO(C2H3O) (59.044)"},
+    {"GroupWithNothingToSuggest", u"Me", u"「Me」は読み飛ばしました（メチル基なら「(CH3)」、15.035）。",
+     "Me was skipped; as methyl it is (CH3) (15.035)"},
+    {"DotWithNothingToSuggest", u"\u30FB",
+     u"「・」は全角の中黒で区切りではありません（区切りは半角中黒「･」か「+」）。",
+     "・ is U+30FB, no separator; the separators are U+FF65 and +"},
+    {"PointWithNothingToSuggest", u"Xx4.5Qq",
+     u"元素表に「Xx」という元素はありません。「4.5」の「.」は小数点と読みました（水和物の区切りは「･」か「+」）。"
+     u"元素表に「Qq」という元素はありません。",
+     "the element table has no element Xx; '.' in 4.5 read as a decimal point; hydrates are separated by U+FF65 "
+     "or +; the element table has no element Qq"},
     {"UnknownSymbol", u"Xx2", u"元素表に「Xx」という元素はありません。", "the element table has no element Xx"},
     {"FullWidth", u"\uFF28\uFF12\uFF2F", u"「Ｈ２Ｏ」は全角文字です（半角なら「H2O」、18.015）。",
      "Ｈ２Ｏ is full-width; in ASCII it is H2O (18.015)"},

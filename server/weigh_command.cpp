@@ -305,7 +305,7 @@ QString WeighUsage() {
       "  Examples:\n"
       "    $ chemical --weigh --counted 'CuSO4･5H2O' '[Co(NH3)6]Cl3'\n"
       "    CuSO4･5H2O\t249.677\tCuH10O9S\n"
-      "    [Co(NH3)6]Cl3\t267.4692\tCl3CoH18N6\n"
+      "    [Co(NH3)6]Cl3\t267.469194\tCl3CoH18N6\n"
       "    $ chemical --weigh --strict 'CuSO4.5H2O' 2>/dev/null; echo $?\n"
       "    CuSO4.5H2O\t\n"
       "    1\n");
