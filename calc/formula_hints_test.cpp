@@ -43,7 +43,7 @@ TEST_P(FormulaHintCases, SayWhatWasReadAndWhatToType) {
   QString text = QString::fromUtf16(GetParam().typed);
   const QString typed = text;
   const FormulaDetails details = FormulaWeightDetails(text, table);
-  const std::vector<FormulaHint> hints = FormulaHints(text, details, table);
+  const std::vector<FormulaHint> hints = FormulaHints(text, details.skipped, table);
   QString japanese;
   QStringList english;
   for (const FormulaHint& hint : hints) {

@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -201,8 +202,18 @@ class Weigher {
     out_.Append('\t');
     QString text = QString::fromUtf8(bytes, qsizetype(size));
     try {
-      const FormulaDetails details = FormulaWeightDetails(text, table_);
-      const QString remarks = Remarks(details, FormulaHints(text, details, table_), locale_);
+      // The details only where a column or a remark needs them: most lines
+      // of a script are ordinary formulas, weighed at the plain speed.
+      const QString typed = text;
+      FormulaDetails details;
+      if (options_.counted || options_.composition) {
+        details = FormulaWeightDetails(text, table_);
+      } else {
+        const NotedWeight noted = FormulaWeightNotingSkips(text, table_);
+        details.weight = noted.weight;
+        if (noted.skipped) details.skipped = WeighedAgain(typed).skipped;
+      }
+      const QString remarks = Remarks(details, FormulaHints(text, details.skipped, table_), locale_);
       if (remarks.isEmpty() || !options_.strict) {
         out_.Append(Number(details.weight));
         if (options_.counted) {
@@ -222,6 +233,8 @@ class Weigher {
   }
 
  private:
+  FormulaDetails WeighedAgain(QString text) const { return FormulaWeightDetails(text, table_); }
+
   void AppendComposition(const FormulaDetails& details) {
     for (const ElementAmount& element : details.composition) {
       out_.Append('\t');
@@ -234,11 +247,18 @@ class Weigher {
   }
 
   // One line on stderr about input line `line`, after its line on stdout:
-  // what went before is on its way first, so that the two streams read in
-  // order where they meet.
+  // where both streams go to one place, what went before is on its way
+  // first, so that they read in order; elsewhere the output keeps its
+  // large blocks.
   void Tell(long long line, const QString& what) {
-    out_.Flush();
+    if (sharedStreams_) out_.Flush();
     Complain(QStringLiteral("line %1: %2").arg(line).arg(what));
+  }
+
+  static bool StreamsShareAPlace() {
+    struct stat out{}, err{};
+    if (::fstat(STDOUT_FILENO, &out) != 0 || ::fstat(STDERR_FILENO, &err) != 0) return true;
+    return out.st_dev == err.st_dev && out.st_ino == err.st_ino;
   }
 
   QString Number(double value) const { return GeneralNumberText(value, 15, locale_); }
@@ -247,6 +267,7 @@ class Weigher {
   const Options& options_;
   Output& out_;
   const QLocale locale_;
+  const bool sharedStreams_ = StreamsShareAPlace();
 };
 
 }  // namespace

@@ -30,6 +30,7 @@ void FormulaDetailsArea::Make() {
   QWidget* const client = client_;
   countedCaption_ = new QLabel(QStringLiteral("読み取った式:"), client);
   countedCaption_->setObjectName(QStringLiteral("Label5"));
+  countedCaption_->setFont(captionFont_);
   countedCaption_->setTextFormat(Qt::PlainText);
   countedCaption_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   forms::PlaceControl(countedCaption_, kCountedCaption);

@@ -3,6 +3,8 @@
 #include "calc/formula_details.h"
 #include "calc/formula_hints.h"
 
+#include <QFont>
+
 #include <vector>
 
 class QLabel;
@@ -26,8 +28,9 @@ class CompositionTable;
 // server never shows.
 class FormulaDetailsArea {
  public:
-  // Their future parent, the client area; nothing is made yet.
-  explicit FormulaDetailsArea(QWidget* client) : client_(client) {}
+  // Their future parent, the client area, and the font of the window's
+  // captions; nothing is made yet.
+  FormulaDetailsArea(QWidget* client, const QFont& captionFont) : client_(client), captionFont_(captionFont) {}
 
   // After a weighing: the counted formula and the table when the formula
   // holds an element, the note when there is something to say.
@@ -45,6 +48,7 @@ class FormulaDetailsArea {
   void Make();
 
   QWidget* client_;
+  QFont captionFont_;
   QLabel* countedCaption_ = nullptr;
   QLineEdit* counted_ = nullptr;
   CompositionTable* table_ = nullptr;

@@ -23,7 +23,7 @@ TEST_P(FormulaNoteCases, SaysWhatWasSkippedAndHints) {
   QString text = QString::fromUtf16(GetParam().typed);
   const ElementTable& table = fixtures::OrdinaryTable();
   const FormulaDetails details = FormulaWeightDetails(text, table);
-  EXPECT_EQ(FormulaNote(details.skipped, FormulaHints(text, details, table)).toStdString(),
+  EXPECT_EQ(FormulaNote(details.skipped, FormulaHints(text, details.skipped, table)).toStdString(),
             QString::fromUtf16(GetParam().note).toStdString());
 }
 

@@ -185,7 +185,7 @@ FrmChemical::FrmChemical(QWidget* parent)
   label3_->setWordWrap(true);
   label3_->setForegroundRole(QPalette::PlaceholderText);
   label3_->hide();
-  details_ = std::make_unique<FormulaDetailsArea>(client);
+  details_ = std::make_unique<FormulaDetailsArea>(client, captionFont);
 
   BuildMenus();
   forms::PlaceClientArea(this, client, kClientArea);
@@ -227,7 +227,7 @@ void FrmChemical::Recalculate() {
   try {
     details = FormulaWeightDetails(formula, table_);
     weight = GeneralNumberText(details.weight, 15, QLocale());
-    hints = FormulaHints(formula, details, table_);
+    hints = FormulaHints(formula, details.skipped, table_);
   } catch (const std::exception& error) {
     details_->Clear();
     // An exception must not leave a Qt event handler, and a modal box on
