@@ -40,8 +40,9 @@ struct FormulaHint {
 
 // The hints for `formula` (after the rewrite of its brackets, as
 // FormulaWeightDetails leaves it), whose parse passed over `skipped`,
-// looked up in `table` as the weight rules look; in order of position. The
-// suggestions are weighed on `table`, with its errors.
+// looked up in `table` as the weight rules look; in order of position, at
+// most the first eight or so. The suggestions are weighed on `table`, with
+// its errors.
 std::vector<FormulaHint> FormulaHints(QStringView formula, const std::vector<SkippedRun>& skipped,
                                       const ElementTable& table);
 

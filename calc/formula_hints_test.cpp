@@ -57,6 +57,21 @@ TEST_P(FormulaHintCases, SayWhatWasReadAndWhatToType) {
   EXPECT_EQ(FormulaWeightDetails(again, table).weight, details.weight);
 }
 
+// What lies behind a surplus ")" is read by nobody, however long: the hints
+// on it end after a few, and a letter run longer than any symbol raises
+// nothing.
+TEST_F(FormulaHintCases, ALongTailBehindASurplusCloserIsNoError) {
+  const ElementTable table([]() -> DataControl& { return *view_; });
+  for (const QString& tail : {QString(32000, u'X'), u'Q' + QString(32000, u'q'), QStringLiteral("Me").repeated(16000)}) {
+    QString text = QStringLiteral("H2O)") + tail;
+    const FormulaDetails details = FormulaWeightDetails(text, table);
+    EXPECT_NEAR(details.weight, 18.015, 1e-9);
+    const std::vector<FormulaHint> hints = FormulaHints(text, details.skipped, table);
+    EXPECT_FALSE(hints.empty()) << tail.left(4).toStdString();
+    EXPECT_LE(hints.size(), 10u) << tail.left(4).toStdString();
+  }
+}
+
 const HintCase kHintCases[] = {
     // Read as other tools mean them, silently by the rules.
     {"HydrateWithAPoint", u"CuSO4.5H2O",
