@@ -28,7 +28,9 @@ enum class HintKind {
 
 struct FormulaHint {
   HintKind kind;
-  int position = 0;  // of `text` in the formula, from 1 in UTF-16 units
+  // Where it lies in the formula, from 1 in UTF-16 units: `text`'s first
+  // character, or for HydratePoint the point itself.
+  int position = 0;
   QString text;      // what was typed: "4.5", "13C", "D", "Ph", "Xx", "Ｈ２Ｏ", "・"
   QString read;      // what the rules read of it: "H" for Ph; empty when skipped
   int group = -1;    // the group abbreviation's row, for its names
