@@ -1,5 +1,6 @@
 #include "server/chemical_substance.h"
 
+#include "calc/counted_formula.h"
 #include "calc/formula_weight.h"
 #include "calc/isotope_pattern.h"
 #include "elements/database_location.h"
@@ -21,6 +22,7 @@ constexpr uint32_t kWeightId = 0x6803002C;
 // Ids of the details interface, which no type library gives.
 constexpr uint32_t kCompositionId = 0x60040001;
 constexpr uint32_t kSkippedId = 0x60040002;
+constexpr uint32_t kCountedFormulaId = 0x60040003;
 constexpr uint32_t kMonoisotopicMassId = 0x60040010;
 constexpr uint32_t kMassToChargeId = 0x60040011;
 constexpr uint32_t kIsotopePatternId = 0x60040012;
@@ -79,19 +81,23 @@ const automation::ClassDescription& ChemicalSubstanceClass() {
           {QStringLiteral("Skipped"),
            {{QStringLiteral("position"), FieldType::Int32}, {QStringLiteral("text"), FieldType::Text}},
            kSkippedId},
+          {QStringLiteral("CountedFormula"),
+           {{QStringLiteral("formula"), FieldType::Text}},
+           kCountedFormulaId,
+           automation::AnswerShape::Value},
           {QStringLiteral("MonoisotopicMass"),
            {{QStringLiteral("mass"), FieldType::Double}},
            kMonoisotopicMassId,
-           {},
-           automation::MethodResult::Value},
+           automation::AnswerShape::Value},
           {QStringLiteral("MassToCharge"),
            {{QStringLiteral("massToCharge"), FieldType::Double}},
            kMassToChargeId,
-           {{QStringLiteral("adduct"), FieldType::Text}},
-           automation::MethodResult::Value},
+           automation::AnswerShape::Value,
+           {{QStringLiteral("adduct"), FieldType::Text}}},
           {QStringLiteral("IsotopePattern"),
            {{QStringLiteral("mass"), FieldType::Double}, {QStringLiteral("intensity"), FieldType::Double}},
            kIsotopePatternId,
+           automation::AnswerShape::Rows,
            {{QStringLiteral("minimum_relative_intensity"), FieldType::Double}}}}},
     };
     return d;
@@ -142,6 +148,7 @@ std::vector<QVariantList> ChemicalSubstance::CallMethod(const automation::Method
     case kSkippedId:
       for (const SkippedRun& run : Details().skipped) rows.push_back({run.position, run.text});
       return rows;
+    case kCountedFormulaId: return {{CountedFormula(Details())}};
     case kMonoisotopicMassId:
       return {{MonoisotopicMass(MatchIsotopes(Details().composition))}};
     case kMassToChargeId: {

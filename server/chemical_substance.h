@@ -55,6 +55,7 @@ class ChemicalSubstance : public automation::Dispatch {
   void PutProperty(const automation::MemberDescription& member, const QVariant& value) override;
   // Composition() → a(sdd): symbol as stored, amount, mass fraction;
   // Skipped() → a(is): position from 1 in Formula, the characters;
+  // CountedFormula() → s: the formula as counted, in Hill order;
   // MonoisotopicMass() → d; MassToCharge(s adduct) → d, of the ion's
   // monoisotopic peak; IsotopePattern(d minimum_relative_intensity) →
   // a(dd): mass and intensity (the largest 100) of each peak.

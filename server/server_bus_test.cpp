@@ -235,6 +235,23 @@ TEST_F(ServerBusTest, DetailsGiveTheCompositionOfTheFormula) {
   }
 }
 
+TEST_F(ServerBusTest, DetailsGiveTheFormulaAsCounted) {
+  const std::pair<QString, QString> cases[] = {
+      {QStringLiteral("CuSO4･5H2O"), QStringLiteral("CuH10O9S")},
+      {QStringLiteral("CH3COOH"), QStringLiteral("C2H4O2")},
+      {QStringLiteral("[Co(NH3)6]Cl3"), QStringLiteral("Cl3CoH18N6")},
+      {QStringLiteral("CuSO4.5H2O"), QStringLiteral("CuH2O5.5S")},
+  };
+  Object substance = CreateObject(kIdentifier);
+  for (const auto& [formula, counted] : cases) {
+    substance.Put(QStringLiteral("Formula"), formula);
+    const QVariant answer = substance.CallValue(kDetails, QStringLiteral("CountedFormula"));
+    EXPECT_EQ(answer.metaType(), QMetaType::fromType<QString>());
+    EXPECT_EQ(answer.toString(), counted) << formula.toStdString();
+  }
+  EXPECT_EQ(substance.Get(QStringLiteral("Formula")).toString(), QStringLiteral("CuSO4.5H2O"));
+}
+
 TEST_F(ServerBusTest, DetailsSaySkippedCharactersAndWhere) {
   Object substance = CreateObject(kIdentifier);
   // What an input method gives for the hydrate's dot: skipped, with the 5
@@ -251,9 +268,10 @@ TEST_F(ServerBusTest, DetailsSaySkippedCharactersAndWhere) {
 TEST_F(ServerBusTest, DetailsRaiseWhatWeightRaises) {
   Object substance = CreateObject(kIdentifier);
   substance.Put(QStringLiteral("Formula"), QStringLiteral("[H") + QStringLiteral("9").repeated(400) + u']');
-  for (const QString& method : {QStringLiteral("Composition"), QStringLiteral("Skipped")}) {
+  for (const QString& method :
+       {QStringLiteral("Composition"), QStringLiteral("Skipped"), QStringLiteral("CountedFormula")}) {
     try {
-      substance.Call(kDetails, method);
+      substance.CallValue(kDetails, method);
       FAIL() << method.toStdString() << " answered";
     } catch (const Error& error) {
       EXPECT_EQ(error.code(), ErrorCode::Overflow) << error.what();
@@ -277,12 +295,12 @@ TEST_F(ServerBusTest, DetailsRaiseWhatWeightRaises) {
 TEST_F(ServerBusTest, DetailsGiveTheExactMassesIonsAndPattern) {
   Object substance = CreateObject(kIdentifier);
   substance.Put(QStringLiteral("Formula"), QStringLiteral("C6H12O6"));
-  const QVariant mass = substance.CallForValue(kDetails, QStringLiteral("MonoisotopicMass"));
+  const QVariant mass = substance.CallValue(kDetails, QStringLiteral("MonoisotopicMass"));
   EXPECT_EQ(mass.metaType(), QMetaType::fromType<double>());
   EXPECT_NEAR(mass.toDouble(), 180.063388, 5e-7);
-  EXPECT_NEAR(substance.CallForValue(kDetails, QStringLiteral("MassToCharge"), {QStringLiteral("[M+Na]+")}).toDouble(),
+  EXPECT_NEAR(substance.CallValue(kDetails, QStringLiteral("MassToCharge"), {QStringLiteral("[M+Na]+")}).toDouble(),
               203.052609, 5e-7);
-  EXPECT_NEAR(substance.CallForValue(kDetails, QStringLiteral("MassToCharge"), {QStringLiteral("[M-H]-")}).toDouble(),
+  EXPECT_NEAR(substance.CallValue(kDetails, QStringLiteral("MassToCharge"), {QStringLiteral("[M-H]-")}).toDouble(),
               179.056112, 5e-7);
 
   const std::vector<QVariantList> peaks = substance.Call(kDetails, QStringLiteral("IsotopePattern"), {0.1});
@@ -328,7 +346,7 @@ TEST_F(ServerBusTest, DetailsSayWhyThereAreNoExactFigures) {
     substance.Put(QStringLiteral("Formula"), c.formula);
     try {
       if (c.method == QLatin1String("IsotopePattern")) substance.Call(kDetails, c.method, c.arguments);
-      else substance.CallForValue(kDetails, c.method, c.arguments);
+      else substance.CallValue(kDetails, c.method, c.arguments);
       ADD_FAILURE() << c.method.toStdString() << " of " << c.formula.toStdString() << " answered";
     } catch (const Error& error) {
       EXPECT_EQ(error.code(), c.code) << error.what();
@@ -388,6 +406,7 @@ TEST_F(ServerBusTest, TheReadmeExamplesWork) {
   EXPECT_TRUE(xml.contains(QStringLiteral("interface Pelorin.ChemicalSubstance.Details"))) << xml.toStdString();
   EXPECT_TRUE(xml.contains(QStringLiteral("Composition(out a(sdd) composition)"))) << xml.toStdString();
   EXPECT_TRUE(xml.contains(QStringLiteral("Skipped(out a(is) skipped)"))) << xml.toStdString();
+  EXPECT_TRUE(xml.contains(QStringLiteral("CountedFormula(out s countedFormula)"))) << xml.toStdString();
   EXPECT_TRUE(xml.contains(QStringLiteral("MonoisotopicMass(out d monoisotopicMass)"))) << xml.toStdString();
   EXPECT_TRUE(xml.contains(QStringLiteral("MassToCharge(in  s adduct,"))) << xml.toStdString();
   EXPECT_TRUE(xml.contains(QStringLiteral("IsotopePattern(in  d minimum_relative_intensity,"))) << xml.toStdString();

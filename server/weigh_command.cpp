@@ -1,6 +1,8 @@
 #include "server/weigh_command.h"
 
+#include "calc/counted_formula.h"
 #include "calc/formula_details.h"
+#include "calc/formula_hints.h"
 #include "calc/formula_weight.h"
 #include "calc/isotope_pattern.h"
 #include "elements/database_location.h"
@@ -12,7 +14,9 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QStringList>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,6 +39,8 @@ constexpr double kPatternCutOff = 0.1;
 struct Options {
   std::optional<QString> table;
   bool composition = false;
+  bool counted = false;
+  bool strict = false;  // a line with skipped characters or a hint fails
   MassKind mass = MassKind::Average;
   const Adduct* adduct = nullptr;
   bool pattern = false;
@@ -60,6 +66,10 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     if (std::strncmp(arg, "--", 2) != 0) break;
     if (std::strcmp(arg, "--composition") == 0) {
       options.composition = true;
+    } else if (std::strcmp(arg, "--counted") == 0) {
+      options.counted = true;
+    } else if (std::strcmp(arg, "--strict") == 0) {
+      options.strict = true;
     } else if (std::strcmp(arg, "--pattern") == 0) {
       options.pattern = true;
     } else if (std::strcmp(arg, "--mass") == 0 || std::strcmp(arg, "--adduct") == 0) {
@@ -152,6 +162,8 @@ class LineReader {
 
   bool Next(std::string& line) {
     line.clear();
+    const bool first = !started_;
+    started_ = true;
     for (;;) {
       const char* begin = block_.data() + start_;
       const char* end = block_.data() + block_.size();
@@ -160,6 +172,7 @@ class LineReader {
         line.append(begin, stop);
         start_ += std::size_t(stop - begin) + 1;
         TrimReturn(line);
+        if (first) DropByteOrderMark(line);
         return true;
       }
       line.append(begin, end);
@@ -176,6 +189,7 @@ class LineReader {
     }
     // The last line, when it has no "\n".
     TrimReturn(line);
+    if (first) DropByteOrderMark(line);
     return !line.empty();
   }
 
@@ -183,6 +197,12 @@ class LineReader {
   static void TrimReturn(std::string& line) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
   }
+  // Editors on other systems begin a UTF-8 file with one; it is no part of
+  // the first formula.
+  static void DropByteOrderMark(std::string& line) {
+    if (line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+  }
+  bool started_ = false;
   static constexpr std::size_t kBlock = 1 << 16;
   std::function<void()> beforeWait_;
   std::string block_;
@@ -190,41 +210,69 @@ class LineReader {
   bool eof_ = false;
 };
 
+// What a script is told of a line the rules read otherwise than it likely
+// means: "position 6: skipped '・5'; position 6: ・ is U+30FB, ...".
+QString Remarks(const FormulaDetails& details, const std::vector<FormulaHint>& hints, const QLocale& locale) {
+  QStringList remarks;
+  for (const SkippedRun& run : details.skipped)
+    if (IsTellingRun(run)) remarks << QStringLiteral("position %1: skipped '%2'").arg(run.position).arg(run.text);
+  for (const FormulaHint& hint : hints)
+    remarks << QStringLiteral("position %1: %2")
+                   .arg(hint.position)
+                   .arg(HintSentence(hint, HintLanguage::English, locale));
+  return remarks.join(QLatin1String("; "));
+}
+
 class Weigher {
  public:
   Weigher(const ElementTable& table, const Options& options, Output& out)
       : table_(table), options_(options), out_(out) {}
 
-  // One formula, as raw bytes of UTF-8; false when it could not be weighed.
+  // One formula, as raw bytes of UTF-8; false when it could not be weighed,
+  // or with --strict when it was read otherwise than it likely means.
   bool Weigh(const char* bytes, std::size_t size, long long line) {
     out_.Append(bytes, size);
     out_.Append('\t');
     QString text = QString::fromUtf8(bytes, qsizetype(size));
     try {
-      if (!NeedsDetails()) {
-        out_.Append(Number(FormulaWeight(text, table_)));
+      // The details only where a column or a remark needs them: most lines
+      // of a script are ordinary formulas, weighed at the plain speed.
+      const QString typed = text;
+      FormulaDetails details;
+      if (NeedsDetails()) {
+        details = FormulaWeightDetails(text, table_);
       } else {
-        const FormulaDetails details = FormulaWeightDetails(text, table_);
+        const NotedWeight noted = FormulaWeightNotingSkips(text, table_);
+        details.weight = noted.weight;
+        if (noted.skipped) details.skipped = WeighedAgain(typed).skipped;
+      }
+      const QString remarks = Remarks(details, FormulaHints(text, details.skipped, table_), locale_);
+      if (remarks.isEmpty() || !options_.strict) {
         out_.Append(Number(WeighedMass(details, options_.mass, options_.adduct, table_)));
+        if (options_.counted) {
+          out_.Append('\t');
+          out_.Append(CountedFormula(details));
+        }
         if (options_.composition) AppendComposition(details);
         if (options_.pattern) AppendPattern(details);
       }
+      out_.Append('\n');
+      if (!remarks.isEmpty()) Tell(line, remarks);
+      return remarks.isEmpty() || !options_.strict;
     } catch (const std::exception& error) {
       out_.Append('\n');
-      // What went before is on its way first, so that the two streams
-      // read in order where they meet.
-      out_.Flush();
-      Complain(QStringLiteral("line %1: %2").arg(line).arg(QString::fromUtf8(error.what())));
+      Tell(line, QString::fromUtf8(error.what()));
       return false;
     }
-    out_.Append('\n');
-    return true;
   }
 
  private:
   bool NeedsDetails() const {
-    return options_.composition || options_.pattern || options_.adduct || options_.mass != MassKind::Average;
+    return options_.counted || options_.composition || options_.pattern || options_.adduct ||
+           options_.mass != MassKind::Average;
   }
+
+  FormulaDetails WeighedAgain(QString text) const { return FormulaWeightDetails(text, table_); }
 
   void AppendComposition(const FormulaDetails& details) {
     for (const ElementAmount& element : details.composition) {
@@ -248,12 +296,28 @@ class Weigher {
     }
   }
 
+  // One line on stderr about input line `line`, after its line on stdout:
+  // where both streams go to one place, what went before is on its way
+  // first, so that they read in order; elsewhere the output keeps its
+  // large blocks.
+  void Tell(long long line, const QString& what) {
+    if (sharedStreams_) out_.Flush();
+    Complain(QStringLiteral("line %1: %2").arg(line).arg(what));
+  }
+
+  static bool StreamsShareAPlace() {
+    struct stat out{}, err{};
+    if (::fstat(STDOUT_FILENO, &out) != 0 || ::fstat(STDERR_FILENO, &err) != 0) return true;
+    return out.st_dev == err.st_dev && out.st_ino == err.st_ino;
+  }
+
   QString Number(double value) const { return GeneralNumberText(value, 15, locale_); }
 
   const ElementTable& table_;
   const Options& options_;
   Output& out_;
   const QLocale locale_;
+  const bool sharedStreams_ = StreamsShareAPlace();
 };
 
 }  // namespace
@@ -296,22 +360,36 @@ int RunWeighCommand(int argc, char** argv) {
 
 QString WeighUsage() {
   return QStringLiteral(
-      "  --weigh [--table FILE] [--composition] [--mass KIND] [--adduct ION] [--pattern]\n"
-      "          [FORMULA...]\n"
+      "  --weigh [--table FILE] [--counted] [--composition] [--strict] [--mass KIND]\n"
+      "          [--adduct ION] [--pattern] [FORMULA...]\n"
       "      Weigh each FORMULA, or each line of standard input when none is given,\n"
       "      and write one line per formula: the formula, a tab, and its weight.\n"
-      "      --composition adds symbol, amount and mass percent of each element as\n"
-      "      further tab-separated columns. --mass average (the default), monoisotopic\n"
-      "      or nominal chooses the mass; --adduct gives the m/z of an ion instead:\n"
+      "      --counted adds the formula as counted, in Hill order; --composition\n"
+      "      symbol, amount and mass percent of each element, as further\n"
+      "      tab-separated columns. --mass average (the default), monoisotopic or\n"
+      "      nominal chooses the mass; --adduct gives the m/z of an ion instead:\n"
       "      [M]+ [M+H]+ [M+Na]+ [M+K]+ [M+NH4]+ [M+2H]2+ [M]- [M-H]- [M+Cl]- [M]2-.\n"
       "      --pattern adds the isotope pattern's peaks of at least 0.1 % of the\n"
-      "      largest as columns mass:intensity (the largest 100). The element table is\n"
-      "      the one the window uses (never asked for: a missing file is an error) or\n"
-      "      FILE. A formula that cannot be weighed, or has no exact mass or pattern\n"
-      "      (an element the isotope table lacks, decimal amounts), gets an empty\n"
-      "      mass or no pattern and its reason on stderr with its line number. Exit\n"
-      "      status 0 when every formula was weighed in full,\n"
-      "      1 otherwise. Needs no display and no session bus.\n");
+      "      largest as columns mass:intensity (the largest 100). The element table\n"
+      "      is the one the window uses (never asked for: a missing file is an error)\n"
+      "      or FILE. A formula that cannot be weighed gets an empty weight and its\n"
+      "      reason on stderr with its line number; so does one with no exact mass\n"
+      "      (an element the isotope table lacks), and one with no pattern (decimal\n"
+      "      amounts) gets no pattern columns; one with skipped characters or read\n"
+      "      otherwise than other tools mean it gets the position and the reason,\n"
+      "      while its weight is given unless --strict. Exit status 0 when every\n"
+      "      formula was weighed in full, 1 otherwise. Needs no display and no\n"
+      "      session bus.\n"
+      "\n"
+      "  Examples:\n"
+      "    $ chemical --weigh --counted 'CuSO4･5H2O' '[Co(NH3)6]Cl3'\n"
+      "    CuSO4･5H2O\t249.677\tCuH10O9S\n"
+      "    [Co(NH3)6]Cl3\t267.469194\tCl3CoH18N6\n"
+      "    $ chemical --weigh --strict 'CuSO4.5H2O' 2>/dev/null; echo $?\n"
+      "    CuSO4.5H2O\t\n"
+      "    1\n"
+      "    $ chemical --weigh --mass monoisotopic --adduct '[M+H]+' C6H12O6\n"
+      "    C6H12O6\t181.070664550325\n");
 }
 
 }  // namespace pelorin

@@ -1,18 +1,27 @@
 #include "ui/formula_details_area.h"
 
+#include "calc/counted_formula.h"
 #include "platform/forms/twips.h"
 #include "ui/composition_table.h"
+#include "ui/formula_note.h"
 #include "ui/isotope_page.h"
-#include "ui/skipped_hint.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
+
+#include <limits>
 
 namespace pelorin {
 
 namespace {
 
+// A third row under Label2 and Text2, as wide as the client area allows:
+// counted formulas grow long.
+const QRect kCountedCaption(240, 1320, 1815, 255);
+const QRect kCounted(2040, 1320, 4620, 375);
 // Below the navigation bar (whose bottom is at 2295) and within the client
 // area (4125 high): the table as wide as the bar, the note to its right.
 const QRect kTable(120, 2415, 3135, 1590);
@@ -23,6 +32,24 @@ const QRect kHint(3375, 2415, 3285, 1590);
 void FormulaDetailsArea::Make() {
   if (table_) return;
   QWidget* const client = client_;
+  countedCaption_ = new QLabel(QStringLiteral("読み取った式:"), client);
+  countedCaption_->setObjectName(QStringLiteral("Label5"));
+  countedCaption_->setFont(captionFont_);
+  countedCaption_->setTextFormat(Qt::PlainText);
+  countedCaption_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  forms::PlaceControl(countedCaption_, kCountedCaption);
+  countedCaption_->hide();
+
+  // Read-only, so that it can be selected and copied but never typed into;
+  // heard by its caption, whose buddy it is.
+  counted_ = new QLineEdit(client);
+  counted_->setObjectName(QStringLiteral("Text3"));
+  counted_->setReadOnly(true);
+  counted_->setMaxLength(std::numeric_limits<int>::max());
+  countedCaption_->setBuddy(counted_);
+  forms::PlaceControl(counted_, kCounted);
+  counted_->hide();
+
   pages_ = new QTabWidget(client);
   pages_->setObjectName(QStringLiteral("tabDetails"));
   pages_->setTabPosition(QTabWidget::West);
@@ -41,10 +68,25 @@ void FormulaDetailsArea::Make() {
   pages_->addTab(isotopes_, QStringLiteral("同位体"));
   forms::PlaceControl(pages_, kTable);
   pages_->hide();
+  // The tabs take no focus of their own, so that Tab goes from the counted
+  // formula straight to the page; from inside a page, Ctrl+Tab and
+  // Ctrl+PgDn (Ctrl+Shift+Tab and Ctrl+PgUp back) turn it.
+  const auto turn = [this](int by) {
+    pages_->setCurrentIndex((pages_->currentIndex() + by + pages_->count()) % pages_->count());
+  };
+  for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)})
+    QObject::connect(new QShortcut(keys, pages_, nullptr, nullptr, Qt::WidgetWithChildrenShortcut), &QShortcut::activated,
+            pages_, [turn] { turn(1); });
+  for (const QKeySequence& keys :
+       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)})
+    QObject::connect(new QShortcut(keys, pages_, nullptr, nullptr, Qt::WidgetWithChildrenShortcut), &QShortcut::activated,
+            pages_, [turn] { turn(-1); });
 
   hint_ = new QLabel(client);
   hint_->setObjectName(QStringLiteral("Label4"));
-  hint_->setAccessibleName(QStringLiteral("読み飛ばした文字"));
+  // Its name says what it is; what it says reaches assistive technology as
+  // its description, which changes with it.
+  hint_->setAccessibleName(QStringLiteral("化学式についての注意"));
   hint_->setTextFormat(Qt::PlainText);
   hint_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   hint_->setWordWrap(true);
@@ -62,6 +104,16 @@ QLabel* FormulaDetailsArea::hint() {
   return hint_;
 }
 
+QLineEdit* FormulaDetailsArea::counted() {
+  Make();
+  return counted_;
+}
+
+QLabel* FormulaDetailsArea::countedCaption() {
+  Make();
+  return countedCaption_;
+}
+
 QTabWidget* FormulaDetailsArea::pages() {
   Make();
   return pages_;
@@ -72,22 +124,32 @@ IsotopePage* FormulaDetailsArea::isotopes() {
   return isotopes_;
 }
 
-void FormulaDetailsArea::Show(const FormulaDetails& details) {
+void FormulaDetailsArea::Show(const FormulaDetails& details, const std::vector<FormulaHint>& hints) {
   Make();
+  const bool any = !details.composition.empty();
+  counted_->setText(CountedFormula(details));
+  counted_->setCursorPosition(0);
+  counted_->setVisible(any);
+  countedCaption_->setVisible(any);
   table_->Fill(details);
   isotopes_->SetComposition(details.composition);
-  pages_->setVisible(!details.composition.empty());
-  const QString hint = SkippedHint(details.skipped);
-  hint_->setText(hint);
-  hint_->setVisible(!hint.isEmpty());
+  pages_->setVisible(any);
+  const QString note = FormulaNote(details.skipped, hints);
+  hint_->setText(note);
+  hint_->setAccessibleDescription(note);
+  hint_->setVisible(!note.isEmpty());
 }
 
 void FormulaDetailsArea::Clear() {
   if (!table_) return;
+  counted_->clear();
+  counted_->hide();
+  countedCaption_->hide();
   table_->setRowCount(0);
   isotopes_->SetComposition({});
   pages_->hide();
   hint_->clear();
+  hint_->setAccessibleDescription(QString());
   hint_->hide();
 }
 

@@ -1,8 +1,14 @@
 #pragma once
 
 #include "calc/formula_details.h"
+#include "calc/formula_hints.h"
+
+#include <QFont>
+
+#include <vector>
 
 class QLabel;
+class QLineEdit;
 class QTabWidget;
 class QWidget;
 
@@ -11,35 +17,39 @@ namespace pelorin {
 class CompositionTable;
 class IsotopePage;
 
-// What the window shows of the formula beyond its weight, in the free part
-// of the client area below the navigation bar: the composition table on the
-// left, under the bar, and the note on skipped characters beside it, where
-// the reason for a failed weight is shown otherwise. Both are placed in
-// twips like the other controls and move or resize none of them.
+// What the window shows of the formula beyond its weight: in the row under
+// Text2 the formula as counted, in Hill order, and in the free part of the
+// client area below the navigation bar the composition table on the left
+// and the note on skipped characters and hints beside it, where the reason
+// for a failed weight is shown otherwise. All are placed in twips like the
+// other controls and move or resize none of them.
 //
 // The table shares its place with the exact masses and the isotope pattern
 // (IsotopePage), as two pages with their tabs at the side: the four rows of
 // a hydrate keep their height, and the pattern is one click away without
 // taking room from the note.
 //
-// Both are made at the first weighing, not with the window: every creation
+// They are made at the first weighing, not with the window: every creation
 // of an object loads the window afresh, and a table would cost each load
 // more than all the other controls together, for a window a client's
 // server never shows.
 class FormulaDetailsArea {
  public:
-  // Their future parent, the client area; nothing is made yet.
-  explicit FormulaDetailsArea(QWidget* client) : client_(client) {}
+  // Their future parent, the client area, and the font of the window's
+  // captions; nothing is made yet.
+  FormulaDetailsArea(QWidget* client, const QFont& captionFont) : client_(client), captionFont_(captionFont) {}
 
-  // After a weighing: the table when the formula holds an element, the
-  // note when something other than white space was skipped.
-  void Show(const FormulaDetails& details);
-  // When there is no weight: neither.
+  // After a weighing: the counted formula and the table when the formula
+  // holds an element, the note when there is something to say.
+  void Show(const FormulaDetails& details, const std::vector<FormulaHint>& hints);
+  // When there is no weight: none of them.
   void Clear();
 
   // Each, made hidden and empty when they do not exist yet.
   CompositionTable* table();
   QLabel* hint();
+  QLineEdit* counted();
+  QLabel* countedCaption();
   QTabWidget* pages();
   IsotopePage* isotopes();
 
@@ -47,6 +57,9 @@ class FormulaDetailsArea {
   void Make();
 
   QWidget* client_;
+  QFont captionFont_;
+  QLabel* countedCaption_ = nullptr;
+  QLineEdit* counted_ = nullptr;
   QTabWidget* pages_ = nullptr;
   CompositionTable* table_ = nullptr;
   IsotopePage* isotopes_ = nullptr;

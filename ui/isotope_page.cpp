@@ -43,8 +43,8 @@ IsotopePage::IsotopePage(QWidget* parent)
   ion_->setAccessibleName(QStringLiteral("イオン"));
   ion_->addItem(QStringLiteral("中性"));
   for (const Adduct& adduct : KnownAdducts()) ion_->addItem(QString::fromUtf16(adduct.name));
-  // Reached by a click, never by Tab, which goes between Text1 and Text2.
-  ion_->setFocusPolicy(Qt::ClickFocus);
+  // Reached by Tab after the counted formula, as the table on its page is.
+  ion_->setFocusPolicy(Qt::StrongFocus);
   connect(ion_, &QComboBox::currentIndexChanged, this, [this] { Update(); });
 
   mass_->setObjectName(QStringLiteral("lblExactMass"));

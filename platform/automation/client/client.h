@@ -41,8 +41,8 @@ class Object {
   // travel as their types say (QString as "s", double as "d").
   std::vector<QVariantList> Call(const QString& interface, const QString& method,
                                  const QVariantList& arguments = {}) const;
-  // Calls a method that answers one basic value: a QString, double or int.
-  QVariant CallForValue(const QString& interface, const QString& method, const QVariantList& arguments = {}) const;
+  // Calls a method that answers one value: a QString, double or int.
+  QVariant CallValue(const QString& interface, const QString& method, const QVariantList& arguments = {}) const;
 
   // Drops this copy's reference; when it was the last, releases the object
   // in the server and throws what the release raised.

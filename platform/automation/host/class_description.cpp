@@ -38,7 +38,7 @@ QString Codes(const std::vector<FieldDescription>& fields) {
 }  // namespace
 
 QString MethodDescription::Signature() const {
-  return result == MethodResult::Value ? Codes(fields) : QStringLiteral("a(") + Codes(fields) + u')';
+  return shape == AnswerShape::Value ? Codes(fields) : QStringLiteral("a(") + Codes(fields) + u')';
 }
 
 QString MethodDescription::InSignature() const { return Codes(arguments); }
@@ -96,7 +96,7 @@ QString ObjectIntrospectionXml(const ClassDescription& d) {
                  .arg(result.toHtmlEscaped(), m.Signature());
       const QString in3 = QStringLiteral("      ");
       xml += Annotation(QString::fromLatin1(kMemberIdAnnotation), MemberIdText(m.id), in3);
-      if (m.result == MethodResult::Rows)
+      if (m.shape == AnswerShape::Rows)
         xml += Annotation(QStringLiteral("Pelorin.Automation.Fields"), fields.join(u' '), in3);
       xml += QLatin1String("    </method>\n");
     }

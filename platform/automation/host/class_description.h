@@ -29,20 +29,20 @@ struct FieldDescription {
 };
 
 // What a method answers: an array of structures, all of the same fields
-// ("a(sdd)" for the fields text, double, double), or one value of its one
-// field ("d").
-enum class MethodResult { Rows, Value };
+// ("a(sdd)" for the fields text, double, double; up to three fields), or
+// the one value of its one field ("s").
+enum class AnswerShape { Rows, Value };
 
 // A method of basic in arguments (none, or "s", "d"...) that answers rows
-// or one value. Up to three fields.
+// or one value.
 struct MethodDescription {
   QString name;
   std::vector<FieldDescription> fields;
   uint32_t id = 0;
+  AnswerShape shape = AnswerShape::Rows;
   std::vector<FieldDescription> arguments;
-  MethodResult result = MethodResult::Rows;
 
-  QString Signature() const;    // of the answer: "a(sdd)", or "d"
+  QString Signature() const;    // of the answer: "a(sdd)", or "s" for a value
   QString InSignature() const;  // of the arguments a call carries: "", "s"
 };
 

@@ -28,9 +28,9 @@ class Dispatch {
   // A method of one of the class's method interfaces, with its arguments
   // in order, each of its declared type (the host matched the call's
   // signature): one row per structure of the answer, each with the
-  // method's fields in order (a QString for text, a double, an int); one
-  // row of one field for a method that answers a value. The host checks the
-  // row shape.
+  // method's fields in order (a QString for text, a double, an int); a
+  // method that answers a value answers one row of its one field. The host
+  // checks the row shape.
   virtual std::vector<QVariantList> CallMethod(const MethodDescription& method, const QVariantList& arguments);
 
   // The class's final-release step, run once when the last reference goes.
