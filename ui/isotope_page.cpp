@@ -51,6 +51,10 @@ IsotopePage::IsotopePage(QWidget* parent)
   mass_->setAccessibleName(QStringLiteral("精密質量"));
   mass_->setTextFormat(Qt::PlainText);
   mass_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // A protein's m/z to 6 places beside the ion, in the page's width.
+  QFont smaller = mass_->font();
+  smaller.setPointSizeF(smaller.pointSizeF() * 0.9);
+  mass_->setFont(smaller);
   plot_->setObjectName(QStringLiteral("picIsotopePattern"));
 }
 
