@@ -204,6 +204,14 @@ TEST_F(WeighCommandTest, SaysWhyAnExactMassOrPatternIsMissing) {
             "chemical --weigh: line 2: A decimal amount (1.5 H) has no isotope pattern: isotopologues come in "
             "whole atoms\n");
   EXPECT_EQ(run.exitCode, 1);
+
+  // The average mass of an ion weighs the adduct by the same table, which
+  // holds no potassium.
+  const Run ion = Weigh({QStringLiteral("--table"), own, QStringLiteral("--adduct"), QStringLiteral("[M+K]+"),
+                         QStringLiteral("H2O")});
+  EXPECT_EQ(ion.out.toStdString(), "H2O\t\n");
+  EXPECT_EQ(ion.err.toStdString(), "chemical --weigh: line 1: The element table holds no K, which [M+K]+ needs\n");
+  EXPECT_EQ(ion.exitCode, 1);
 }
 
 TEST_F(WeighCommandTest, AMissingTableIsAnError) {
