@@ -15,7 +15,13 @@ namespace {
 // percentage points a pattern is given to, and without it a protein's
 // pattern would carry thousands of empty peaks through every step.
 constexpr double kPrunedBelow = 1e-12;
-constexpr double kBroadest = 300;  // u: the standard deviation of a pattern we still build
+// The broadest pattern worked out (its standard deviation, u): a pattern of
+// that spread takes about 0.1 s, and the proteins of a mass spectrometer
+// stay far below it (insulin 1.6 u, a 1 MDa complex about 25 u).
+constexpr double kBroadest = 100;
+// Counts go to the squaring as whole numbers: up to 2^53 a double holds them
+// exactly (an element of one isotope has no spread to stop it sooner).
+constexpr double kMostAtoms = 9007199254740992.0;
 
 // The isotopologues binned by nominal mass: the share of each bin, and the
 // sum of share × mass, from which the bin's mean mass follows. No bins at
@@ -112,6 +118,9 @@ std::vector<IsotopePeak> IsotopePattern(const IsotopeFormula& formula, double mi
       throw Error(ErrorCode::NoPattern,
                   QStringLiteral("A decimal amount (%1 %2) has no isotope pattern: isotopologues come in whole atoms")
                       .arg(AmountText(part.amount), part.element->symbol.toString()));
+    if (part.amount > kMostAtoms)
+      throw Error(ErrorCode::NoPattern, QStringLiteral("%1 %2 are too many atoms for a pattern")
+                                            .arg(AmountText(part.amount), part.element->symbol.toString()));
     variance += part.amount * MassNumberVariance(*part.element);
   }
   if (!(std::sqrt(variance) <= kBroadest))

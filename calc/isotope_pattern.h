@@ -15,8 +15,9 @@ struct IsotopePeak {
 // The isotope pattern of `formula`, lightest peak first, each peak at least
 // `minimumRelativeIntensity` (percent of the largest). With an adduct, the
 // pattern of the ion (WithAdduct of `formula`) in m/z. NoPattern for a
-// decimal or negative amount, or a pattern too broad to work out at a
-// keystroke (a standard deviation of more than 300 u).
+// decimal or negative amount, more than 2^53 atoms of an element, or a
+// pattern too broad to work out at a keystroke (a standard deviation of
+// more than 100 u).
 std::vector<IsotopePeak> IsotopePattern(const IsotopeFormula& formula, double minimumRelativeIntensity,
                                         const Adduct* adduct = nullptr);
 

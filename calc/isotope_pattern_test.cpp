@@ -179,7 +179,10 @@ INSTANTIATE_TEST_SUITE_P(
                     u"A decimal amount (1.5 H) has no isotope pattern: isotopologues come in whole atoms"},
         RefusalCase{"NothingToTake", u"NaCl", u"[M-H]-", u"[M-H]- takes more H than the formula holds: no pattern"},
         RefusalCase{"TooBroad", u"Cl100000000", nullptr,
-                    u"The pattern is too broad to work out (a spread of 8571 u; at most 300 u)"}),
+                    u"The pattern is too broad to work out (a spread of 8571 u; at most 100 u)"},
+        // Sodium has one isotope and no spread: its count is what stops it.
+        RefusalCase{"TooManyAtoms", u"Na100000000000000000000", nullptr,
+                    u"1e+20 Na are too many atoms for a pattern"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "calc/formula_details.h"
 #include "calc/formula_hints.h"
 #include "calc/formula_weight.h"
+#include "calc/isotope_pattern.h"
 #include "elements/element_table.h"
 #include "platform/core/error.h"
 #include "platform/data/data_control.h"
@@ -174,6 +175,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     } catch (const Error& error) {
       Finding("the details or hints raised where the weight did not", error.message());
+    }
+    // The exact figures: a number, or one of their own errors that says why.
+    try {
+      const IsotopeFormula isotopes = MatchIsotopes(FormulaWeightDetails(again, table).composition);
+      if (!std::isfinite(MonoisotopicMass(isotopes))) Finding("monoisotopic mass not finite", formula.left(200));
+      for (const Adduct* adduct : {static_cast<const Adduct*>(nullptr), &FindAdduct(u"[M-H]-")})
+        for (const IsotopePeak& peak : IsotopePattern(isotopes, 0.1, adduct))
+          if (!std::isfinite(peak.mass) || !(peak.intensity >= 0.1 && peak.intensity <= 100))
+            Finding("a peak out of range", formula.left(200));
+    } catch (const Error& error) {
+      if (error.code() != ErrorCode::NoIsotopes && error.code() != ErrorCode::NoPattern &&
+          error.code() != ErrorCode::NoIon)
+        Finding("the exact figures raised where the weight did not", error.message());
     }
   }
 
