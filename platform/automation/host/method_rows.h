@@ -2,7 +2,7 @@
 
 // A method's answer on the wire. Internal to the host.
 
-#include "platform/automation/class_description.h"
+#include "platform/automation/host/class_description.h"
 
 #include <QVariant>
 
@@ -11,7 +11,7 @@
 namespace pelorin::automation::wire {
 
 // The D-Bus value of an answer of `method`: its rows, checked, as
-// StructureRows (bus_message.h) in a QVariant. A row whose fields do not
+// StructureRows (values.h) in a QVariant. A row whose fields do not
 // match the method's raises TypeMismatch naming the method.
 QVariant MethodAnswer(const MethodDescription& method, const std::vector<QVariantList>& rows);
 
