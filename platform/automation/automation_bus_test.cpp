@@ -347,6 +347,29 @@ TEST(Waiting, UserInputWaitsWhileTheServerCallsBack) {
   EXPECT_EQ(text1.text(), QStringLiteral("a"));
 }
 
+// A client that does not answer the server's call back for its put holds
+// every other client while the server waits, but only for a bounded time:
+// the other client's call is answered while the silent one still sleeps,
+// and the silent one's put fails with a clear error.
+TEST(Waiting, AClientThatDoesNotAnswerItsCallBackHoldsOthersOnlyBriefly) {
+  const QString id = InstallToy();
+  Object mine = CreateObject(id);
+  QProcess silent;
+  silent.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  silent.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--silent-client=") + id});
+  ASSERT_TRUE(WaitFor([&] { return silent.canReadLine() || silent.state() == QProcess::NotRunning; }))
+      << "the silent client's call back never came";
+  ASSERT_EQ(silent.readLine().trimmed(), "called back");
+  // Sent while the server waits on the silent client; served after it.
+  EXPECT_EQ(mine.Get(QStringLiteral("Ratio")).toDouble(), static_cast<double>(1.0f / 3.0f));
+  EXPECT_FALSE(silent.canReadLine()) << "the server waited until the silent client woke up";
+  ASSERT_TRUE(silent.waitForFinished(30000)) << "the silent client did not end";
+  EXPECT_EQ(QString::fromUtf8(silent.readAll()).trimmed(),
+            QStringLiteral("Automation: The caller did not answer the call back for the default member of object "
+                           "/exported/1 within 2 s, so Text was not put"));
+  EXPECT_EQ(mine.Get(QStringLiteral("Text")).toString(), QString());
+}
+
 TEST(ProcessEnd, AnIdleServerForAClientEndsAfterItsLastObject) {
   const QString id = InstallToy({QStringLiteral("--idle-ms=300")});
   Object object = CreateObject(id);
@@ -541,10 +564,31 @@ static int ChildClient(const QString& id) {
   return QCoreApplication::exec();
 }
 
+// A client whose put of an object argument it does not answer in time: its
+// thread sleeps in the call back for 6 s, then it says what the put gave.
+static int SilentClient(const QString& id) {
+  using namespace pelorin::automation;
+  Object object = CreateObject(id);
+  ExportedObject box([] {
+    std::cout << "called back" << std::endl;
+    QThread::sleep(6);
+    return QStringLiteral("too late");
+  });
+  try {
+    object.Put(QStringLiteral("Text"), box);
+    std::cout << "put" << std::endl;
+  } catch (const pelorin::Error& e) {
+    std::cout << pelorin::ErrorCodeName(e.code()) << ": " << e.message().toStdString() << std::endl;
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  for (const QString& a : app.arguments())
+  for (const QString& a : app.arguments()) {
     if (a.startsWith(QLatin1String("--child-client="))) return ChildClient(a.section(u'=', 1));
+    if (a.startsWith(QLatin1String("--silent-client="))) return SilentClient(a.section(u'=', 1));
+  }
   pelorin::automation::testing::PrivateBus bus;
   pelorin::automation::g_bus = &bus;
   ::testing::InitGoogleTest(&argc, argv);

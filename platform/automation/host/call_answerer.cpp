@@ -15,9 +15,12 @@ namespace {
 
 // The server's call back into a client for an object argument's default
 // member blocks this thread (so that no other call or window event slips in
-// while a put is half done); a client that does not answer must not freeze
-// the server for ever.
-constexpr int kCallbackTimeoutMs = 10000;
+// while a put is half done), and every other client waits meanwhile. A
+// client serves it inside its own wait for the put: a keystroke's put, call
+// back included, takes well under 0.1 s even with 16 clients typing at once
+// on a loaded machine. So a client that has not answered in 2 s is not
+// going to, and the others must not wait on it any longer.
+constexpr int kCallbackTimeoutMs = 2000;
 
 bool IsCallOf(const Message& call, const BusInterface& interface, const char* method) {
   return wire::IsCallOf(call.Interface(), call.Member(), call.Signature(), interface, method);
@@ -210,6 +213,13 @@ QVariant CallAnswerer::ReadDefaultMember(const Message& message, const QString& 
   // Waited for without serving anything, so that no other call or window
   // event slips in while a put is half done.
   const Message reply = bus_.Call(get, kCallbackTimeoutMs);
+  if (reply.ErrorName() == QLatin1String(DBUS_ERROR_NO_REPLY))
+    throw Error(ErrorCode::Automation,
+                QStringLiteral("The caller did not answer the call back for the default member of object %1 within "
+                               "%2 s, so %3 was not put")
+                    .arg(path)
+                    .arg(kCallbackTimeoutMs / 1000)
+                    .arg(m.name));
   if (!reply.IsReturn() || reply.Arguments().isEmpty())
     throw Error(ErrorCode::TypeMismatch,
                 QStringLiteral("Cannot read the default member of object %1 on the caller's connection for %2: %3")
