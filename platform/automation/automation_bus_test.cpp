@@ -386,10 +386,18 @@ TEST(ProcessEnd, AnIdleServerForAClientEndsAfterItsLastObject) {
   EXPECT_EQ(log.value(log.size() - 1), QStringLiteral("exit 0"));
 }
 
-// A bus that goes away takes every client with it: the server releases
-// their objects and, nobody seeing it, ends once idle. This runs on a bus
-// of its own, since it kills it.
-TEST(ProcessEnd, ABusThatGoesAwayTakesItsClientsAndTheIdleServerEnds) {
+// A bus that goes away takes every client with it, and no other can come:
+// the server releases their objects and, when nobody sees its window, ends
+// at once rather than after its idle time (ten minutes here). Each row runs
+// on a bus of its own, since it kills it.
+struct BusGoneCase {
+  const char* name;
+  bool shown;  // the server's window is shown to a user
+};
+
+class BusGone : public ::testing::TestWithParam<BusGoneCase> {};
+
+TEST_P(BusGone, TakesTheClientsAndEndsTheServerUnlessAUserSeesIt) {
   const QString id = ToyId();
   QProcess daemon;
   daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
@@ -404,7 +412,9 @@ TEST(ProcessEnd, ABusThatGoesAwayTakesItsClientsAndTheIdleServerEnds) {
   QProcess server;
   server.setProcessEnvironment(environment);
   server.setProcessChannelMode(QProcess::ForwardedChannels);
-  server.start(kToy, {QStringLiteral("--embedding"), QLatin1String("--id=") + id, QStringLiteral("--idle-ms=300")});
+  QStringList arguments = {QStringLiteral("--embedding"), QLatin1String("--id=") + id, QStringLiteral("--idle-ms=600000")};
+  if (GetParam().shown) arguments << QStringLiteral("--main=shown");
+  server.start(kToy, arguments);
   // Main runs once the server owns its name.
   ASSERT_TRUE(WaitFor([&] { return Log(id).contains(QStringLiteral("main mode=1")); }))
       << "the server did not take its name on the second bus within 15 s";
@@ -417,14 +427,32 @@ TEST(ProcessEnd, ABusThatGoesAwayTakesItsClientsAndTheIdleServerEnds) {
 
   daemon.terminate();
   ASSERT_TRUE(daemon.waitForFinished(15000)) << "the second bus did not end within 15 s";
-  ASSERT_TRUE(server.waitForFinished(15000)) << "the server outlived its bus by 15 s: " << Log(id).join(u'|').toStdString();
-  EXPECT_EQ(server.exitCode(), 0);
-  const QStringList log = Log(id);
-  for (const char* line : {"final 2", "final 3", "idle", "exit 0"})
-    EXPECT_TRUE(log.contains(QLatin1String(line))) << line << " missing from " << log.join(u'|').toStdString();
+  EXPECT_TRUE(WaitFor([&] {
+    const QStringList log = Log(id);
+    return log.contains(QStringLiteral("final 2")) && log.contains(QStringLiteral("final 3"));
+  })) << "the clients' objects outlived the bus: " << Log(id).join(u'|').toStdString();
+  if (GetParam().shown) {
+    // The user's window keeps the server, which serves the user without a bus.
+    EXPECT_FALSE(server.waitForFinished(500)) << Log(id).join(u'|').toStdString();
+    EXPECT_FALSE(Log(id).contains(QStringLiteral("idle")));
+    server.terminate();
+    server.waitForFinished(15000);
+  } else {
+    ASSERT_TRUE(server.waitForFinished(15000)) << "the server outlived its bus by 15 s: " << Log(id).join(u'|').toStdString();
+    EXPECT_EQ(server.exitCode(), 0);
+    const QStringList log = Log(id);
+    for (const char* line : {"idle", "final 1", "exit 0"})
+      EXPECT_TRUE(log.contains(QLatin1String(line))) << line << " missing from " << log.join(u'|').toStdString();
+  }
   client.kill();
   client.waitForFinished(15000);
 }
+
+void PrintTo(const BusGoneCase& row, std::ostream* out) { *out << row.name; }
+
+const BusGoneCase kBusGoneCases[] = {{"NobodySeesTheWindow", false}, {"AUserSeesTheWindow", true}};
+INSTANTIATE_TEST_SUITE_P(Windows, BusGone, ::testing::ValuesIn(kBusGoneCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct UserStartCase {
   const char* name;

@@ -98,9 +98,12 @@ int ServerHost::Impl::Exec() {
     if (watched_.count(client)) OnClientGone(client);
   };
   handlers.disconnected = [this] {
-    // Every client is gone with the bus.
+    // Every client is gone with the bus, and no other can come: once their
+    // objects are released, the server is idle at once.
+    busGone_ = true;
     const std::set<QString> clients = watched_;
     for (const QString& client : clients) OnClientGone(client);
+    ArmIdle();
   };
   try {
     bus_ = wire::BusConnection::ConnectToSession(std::move(handlers));
@@ -229,9 +232,11 @@ bool ServerHost::Impl::Idle() const {
   return description_.idle && mainDone_ && objects_.Empty() && !windowShown_;
 }
 
+// A server whose bus has gone serves nobody and can be reached by nobody:
+// it does not wait out the idle time.
 void ServerHost::Impl::ArmIdle() {
   if (Idle())
-    idleTimer_.start(idleTimeout_);
+    idleTimer_.start(busGone_ ? std::chrono::milliseconds(0) : idleTimeout_);
   else
     idleTimer_.stop();
 }

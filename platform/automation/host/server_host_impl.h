@@ -82,6 +82,8 @@ class ServerHost::Impl : public QObject {
   bool ownsName_ = false;
   const QString applicationPath_;
   bool ending_ = false;
+  // The bus closed our connection: nothing can reach us any more.
+  bool busGone_ = false;
   bool endCheckQueued_ = false;
   QTimer idleTimer_;
   std::chrono::milliseconds idleTimeout_;

@@ -3,7 +3,7 @@
 // runs a nested event loop the way a modal prompt does. It writes what
 // happens to $XDG_DATA_HOME/<identifier>.log, one line per event.
 //
-//   toy_server [--embedding] [--id=<bus name>] [--main=keep|release|fail] [--idle-ms=<n>]
+//   toy_server [--embedding] [--id=<bus name>] [--main=keep|release|fail|shown] [--idle-ms=<n>]
 
 #include "platform/automation/host/server_host.h"
 
@@ -114,6 +114,8 @@ int main(int argc, char** argv) {
       throw Error(ErrorCode::Database, QStringLiteral("Cannot open toy.mdb: file not found"));
     g_own = host.CreateObject();
     host.SetWindowLoaded(true);
+    // As if a user saw the window: no idle end.
+    if (mainMode == QLatin1String("shown")) host.SetWindowShown(true);
     if (mainMode == QLatin1String("release")) {
       g_own.reset();
       host.SetWindowLoaded(false);
