@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <iostream>
@@ -510,6 +511,29 @@ QString RunProgram(const QString& program, const QStringList& arguments, int* ex
   }
   if (exitCode) *exitCode = process.exitCode();
   return QString::fromUtf8(process.readAll());
+}
+
+// A session bus configured to let other users in: the toy serves another
+// user here, so every call of this process comes from another account. The
+// bus is asked who the caller is; nothing of the class is reached.
+TEST(OtherUsers, AConnectionOfAnotherUserIsRefusedEveryCall) {
+  const QString id = InstallToy({QStringLiteral("--served-uid=%1").arg(::getuid() + 1)});
+  const QString refusal = QStringLiteral("org.freedesktop.DBus.Error.AccessDenied: %1 serves only the connections of its "
+                                         "own user (uid %2)").arg(id).arg(::getuid() + 1);
+  for (int call = 0; call < 2; ++call) {
+    try {
+      CreateObject(id);
+      ADD_FAILURE() << "another user's connection created an object";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.code(), ErrorCode::Automation);
+      EXPECT_EQ(e.message(), refusal);
+    }
+  }
+  const QDBusMessage introspection = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+      id, QStringLiteral("/objects"), QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect")));
+  EXPECT_EQ(introspection.errorName(), QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
+  const QStringList log = Log(id);
+  EXPECT_FALSE(log.contains(QStringLiteral("create 2"))) << log.join(u'|').toStdString();
 }
 
 TEST(OtherClients, GdbusSeesMembersAndIdsAndIsRefusedForeignObjects) {

@@ -22,6 +22,11 @@ namespace {
 // going to, and the others must not wait on it any longer.
 constexpr int kCallbackTimeoutMs = 2000;
 
+// Connections whose user the bus has told, remembered. Far more than the
+// clients that live at once; past it the memory starts afresh, and a
+// connection calling again is asked about again.
+constexpr std::size_t kRememberedSenders = 4096;
+
 bool IsCallOf(const Message& call, const BusInterface& interface, const char* method) {
   return wire::IsCallOf(call.Interface(), call.Member(), call.Signature(), interface, method);
 }
@@ -29,15 +34,23 @@ bool IsCallOf(const Message& call, const BusInterface& interface, const char* me
 }  // namespace
 
 CallAnswerer::CallAnswerer(const ServerDescription& description, BusConnection& bus, CallQueue& calls,
-                           ObjectTable& objects, HostSteps steps)
+                           ObjectTable& objects, unsigned long servedUser, HostSteps steps)
     : description_(description),
       bus_(bus),
       calls_(calls),
       objects_(objects),
       steps_(std::move(steps)),
-      applicationPath_(ApplicationPath(description_.classDescription.programmaticIdentifier)) {}
+      applicationPath_(ApplicationPath(description_.classDescription.programmaticIdentifier)),
+      servedUser_(servedUser) {}
 
 void CallAnswerer::OnCall(const Message& message) {
+  if (!FromServedUser(message.Sender())) {
+    bus_.SendAnswer(message, message.ErrorReply(QLatin1String(DBUS_ERROR_ACCESS_DENIED),
+                                                QStringLiteral("%1 serves only the connections of its own user (uid %2)")
+                                                    .arg(description_.classDescription.programmaticIdentifier)
+                                                    .arg(servedUser_)));
+    return;
+  }
   const QString path = message.Path();
   const bool introspection = message.Member() == QLatin1String("Introspect") &&
                              (message.Interface().isEmpty() ||
@@ -54,6 +67,18 @@ void CallAnswerer::OnCall(const Message& message) {
   }
   calls_.Enqueue({[this, message] { Serve(message); },
                   [this, message](const Error& e) { bus_.SendAnswer(message, message.ErrorReply(e)); }});
+}
+
+// A session bus lets in only its own user unless configured otherwise; we
+// do not rely on that. The bus is asked once per connection; a connection
+// it says nothing of is refused.
+bool CallAnswerer::FromServedUser(const QString& sender) {
+  if (const auto known = senderServed_.find(sender); known != senderServed_.end()) return known->second;
+  const std::optional<unsigned long> user = bus_.UnixUserOf(sender);
+  if (senderServed_.size() >= kRememberedSenders) senderServed_.clear();
+  const bool served = user == servedUser_;
+  senderServed_.emplace(sender, served);
+  return served;
 }
 
 bool CallAnswerer::IsApplicationPath(const QString& path) const {

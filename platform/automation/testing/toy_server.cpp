@@ -4,6 +4,11 @@
 // happens to $XDG_DATA_HOME/<identifier>.log, one line per event.
 //
 //   toy_server [--embedding] [--id=<bus name>] [--main=keep|release|fail|shown] [--idle-ms=<n>]
+//              [--served-uid=<n>]
+//
+// --served-uid makes the host serve the connections of that Unix user, as
+// if the toy ran as that user: the calls of this user's then come from
+// another account.
 
 #include "platform/automation/host/server_host.h"
 
@@ -134,6 +139,8 @@ int main(int argc, char** argv) {
   bool ok = false;
   const int idleMs = Option(arguments, QStringLiteral("idle-ms")).toInt(&ok);
   if (ok) host.SetIdleTimeout(std::chrono::milliseconds(idleMs));
+  const unsigned long servedUid = Option(arguments, QStringLiteral("served-uid")).toULong(&ok);
+  if (ok) host.SetServedUser(servedUid);
   const int status = host.Exec();
   g_own.reset();
   Log(QStringLiteral("exit %1").arg(status));
