@@ -406,7 +406,12 @@ int RunClientWorker(const QStringList& arguments) {
   const float expected = arguments.value(4).toFloat();
   QString boxText = formula;
   ExportedObject box([&boxText] { return boxText; });
-  Cycle(box);
+  // Connected, and the server's work for a first client done; a failure
+  // here is a server's too, and shows again among the cycles.
+  try {
+    Cycle(box);
+  } catch (const std::exception&) {
+  }
   std::printf("ready\n");
   std::fflush(stdout);
   char line[16];
