@@ -221,6 +221,35 @@ class FormulaDetailsAreaTest : public QObject {
     QVERIFY(!pages->isVisible());
   }
 
+  // What the page says where it has no figures: an element of the user's
+  // own, an ion of atoms the formula lacks, a pattern too broad to draw.
+  void saysWhyThePageHasNoFigures() {
+    const QString own = dir_.filePath(QStringLiteral("own.mdb"));
+    jet4::Table atoms = fixtures::OrdinaryAtoms();
+    atoms.rows.push_back({100, QStringLiteral("Me"), 15.035});
+    jet4::WriteDatabase(own, {atoms});
+    FrmChemical window;
+    window.elementView().DatabaseName = own;
+    window.elementView().RecordSource = QStringLiteral("ATOMS");
+    window.elementView().Refresh();
+    window.showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.Text1()->setText(QStringLiteral("MeOH"));
+    window.detailsArea().pages()->setCurrentIndex(1);
+    IsotopePage* page = window.detailsArea().isotopes();
+    QCOMPARE(page->mass()->text(), QStringLiteral("同位体表に「Me」がないため不明です"));
+    QVERIFY(page->plot()->peaks().empty());
+
+    window.Text1()->setText(QStringLiteral("NaCl"));
+    page->ion()->setCurrentText(QStringLiteral("[M-H]-"));
+    QVERIFY(page->mass()->text().startsWith(QStringLiteral("m/z ")));  // the mass is there to be had
+    QCOMPARE(page->plot()->note(), QStringLiteral("このイオンになる原子がありません"));
+
+    page->ion()->setCurrentIndex(0);
+    window.Text1()->setText(QStringLiteral("Cl100000"));
+    QCOMPARE(page->plot()->note(), QStringLiteral("パターンが広すぎて描けません"));
+  }
+
   // On the page 同位体, Tab reaches the ion where it reaches the table on
   // the other page; the tabs themselves take no focus but a click (Ctrl+Tab
   // turns the page from inside it).

@@ -17,8 +17,9 @@ namespace {
 // The peaks the plot shows: those of at least 0.1 % of the largest.
 constexpr double kCutOff = 0.1;
 
-// Why the page shows no exact figures, for the user.
-QString NoFiguresText(const std::vector<ElementAmount>& composition, const Error& error) {
+// Why the page shows no exact figures of the ion `adduct` (none: the
+// molecule), for the user.
+QString NoFiguresText(const std::vector<ElementAmount>& composition, const Adduct* adduct, const Error& error) {
   switch (error.code()) {
     case ErrorCode::NoIsotopes:
       for (const ElementAmount& element : composition)
@@ -28,7 +29,10 @@ QString NoFiguresText(const std::vector<ElementAmount>& composition, const Error
     case ErrorCode::NoPattern:
       for (const ElementAmount& element : composition)
         if (element.amount != std::floor(element.amount)) return QStringLiteral("小数の数にはパターンがありません");
-      return QStringLiteral("このイオンのパターンはありません");
+      if (adduct)
+        for (const IsotopeAmount& part : WithAdduct(MatchIsotopes(composition), *adduct))
+          if (part.amount < 0) return QStringLiteral("このイオンになる原子がありません");
+      return QStringLiteral("パターンが広すぎて描けません");
     case ErrorCode::NoIon: return QStringLiteral("このイオンはできません");
     default: break;
   }
@@ -87,7 +91,7 @@ void IsotopePage::Update() {
     mass_->setText((adduct ? QStringLiteral("m/z ") : QStringLiteral("M ")) + MassText(mass, 6));
     mass_->setToolTip(adduct ? QStringLiteral("単同位体ピークのm/z") : QStringLiteral("単同位体質量"));
   } catch (const Error& error) {
-    mass_->setText(NoFiguresText(composition_, error));
+    mass_->setText(NoFiguresText(composition_, adduct, error));
     mass_->setToolTip(QString());
     plot_->SetPeaks({});
     return;
@@ -96,7 +100,7 @@ void IsotopePage::Update() {
   try {
     plot_->SetPeaks(IsotopePattern(MatchIsotopes(composition_), kCutOff, adduct));
   } catch (const Error& error) {
-    plot_->SetPeaks({}, NoFiguresText(composition_, error));
+    plot_->SetPeaks({}, NoFiguresText(composition_, adduct, error));
   }
 }
 
