@@ -1,10 +1,15 @@
 # Turns data/isotopes.csv into the rows of the built-in isotope table, C++
 # initialisers that isotope_table.cpp includes: the programs carry the table,
 # so no second file has to be found at run time. A line that is no isotope
-# stops the build, naming the line.
+# stops the build, naming the line, and writes nothing.
 #
-#   cmake -DCSV=isotopes.csv -DOUT=isotope_rows.inc -P write_isotope_rows.cmake
+#   cmake -P write_isotope_rows.cmake isotopes.csv isotope_rows.inc
 
+set(CSV ${CMAKE_ARGV3})
+set(OUT ${CMAKE_ARGV4})
+if(NOT EXISTS "${CSV}")
+  message(FATAL_ERROR "${CSV}: no such file")
+endif()
 file(STRINGS ${CSV} lines)
 list(POP_FRONT lines header)
 if(NOT header STREQUAL "ID,SYMBOL,MASS_NUMBER,MASS,COMPOSITION")
