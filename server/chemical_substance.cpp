@@ -1,6 +1,7 @@
 #include "server/chemical_substance.h"
 
 #include "calc/formula_weight.h"
+#include "calc/weight_uncertainty.h"
 #include "elements/database_location.h"
 #include "platform/core/error.h"
 #include "ui/frm_chemical.h"
@@ -20,6 +21,7 @@ constexpr uint32_t kWeightId = 0x6803002C;
 // Ids of the details interface, which no type library gives.
 constexpr uint32_t kCompositionId = 0x60040001;
 constexpr uint32_t kSkippedId = 0x60040002;
+constexpr uint32_t kWeightUncertaintyId = 0x60040003;
 
 // The nearest single, or Overflow where there is none.
 float NarrowToSingle(double weight) {
@@ -74,7 +76,11 @@ const automation::ClassDescription& ChemicalSubstanceClass() {
            kCompositionId},
           {QStringLiteral("Skipped"),
            {{QStringLiteral("position"), FieldType::Int32}, {QStringLiteral("text"), FieldType::Text}},
-           kSkippedId}}},
+           kSkippedId},
+          {QStringLiteral("WeightUncertainty"),
+           {{QStringLiteral("standardUncertainty"), FieldType::Double}},
+           kWeightUncertaintyId,
+           true}}},
     };
     return d;
   }();
@@ -123,6 +129,15 @@ std::vector<QVariantList> ChemicalSubstance::CallMethod(const automation::Method
     case kSkippedId:
       for (const SkippedRun& run : Details().skipped) rows.push_back({run.position, run.text});
       return rows;
+    case kWeightUncertaintyId: {
+      // An error rather than NaN for an unknown uncertainty: NaN would pass
+      // for a number through a client's arithmetic, and an error says why.
+      const WeightUncertainty uncertainty = FormulaWeightUncertainty(Details());
+      if (!uncertainty.standard)
+        throw Error(ErrorCode::UnknownUncertainty,
+                    QStringLiteral("The uncertainty of the weight is unknown: %1").arg(uncertainty.Reason()));
+      return {{*uncertainty.standard}};
+    }
   }
   return Dispatch::CallMethod(method);
 }

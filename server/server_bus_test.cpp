@@ -248,10 +248,35 @@ TEST_F(ServerBusTest, DetailsSaySkippedCharactersAndWhere) {
   EXPECT_EQ(WeightOf(substance), static_cast<float>(63.546 + 32.06 + 5 * 15.999 + 2 * 1.008));
 }
 
+// The standard uncertainty, worked out by hand: u(H) = 0.00027/√12 and
+// u(O) = 0.00074/√12 from their intervals, sqrt((2 u(H))² + u(O)²) =
+// 2.6445e-4 for water; Tc has no standard atomic weight.
+TEST_F(ServerBusTest, DetailsGiveTheUncertaintyOfTheWeight) {
+  Object substance = CreateObject(kIdentifier);
+  substance.Put(QStringLiteral("Formula"), QStringLiteral("[H2O]"));
+  const QVariant water = substance.CallForValue(kDetails, QStringLiteral("WeightUncertainty"));
+  ASSERT_EQ(water.metaType(), QMetaType::fromType<double>());
+  EXPECT_NEAR(water.toDouble(), 2.6445e-4, 1e-8);
+  EXPECT_EQ(substance.Get(QStringLiteral("Formula")).toString(), QStringLiteral("(H2O)"))
+      << "the details change Formula only as Weight does";
+
+  substance.Put(QStringLiteral("Formula"), QStringLiteral("NaTcO4"));
+  try {
+    substance.CallForValue(kDetails, QStringLiteral("WeightUncertainty"));
+    FAIL() << "answered an uncertainty for technetium";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.code(), ErrorCode::UnknownUncertainty);
+    EXPECT_EQ(error.message(),
+              QStringLiteral("The uncertainty of the weight is unknown: Tc has no standard atomic weight"));
+  }
+  EXPECT_FLOAT_EQ(WeightOf(substance), 22.98976928 + 97 + 4 * 15.999) << "the weight itself is known";
+}
+
 TEST_F(ServerBusTest, DetailsRaiseWhatWeightRaises) {
   Object substance = CreateObject(kIdentifier);
   substance.Put(QStringLiteral("Formula"), QStringLiteral("[H") + QStringLiteral("9").repeated(400) + u']');
-  for (const QString& method : {QStringLiteral("Composition"), QStringLiteral("Skipped")}) {
+  for (const QString& method :
+       {QStringLiteral("Composition"), QStringLiteral("Skipped"), QStringLiteral("WeightUncertainty")}) {
     try {
       substance.Call(kDetails, method);
       FAIL() << method.toStdString() << " answered";
@@ -264,11 +289,13 @@ TEST_F(ServerBusTest, DetailsRaiseWhatWeightRaises) {
   Object other = CreateObject(kIdentifier);
   other.Release();  // unloads the shared window, and with it the element table
   substance.Put(QStringLiteral("Formula"), QStringLiteral("H2O"));
-  try {
-    substance.Call(kDetails, QStringLiteral("Composition"));
-    FAIL() << "answered without an element table";
-  } catch (const Error& error) {
-    EXPECT_EQ(error.code(), ErrorCode::NoElementTable) << error.what();
+  for (const QString& method : {QStringLiteral("Composition"), QStringLiteral("WeightUncertainty")}) {
+    try {
+      substance.Call(kDetails, method);
+      FAIL() << method.toStdString() << " answered without an element table";
+    } catch (const Error& error) {
+      EXPECT_EQ(error.code(), ErrorCode::NoElementTable) << error.what();
+    }
   }
 }
 
@@ -308,6 +335,7 @@ TEST_F(ServerBusTest, TheReadmeExamplesWork) {
   EXPECT_TRUE(xml.contains(QStringLiteral("interface Pelorin.ChemicalSubstance.Details"))) << xml.toStdString();
   EXPECT_TRUE(xml.contains(QStringLiteral("Composition(out a(sdd) composition)"))) << xml.toStdString();
   EXPECT_TRUE(xml.contains(QStringLiteral("Skipped(out a(is) skipped)"))) << xml.toStdString();
+  EXPECT_TRUE(xml.contains(QStringLiteral("WeightUncertainty(out d weightUncertainty)"))) << xml.toStdString();
 }
 
 }  // namespace

@@ -27,10 +27,10 @@ bool ClassDescription::HasMethodInterface(const QString& busInterface) const {
 }
 
 QString MethodDescription::Signature() const {
-  QString signature = QStringLiteral("a(");
+  QString codes;
   for (const FieldDescription& field : fields)
-    signature += field.type == FieldType::Text ? u's' : field.type == FieldType::Double ? u'd' : u'i';
-  return signature + u')';
+    codes += field.type == FieldType::Text ? u's' : field.type == FieldType::Double ? u'd' : u'i';
+  return oneValue ? codes : QStringLiteral("a(") + codes + u')';
 }
 
 QString MemberIdText(uint32_t id) {

@@ -30,13 +30,15 @@ struct FieldDescription {
 
 // A method that takes no argument and answers an array of structures, all
 // of the same fields: "a(sdd)" for the fields text, double, double. Up to
-// three fields.
+// three fields. With `oneValue`, it answers its one field's value alone,
+// "d" rather than "a(d)", and the object's answer is one row of it.
 struct MethodDescription {
   QString name;
   std::vector<FieldDescription> fields;
   uint32_t id = 0;
+  bool oneValue = false;
 
-  QString Signature() const;  // "a(sdd)"
+  QString Signature() const;  // "a(sdd)", or "d" for one value
 };
 
 // A further interface of the class's objects, made of methods; on the bus

@@ -191,6 +191,16 @@ std::vector<QVariantList> Object::Call(const QString& interface, const QString& 
   return std::move(*rows);
 }
 
+QVariant Object::CallForValue(const QString& interface, const QString& method) const {
+  const Remote& remote = Checked();
+  const Message reply = CallAndWait(Message::MethodCall(remote.service, remote.path, interface, method));
+  const QString signature = reply.Signature();
+  if (signature != QLatin1String("s") && signature != QLatin1String("d") && signature != QLatin1String("i"))
+    throw Error(ErrorCode::TypeMismatch,
+                QStringLiteral("%1.%2 answered '%3', not one value").arg(interface, method, signature));
+  return reply.Arguments().front();
+}
+
 void Object::Release() {
   std::shared_ptr<Remote> remote = std::move(remote_);
   if (remote && remote.use_count() == 1) remote->SendRelease();

@@ -33,6 +33,17 @@ TEST(MethodRows, SendsAnArrayOfTheDescribedStructures) {
   EXPECT_EQ(wire::SignatureOf(wire::MethodAnswer(skipped, {{6, QStringLiteral("・5")}})), QStringLiteral("a(is)"));
 }
 
+MethodDescription Uncertainty() {
+  return {QStringLiteral("WeightUncertainty"), {{QStringLiteral("standardUncertainty"), FieldType::Double}}, 4, true};
+}
+
+TEST(MethodRows, AMethodOfOneValueSendsItAlone) {
+  EXPECT_EQ(Uncertainty().Signature(), QStringLiteral("d"));
+  const QVariant answer = wire::MethodAnswer(Uncertainty(), {{2.6e-4}});
+  EXPECT_EQ(wire::SignatureOf(answer), QStringLiteral("d"));
+  EXPECT_EQ(answer, QVariant(2.6e-4));
+}
+
 TEST(MethodRows, ARowOfAnotherShapeIsAnError) {
   struct Case {
     const char* name;
@@ -48,6 +59,9 @@ TEST(MethodRows, ARowOfAnotherShapeIsAnError) {
       {"WrongType", Composition(), {{QStringLiteral("H"), 2.0, 0.5}, {QStringLiteral("O"), QStringLiteral("1"), 0.5}},
        ErrorCode::TypeMismatch, "Method Composition answered QString for field amount of row 2"},
       {"NoField", none, {}, ErrorCode::Automation, "Method Nothing answers rows of no field"},
+      {"NoValue", Uncertainty(), {}, ErrorCode::TypeMismatch, "Method WeightUncertainty answered 0 rows, not one value"},
+      {"TwoValues", Uncertainty(), {{1.0}, {2.0}}, ErrorCode::TypeMismatch,
+       "Method WeightUncertainty answered 2 rows, not one value"},
   };
   for (const Case& c : cases) {
     try {

@@ -45,6 +45,13 @@ QVariant MethodAnswer(const MethodDescription& method, const std::vector<QVarian
   // Every row is checked before the first is written: the bus library
   // aborts the process on a structure left half written.
   CheckRows(method, rows);
+  if (method.oneValue) {
+    if (rows.size() != 1 || method.fields.size() != 1)
+      throw Error(ErrorCode::TypeMismatch, QStringLiteral("Method %1 answered %2 rows, not one value")
+                                               .arg(method.name)
+                                               .arg(rows.size()));
+    return rows.front().front();
+  }
   return QVariant::fromValue(StructureRows{method.Signature(), rows});
 }
 
