@@ -2,6 +2,7 @@
 
 #include "calc/formula_details.h"
 #include "calc/formula_weight.h"
+#include "calc/weight_uncertainty.h"
 #include "elements/database_location.h"
 #include "elements/element_table.h"
 #include "platform/core/error.h"
@@ -30,6 +31,7 @@ constexpr char kCommand[] = "chemical --weigh";
 struct Options {
   std::optional<QString> table;
   bool composition = false;
+  bool uncertainty = false;
   std::vector<const char*> formulas;  // as given, bytes and all
 };
 
@@ -52,6 +54,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     if (std::strncmp(arg, "--", 2) != 0) break;
     if (std::strcmp(arg, "--composition") == 0) {
       options.composition = true;
+    } else if (std::strcmp(arg, "--uncertainty") == 0) {
+      options.uncertainty = true;
     } else if (std::strcmp(arg, "--table") == 0) {
       if (i + 1 >= argc) {
         Complain(QStringLiteral("--table needs a file"));
@@ -159,27 +163,39 @@ class LineReader {
 
 class Weigher {
  public:
-  Weigher(const ElementTable& table, bool composition, Output& out)
-      : table_(table), composition_(composition), out_(out) {}
+  Weigher(const ElementTable& table, const Options& options, Output& out)
+      : table_(table), composition_(options.composition), uncertainty_(options.uncertainty), out_(out) {}
 
-  // One formula, as raw bytes of UTF-8; false when it could not be weighed.
+  // One formula, as raw bytes of UTF-8; false when it could not be weighed,
+  // or its uncertainty was asked for and is unknown.
   bool Weigh(const char* bytes, std::size_t size, long long line) {
     out_.Append(bytes, size);
     out_.Append('\t');
     QString text = QString::fromUtf8(bytes, qsizetype(size));
+    QString unknownUncertainty;
     try {
-      if (!composition_) {
+      if (!composition_ && !uncertainty_) {
         out_.Append(Number(FormulaWeight(text, table_)));
       } else {
         const FormulaDetails details = FormulaWeightDetails(text, table_);
         out_.Append(Number(details.weight));
-        for (const ElementAmount& element : details.composition) {
+        if (uncertainty_) {
+          // An unknown one leaves its column empty, so that the columns
+          // behind it stay in place.
+          const WeightUncertainty uncertainty = FormulaWeightUncertainty(details);
           out_.Append('\t');
-          out_.Append(element.symbol);
-          out_.Append('\t');
-          out_.Append(Number(element.amount));
-          out_.Append('\t');
-          out_.Append(Number(100 * details.MassFraction(element)));
+          if (uncertainty.standard) out_.Append(Number(*uncertainty.standard));
+          else unknownUncertainty = uncertainty.Reason();
+        }
+        if (composition_) {
+          for (const ElementAmount& element : details.composition) {
+            out_.Append('\t');
+            out_.Append(element.symbol);
+            out_.Append('\t');
+            out_.Append(Number(element.amount));
+            out_.Append('\t');
+            out_.Append(Number(100 * details.MassFraction(element)));
+          }
         }
       }
     } catch (const std::exception& error) {
@@ -191,7 +207,10 @@ class Weigher {
       return false;
     }
     out_.Append('\n');
-    return true;
+    if (unknownUncertainty.isEmpty()) return true;
+    out_.Flush();
+    Complain(QStringLiteral("line %1: the uncertainty is unknown: %2").arg(line).arg(unknownUncertainty));
+    return false;
   }
 
  private:
@@ -199,6 +218,7 @@ class Weigher {
 
   const ElementTable& table_;
   const bool composition_;
+  const bool uncertainty_;
   Output& out_;
   const QLocale locale_;
 };
@@ -228,7 +248,7 @@ int RunWeighCommand(int argc, char** argv) {
   const ElementTable table([&view]() -> DataControl& { return view; });
 
   Output out;
-  Weigher weigher(table, options->composition, out);
+  Weigher weigher(table, *options, out);
   bool all = true;
   long long line = 0;
   if (!options->formulas.empty()) {
@@ -243,15 +263,20 @@ int RunWeighCommand(int argc, char** argv) {
 
 QString WeighUsage() {
   return QStringLiteral(
-      "  --weigh [--table FILE] [--composition] [FORMULA...]\n"
+      "  --weigh [--table FILE] [--uncertainty] [--composition] [FORMULA...]\n"
       "      Weigh each FORMULA, or each line of standard input when none is given,\n"
       "      and write one line per formula: the formula, a tab, and its weight.\n"
-      "      --composition adds symbol, amount and mass percent of each element as\n"
-      "      further tab-separated columns. The element table is the one the window\n"
+      "      --uncertainty adds the weight's standard uncertainty from the standard\n"
+      "      atomic weights as the third column; where they do not give it (an\n"
+      "      element without one, or a table weight other than the shipped one) the\n"
+      "      column is empty and the reason goes to stderr. --composition adds\n"
+      "      symbol, amount and mass percent of each element as further\n"
+      "      tab-separated columns. The element table is the one the window\n"
       "      uses (never asked for: a missing file is an error) or FILE. A formula\n"
       "      that cannot be weighed gets an empty weight and its reason on stderr\n"
-      "      with its line number. Exit status 0 when every formula was weighed,\n"
-      "      1 otherwise. Needs no display and no session bus.\n");
+      "      with its line number. Exit status 0 when every formula was weighed\n"
+      "      (with its uncertainty, when asked for), 1 otherwise. Needs no display\n"
+      "      and no session bus.\n");
 }
 
 }  // namespace pelorin
