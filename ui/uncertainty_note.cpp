@@ -1,0 +1,90 @@
+#include "ui/uncertainty_note.h"
+
+#include "platform/core/number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace pelorin {
+
+namespace {
+
+constexpr double kCoverageFactor = 2;
+
+// printf's digits in the C locale, "e" written "E" as the weight's own
+// exponent form writes it.
+QString Digits(double value, std::chars_format format, int precision) {
+  char buffer[400];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision).ptr;
+  return QString::fromLatin1(buffer, end - buffer).toUpper();
+}
+
+// The decimal exponent of `value`'s first digit once rounded to `digits`
+// significant digits, and that first digit.
+int LeadingExponent(double value, int digits, int* first) {
+  char buffer[64];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, digits - 1).ptr;
+  *end = '\0';
+  *first = buffer[0] - '0';
+  return std::atoi(std::strchr(buffer, 'e') + 1);
+}
+
+}  // namespace
+
+QString ExpandedUncertaintyText(double weight, double standardUncertainty, const QLocale& locale) {
+  const double expanded = kCoverageFactor * standardUncertainty;
+  QString weightText;
+  QString uncertaintyText;
+  if (!(expanded > 0) || !std::isfinite(expanded)) {
+    weightText = GeneralNumberText(weight, 15, locale);
+    uncertaintyText = QStringLiteral("0");
+  } else {
+    // Rounding decides the digits: 0.00096 is 0.0010 (two digits, since it
+    // begins with 1 once rounded), 0.00031 is 0.0003.
+    int first = 0;
+    int exponent = LeadingExponent(expanded, 2, &first);
+    int digits = 2;
+    if (first >= 3) {
+      exponent = LeadingExponent(expanded, 1, &first);
+      digits = first == 1 ? 2 : 1;
+    }
+    const int lastPlace = exponent - (digits - 1);  // the uncertainty's last digit stands for 10^lastPlace
+    if (std::fabs(weight) >= 1e15) {
+      // Beyond what fixed form writes without made-up digits: exponent form,
+      // the weight with as many digits as reach the uncertainty's last one.
+      const int weightExponent = int(std::floor(std::log10(std::fabs(weight))));
+      weightText = Digits(weight, std::chars_format::scientific, std::max(0, weightExponent - lastPlace));
+      uncertaintyText = Digits(expanded, std::chars_format::scientific, digits - 1);
+    } else if (lastPlace > 0) {
+      // Tens or more: both rounded to that place, which below 10^15 a double
+      // holds exactly.
+      const double unit = std::pow(10.0, lastPlace);
+      weightText = Digits(std::round(weight / unit) * unit, std::chars_format::fixed, 0);
+      uncertaintyText = Digits(std::round(expanded / unit) * unit, std::chars_format::fixed, 0);
+    } else {
+      weightText = Digits(weight, std::chars_format::fixed, -lastPlace);
+      uncertaintyText = Digits(expanded, std::chars_format::fixed, -lastPlace);
+    }
+    const QString point = locale.decimalPoint();
+    if (point != QLatin1String(".")) {
+      weightText.replace(QLatin1Char('.'), point);
+      uncertaintyText.replace(QLatin1Char('.'), point);
+    }
+  }
+  return QStringLiteral("%1 ± %2 (k = %3)").arg(weightText, uncertaintyText).arg(kCoverageFactor);
+}
+
+QString UncertaintyNote(double weight, const WeightUncertainty& uncertainty, const QLocale& locale) {
+  if (uncertainty.standard)
+    return ExpandedUncertaintyText(weight, *uncertainty.standard, locale) +
+           QStringLiteral("\n標準原子量による拡張不確かさ");
+  if (!uncertainty.shippedWeight)
+    return QStringLiteral("不確かさ: 不明\n%1 には標準原子量がありません。").arg(uncertainty.symbol);
+  return QStringLiteral("不確かさ: 不明\n元素表の %1 の原子量 %2 は、付属の元素表の %3 と異なります。")
+      .arg(uncertainty.symbol, GeneralNumberText(uncertainty.tableWeight, 15, locale),
+           GeneralNumberText(*uncertainty.shippedWeight, 15, locale));
+}
+
+}  // namespace pelorin
