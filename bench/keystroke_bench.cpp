@@ -15,9 +15,9 @@
 // --server replaces the executable the bus starts, e.g. with a script that
 // runs `chemical` under perf or callgrind (it must pass its arguments on).
 #include "client/form1.h"
-#include "platform/automation/client.h"
-#include "platform/automation/internal/client_connection.h"
-#include "platform/automation/internal/wire.h"
+#include "platform/automation/client/client.h"
+#include "platform/automation/client/client_connection.h"
+#include "platform/automation/wire/wire.h"
 #include "platform/automation/testing/private_bus.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 
 #include "calc/formula_details.h"
 #include "elements/element_table.h"
-#include "platform/automation/class_description.h"
-#include "platform/automation/dispatch.h"
+#include "platform/automation/host/class_description.h"
+#include "platform/automation/host/dispatch.h"
 
 #include <QString>
 

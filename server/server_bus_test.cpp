@@ -1,6 +1,6 @@
 // The server as its clients meet it: started by the bus for a client's
 // creation, reached by member name, and ended when nothing is left.
-#include "platform/automation/client.h"
+#include "platform/automation/client/client.h"
 #include "platform/automation/testing/private_bus.h"
 #include "platform/core/error.h"
 #include "platform/data/jet4_writer.h"

@@ -1,8 +1,9 @@
 // The automation host on a real private session bus, with the toy server
 // started by the bus or by hand, and this program as its client.
 
-#include "platform/automation/client.h"
-#include "platform/automation/internal/wire.h"
+#include "platform/automation/client/client.h"
+#include "platform/automation/wire/values.h"
+#include "platform/automation/wire/wire.h"
 #include "platform/automation/testing/private_bus.h"
 #include "platform/automation/testing/wait_for.h"
 
@@ -178,7 +179,7 @@ TEST(Members, ObjectArgumentIsResolvedOnlyOnTheCallersConnection) {
   EXPECT_EQ(text.arguments().value(0).value<QDBusVariant>().variant().toString(), QString());
 
   Object object = CreateObject(id);
-  EXPECT_AUTOMATION_ERROR(object.Put(QStringLiteral("Text"), QVariant::fromValue(QDBusObjectPath("/exported/404"))),
+  EXPECT_AUTOMATION_ERROR(object.Put(QStringLiteral("Text"), QVariant::fromValue(wire::ObjectPath{QStringLiteral("/exported/404")})),
                           ErrorCode::TypeMismatch, "/exported/404");
 }
 

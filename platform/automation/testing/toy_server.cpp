@@ -5,7 +5,7 @@
 //
 //   toy_server [--embedding] [--id=<bus name>] [--main=keep|release|fail] [--idle-ms=<n>]
 
-#include "platform/automation/server_host.h"
+#include "platform/automation/host/server_host.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

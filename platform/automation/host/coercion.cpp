@@ -1,12 +1,10 @@
-#include "platform/automation/internal/coercion.h"
+#include "platform/automation/host/coercion.h"
 
-#include "platform/automation/internal/bus_message.h"
+#include "platform/automation/wire/bus_message.h"
 
 #include "platform/core/error.h"
 #include "platform/core/number_text.h"
 
-#include <QDBusMetaType>
-#include <QDBusVariant>
 #include <QLocale>
 
 #include <cfloat>
@@ -62,8 +60,8 @@ QVariant ToSingle(const MemberDescription& m, const QVariant& value) {
 }  // namespace
 
 QVariant Unwrapped(QVariant value) {
-  for (int unwrap = 0; value.metaType() == QMetaType::fromType<QDBusVariant>() && unwrap < 8; ++unwrap)
-    value = value.value<QDBusVariant>().variant();
+  for (int unwrap = 0; value.metaType() == QMetaType::fromType<Variant>() && unwrap < 8; ++unwrap)
+    value = value.value<Variant>().value;
   return value;
 }
 
@@ -88,7 +86,7 @@ QString DescribeType(const QVariant& value) {
   if (value.metaType() == QMetaType::fromType<UnreadValue>())
     return QStringLiteral("D-Bus type '%1'").arg(value.value<UnreadValue>().signature);
   if (!value.isValid()) return QStringLiteral("an empty value");
-  if (const char* signature = QDBusMetaType::typeToSignature(value.metaType()))
+  if (const char* signature = SignatureOfType(value.metaType()))
     return QStringLiteral("D-Bus type '%1'").arg(QLatin1String(signature));
   return QStringLiteral("type %1").arg(QLatin1String(value.metaType().name()));
 }

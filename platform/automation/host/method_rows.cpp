@@ -1,6 +1,6 @@
-#include "platform/automation/internal/method_rows.h"
+#include "platform/automation/host/method_rows.h"
 
-#include "platform/automation/internal/bus_message.h"
+#include "platform/automation/wire/bus_message.h"
 
 #include "platform/core/error.h"
 

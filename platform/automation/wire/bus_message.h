@@ -1,14 +1,15 @@
 #pragma once
 
-// One D-Bus message as the server side holds it: a call that reached the
-// server, a reply it sends, or a call of its own and its answer, over
-// libdbus. Arguments read as the QVariants that QtDBus gives for the same
-// types (QDBusVariant, QDBusObjectPath, QStringList), so the coercions and
-// the client side speak one language. Internal: it carries libdbus types.
+// One D-Bus message as either side holds it: a call that reached us, a
+// reply we send, or a call of our own and its answer, over libdbus.
+// Arguments are read into, and written from, QVariants of Qt's types and of
+// the wire values of values.h (Variant, ObjectPath, ...), so the coercions
+// and the client side speak one language. Internal to the automation
+// libraries: it carries a libdbus type.
 
+#include "platform/automation/wire/values.h"
 #include "platform/core/error.h"
 
-#include <QMetaType>
 #include <QString>
 #include <QVariant>
 
@@ -19,22 +20,6 @@
 struct DBusMessage;
 
 namespace pelorin::automation::wire {
-
-// A value of a type the host does not read (a structure, an array other than
-// of strings, a file descriptor), known by its D-Bus signature so that an
-// error can name it.
-struct UnreadValue {
-  QString signature;
-};
-
-// An array of structures of basic fields as it travels: its signature,
-// "a(sdd)", and one list of fields per structure, each of the type its code
-// names (s: QString, d: double, i: int). Whoever makes one has checked the
-// rows against the signature.
-struct StructureRows {
-  QString signature;
-  std::vector<QVariantList> rows;
-};
 
 class Message {
  public:
@@ -87,16 +72,18 @@ class Message {
   std::shared_ptr<Shared> shared_;
 };
 
-// The D-Bus signature of `value` as Append writes it: "s" for QString, "v"
-// for QDBusVariant, "a{sv}" for QVariantMap, "a(sdd)" for StructureRows. A
-// value of a type it does not write throws Automation, naming the type.
+// The D-Bus signature of `value` as a message writes it: "s" for QString,
+// "v" for Variant, "a{sv}" for QVariantMap, "a(sdd)" for StructureRows. A
+// value of a type it does not write, or an invalid path or signature,
+// throws Automation, naming it.
 QString SignatureOf(const QVariant& value);
+// The signature of every value of `type` that a message writes, checking
+// nothing; null for a type it does not write and for StructureRows, whose
+// signature is its own.
+const char* SignatureOfType(QMetaType type);
 
 // The error that an error answer stands for, its message kept; a foreign
 // error name is put in front of the message so that it is not lost.
 Error ErrorFromReply(const Message& reply);
 
 }  // namespace pelorin::automation::wire
-
-Q_DECLARE_METATYPE(pelorin::automation::wire::UnreadValue)
-Q_DECLARE_METATYPE(pelorin::automation::wire::StructureRows)

@@ -1,4 +1,4 @@
-#include "platform/automation/internal/bus_connection.h"
+#include "platform/automation/wire/bus_connection.h"
 
 #include <QEventLoop>
 #include <QSocketNotifier>

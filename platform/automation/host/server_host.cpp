@@ -1,12 +1,12 @@
 // The host's life: start, the clients it watches, process end and idleness.
-// Answering the calls that reach its bus objects is server_calls.cpp.
+// Answering the calls that reach its bus objects is call_answerer.cpp.
 
-#include "platform/automation/server_host.h"
+#include "platform/automation/host/server_host.h"
 
-#include "platform/automation/internal/caught_error.h"
-#include "platform/automation/internal/server_host_impl.h"
-#include "platform/automation/internal/wire.h"
-#include "platform/automation/registration.h"
+#include "platform/automation/wire/caught_error.h"
+#include "platform/automation/host/server_host_impl.h"
+#include "platform/automation/wire/wire.h"
+#include "platform/automation/host/registration.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -47,9 +47,7 @@ ServerHost::Impl::Impl(ServerDescription description, const QStringList& argumen
 
 ServerHost::Impl::~Impl() {
   // Client objects die with the host; their final release still runs.
-  Entries entries;
-  entries.swap(entries_);
-  entries.clear();
+  objects_.TakeAll().clear();
   live_->host = nullptr;
 }
 
@@ -90,10 +88,12 @@ std::shared_ptr<Dispatch> ServerHost::Impl::CreateObject() {
 
 int ServerHost::Impl::Exec() {
   const QString& name = description_.classDescription.programmaticIdentifier;
-  // Every call goes to OnCall from the start: a client whose call started
-  // us has it delivered as soon as we own the name.
+  // Every call goes to the answerer from the start: a client whose call
+  // started us has it delivered as soon as we own the name. The connection
+  // delivers from the event loop only, so the answerer made just after it
+  // is there for the first call.
   wire::BusConnection::Handlers handlers;
-  handlers.call = [this](const Message& call) { OnCall(call); };
+  handlers.call = [this](const Message& call) { answerer_->OnCall(call); };
   handlers.peerGone = [this](const QString& client) {
     if (watched_.count(client)) OnClientGone(client);
   };
@@ -111,6 +111,11 @@ int ServerHost::Impl::Exec() {
                  noBus.what());
     return RunMain();
   }
+  wire::CallAnswerer::HostSteps steps;
+  steps.createObject = [this] { return CreateObject(); };
+  steps.watchClient = [this](const QString& client) { WatchClient(client); };
+  steps.rearmIdle = [this] { ArmIdle(); };
+  answerer_ = std::make_unique<wire::CallAnswerer>(description_, *bus_, calls_, objects_, std::move(steps));
   RegisterWhenNothingElseServes();
 
   wire::BusConnection::NameRequest owned;
@@ -221,7 +226,7 @@ void ServerHost::Impl::CheckEnd() {
 }
 
 bool ServerHost::Impl::Idle() const {
-  return description_.idle && mainDone_ && entries_.empty() && !windowShown_;
+  return description_.idle && mainDone_ && objects_.Empty() && !windowShown_;
 }
 
 void ServerHost::Impl::ArmIdle() {
@@ -251,15 +256,7 @@ void ServerHost::Impl::WatchClient(const QString& owner) {
 
 void ServerHost::Impl::OnClientGone(const QString& owner) {
   calls_.Enqueue({[this, owner] {
-                    std::vector<std::shared_ptr<Dispatch>> orphans;
-                    for (auto it = entries_.begin(); it != entries_.end();) {
-                      if (it->second.owner == owner) {
-                        orphans.push_back(std::move(it->second.object));
-                        it = entries_.erase(it);
-                      } else {
-                        ++it;
-                      }
-                    }
+                    std::vector<std::shared_ptr<Dispatch>> orphans = objects_.TakeOwnedBy(owner);
                     if (watched_.erase(owner)) bus_->UnwatchPeer(owner);
                     // The final release of each, in this task, together.
                     ReleaseTogether([&orphans] { orphans.clear(); });

@@ -2,7 +2,7 @@
 
 // A method's answer on the wire. Internal to the host.
 
-#include "platform/automation/class_description.h"
+#include "platform/automation/host/class_description.h"
 
 #include <QVariant>
 
@@ -11,9 +11,9 @@
 namespace pelorin::automation::wire {
 
 // The D-Bus value of an answer of `method`: its rows, checked, as
-// StructureRows (bus_message.h) in a QVariant, or for a method of one value
-// the one field of its one row. A row whose fields do not match the
-// method's raises TypeMismatch naming the method.
+// StructureRows (values.h) in a QVariant, or for a method of one value the
+// one field of its one row. A row whose fields do not match the method's
+// raises TypeMismatch naming the method.
 QVariant MethodAnswer(const MethodDescription& method, const std::vector<QVariantList>& rows);
 
 }  // namespace pelorin::automation::wire

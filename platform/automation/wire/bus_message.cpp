@@ -1,10 +1,7 @@
-#include "platform/automation/internal/bus_message.h"
+#include "platform/automation/wire/bus_message.h"
 
-#include "platform/automation/internal/wire.h"
+#include "platform/automation/wire/wire.h"
 
-#include <QDBusObjectPath>
-#include <QDBusSignature>
-#include <QDBusVariant>
 #include <QStringList>
 
 #include <dbus/dbus.h>
@@ -54,12 +51,12 @@ QVariant ReadValue(DBusMessageIter* it) {
     case DBUS_TYPE_DOUBLE: return QVariant(Basic<double>(it));
     case DBUS_TYPE_STRING: return QVariant(QString::fromUtf8(Basic<const char*>(it)));
     case DBUS_TYPE_OBJECT_PATH:
-      return QVariant::fromValue(QDBusObjectPath(QString::fromUtf8(Basic<const char*>(it))));
-    case DBUS_TYPE_SIGNATURE: return QVariant::fromValue(QDBusSignature(QString::fromUtf8(Basic<const char*>(it))));
+      return QVariant::fromValue(ObjectPath{QString::fromUtf8(Basic<const char*>(it))});
+    case DBUS_TYPE_SIGNATURE: return QVariant::fromValue(Signature{QString::fromUtf8(Basic<const char*>(it))});
     case DBUS_TYPE_VARIANT: {
       DBusMessageIter inner;
       dbus_message_iter_recurse(it, &inner);
-      return QVariant::fromValue(QDBusVariant(ReadValue(&inner)));
+      return QVariant::fromValue(Variant{ReadValue(&inner)});
     }
     case DBUS_TYPE_ARRAY:
       if (dbus_message_iter_get_element_type(it) == DBUS_TYPE_STRING) {
@@ -165,7 +162,7 @@ void Append(DBusMessageIter* it, const QVariant& value) {
         DBusMessageIter pair;
         dbus_message_iter_open_container(&array, DBUS_TYPE_DICT_ENTRY, nullptr, &pair);
         AppendString(&pair, DBUS_TYPE_STRING, entry.key());
-        Append(&pair, QVariant::fromValue(QDBusVariant(entry.value())));
+        Append(&pair, QVariant::fromValue(Variant{entry.value()}));
         dbus_message_iter_close_container(&array, &pair);
       }
       dbus_message_iter_close_container(it, &array);
@@ -174,12 +171,12 @@ void Append(DBusMessageIter* it, const QVariant& value) {
     default: break;
   }
   const QMetaType type = value.metaType();
-  if (type == QMetaType::fromType<QDBusObjectPath>())
-    return AppendString(it, DBUS_TYPE_OBJECT_PATH, value.value<QDBusObjectPath>().path());
-  if (type == QMetaType::fromType<QDBusSignature>())
-    return AppendString(it, DBUS_TYPE_SIGNATURE, value.value<QDBusSignature>().signature());
-  if (type == QMetaType::fromType<QDBusVariant>()) {
-    const QVariant inner = value.value<QDBusVariant>().variant();
+  if (type == QMetaType::fromType<ObjectPath>())
+    return AppendString(it, DBUS_TYPE_OBJECT_PATH, value.value<ObjectPath>().path);
+  if (type == QMetaType::fromType<Signature>())
+    return AppendString(it, DBUS_TYPE_SIGNATURE, value.value<Signature>().text);
+  if (type == QMetaType::fromType<Variant>()) {
+    const QVariant inner = value.value<Variant>().value;
     const QByteArray signature = Utf8(SignatureOf(inner));
     DBusMessageIter variant;
     dbus_message_iter_open_container(it, DBUS_TYPE_VARIANT, signature.constData(), &variant);
@@ -223,47 +220,48 @@ DBusMessage* Checked(DBusMessage* message) {
 
 }  // namespace
 
-QString SignatureOf(const QVariant& value) {
-  switch (value.metaType().id()) {
-    case QMetaType::QString: return QStringLiteral("s");
-    case QMetaType::Bool: return QStringLiteral("b");
-    case QMetaType::UChar: return QStringLiteral("y");
-    case QMetaType::Short: return QStringLiteral("n");
-    case QMetaType::UShort: return QStringLiteral("q");
-    case QMetaType::Int: return QStringLiteral("i");
-    case QMetaType::UInt: return QStringLiteral("u");
-    case QMetaType::LongLong: return QStringLiteral("x");
-    case QMetaType::ULongLong: return QStringLiteral("t");
-    case QMetaType::Double: return QStringLiteral("d");
-    case QMetaType::QStringList: return QStringLiteral("as");
-    case QMetaType::QVariantMap: {
-      // Each value goes in a variant: its type must be one we write.
-      const QVariantMap map = value.toMap();
-      for (const QVariant& entry : map) SignatureOf(entry);
-      return QStringLiteral("a{sv}");
-    }
+const char* SignatureOfType(QMetaType type) {
+  switch (type.id()) {
+    case QMetaType::QString: return "s";
+    case QMetaType::Bool: return "b";
+    case QMetaType::UChar: return "y";
+    case QMetaType::Short: return "n";
+    case QMetaType::UShort: return "q";
+    case QMetaType::Int: return "i";
+    case QMetaType::UInt: return "u";
+    case QMetaType::LongLong: return "x";
+    case QMetaType::ULongLong: return "t";
+    case QMetaType::Double: return "d";
+    case QMetaType::QStringList: return "as";
+    case QMetaType::QVariantMap: return "a{sv}";
     default: break;
   }
+  if (type == QMetaType::fromType<ObjectPath>()) return "o";
+  if (type == QMetaType::fromType<Signature>()) return "g";
+  if (type == QMetaType::fromType<Variant>()) return "v";
+  return nullptr;
+}
+
+QString SignatureOf(const QVariant& value) {
   const QMetaType type = value.metaType();
-  if (type == QMetaType::fromType<QDBusObjectPath>()) {
-    Validate(dbus_validate_path, value.value<QDBusObjectPath>().path(), "object path");
-    return QStringLiteral("o");
-  }
-  if (type == QMetaType::fromType<QDBusSignature>()) {
-    Validate(ValidSingleSignature, value.value<QDBusSignature>().signature(), "signature of one type");
-    return QStringLiteral("g");
-  }
-  if (type == QMetaType::fromType<QDBusVariant>()) {
-    SignatureOf(value.value<QDBusVariant>().variant());
-    return QStringLiteral("v");
-  }
-  if (type == QMetaType::fromType<StructureRows>()) {
+  if (type == QMetaType::fromType<QVariantMap>()) {
+    // Each value goes in a variant: its type must be one we write.
+    const QVariantMap map = value.toMap();
+    for (const QVariant& entry : map) SignatureOf(entry);
+  } else if (type == QMetaType::fromType<ObjectPath>()) {
+    Validate(dbus_validate_path, value.value<ObjectPath>().path, "object path");
+  } else if (type == QMetaType::fromType<Signature>()) {
+    Validate(ValidSingleSignature, value.value<Signature>().text, "signature of one type");
+  } else if (type == QMetaType::fromType<Variant>()) {
+    SignatureOf(value.value<Variant>().value);
+  } else if (type == QMetaType::fromType<StructureRows>()) {
     const StructureRows rows = value.value<StructureRows>();
     if (FieldCodes(rows.signature).isEmpty())
       throw Error(ErrorCode::Automation, QStringLiteral("Rows of '%1' are not an array of structures of s, d and i fields")
                                              .arg(rows.signature));
     return rows.signature;
   }
+  if (const char* signature = SignatureOfType(type)) return QLatin1String(signature);
   throw Error(ErrorCode::Automation,
               QStringLiteral("Cannot send a value of type %1 over the bus")
                   .arg(value.isValid() ? QLatin1String(type.name()) : QLatin1String("(empty)")));

@@ -1,4 +1,4 @@
-#include "platform/automation/internal/wire.h"
+#include "platform/automation/wire/wire.h"
 
 
 namespace pelorin::automation::wire {

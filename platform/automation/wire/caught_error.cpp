@@ -1,4 +1,4 @@
-#include "platform/automation/internal/caught_error.h"
+#include "platform/automation/wire/caught_error.h"
 
 namespace pelorin::automation::wire {
 

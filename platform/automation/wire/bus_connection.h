@@ -8,7 +8,7 @@
 // call is read, served and answered in one go. Internal: it carries libdbus
 // types.
 
-#include "platform/automation/internal/bus_message.h"
+#include "platform/automation/wire/bus_message.h"
 
 #include <QObject>
 #include <QString>

@@ -1,13 +1,11 @@
-#include "platform/automation/client.h"
+#include "platform/automation/client/client.h"
 
-#include "platform/automation/internal/bus_interfaces.h"
-#include "platform/automation/internal/caught_error.h"
-#include "platform/automation/internal/client_connection.h"
-#include "platform/automation/internal/wire.h"
+#include "platform/automation/wire/bus_interfaces.h"
+#include "platform/automation/wire/caught_error.h"
+#include "platform/automation/client/client_connection.h"
+#include "platform/automation/wire/wire.h"
 
 #include <QCoreApplication>
-#include <QDBusObjectPath>
-#include <QDBusVariant>
 
 #include <dbus/dbus-protocol.h>
 
@@ -95,7 +93,7 @@ class ExportRegistry {
     const bool ours = args.value(0).toString().isEmpty() || args.value(0).toString() == QLatin1String(kObjectInterface);
     if (member == QLatin1String("Get") && message.Signature() == QLatin1String("ss") && ours &&
         args[1].toString().compare(QLatin1String(kDefaultMember), Qt::CaseInsensitive) == 0)
-      return message.Reply({QVariant::fromValue(QDBusVariant(value()))});
+      return message.Reply({QVariant::fromValue(Variant{value()})});
     if (member == QLatin1String("GetAll") && message.Signature() == QLatin1String("s") && ours) {
       QVariantMap all;
       all.insert(QLatin1String(kDefaultMember), value());
@@ -150,7 +148,7 @@ Message wire::CallAndWait(const Message& call) {
 Object CreateObject(const QString& identifier) {
   const Message reply = CallAndWait(Message::MethodCall(identifier, QLatin1String(kFactoryPath),
                                                         QLatin1String(kFactoryInterface), QLatin1String(kCreateInstance)));
-  const QString path = reply.Arguments().value(0).value<QDBusObjectPath>().path();
+  const QString path = reply.Arguments().value(0).value<ObjectPath>().path;
   if (path.isEmpty())
     throw Error(ErrorCode::Automation, QStringLiteral("%1 answered its creation with no object").arg(identifier));
   // Further calls go to the process that made the object, by its unique name:
@@ -166,19 +164,19 @@ const Object::Remote& Object::Checked() const {
 QVariant Object::Get(const QString& member) const {
   const Remote& remote = Checked();
   const Message reply = CallAndWait(remote.Properties(QStringLiteral("Get"), {QString(), member}));
-  return reply.Arguments().value(0).value<QDBusVariant>().variant();
+  return reply.Arguments().value(0).value<Variant>().value;
 }
 
 void Object::Put(const QString& member, const QVariant& value) const {
   const Remote& remote = Checked();
-  CallAndWait(remote.Properties(QStringLiteral("Set"), {QString(), member, QVariant::fromValue(QDBusVariant(value))}));
+  CallAndWait(remote.Properties(QStringLiteral("Set"), {QString(), member, QVariant::fromValue(Variant{value})}));
 }
 
 void Object::Put(const QString& member, const ExportedObject& object) const {
   Checked();
   // The connection that carries the put serves the server's read of it.
   ClientConnection();
-  Put(member, QVariant::fromValue(QDBusObjectPath(object.Path())));
+  Put(member, QVariant::fromValue(ObjectPath{object.Path()}));
 }
 
 std::vector<QVariantList> Object::Call(const QString& interface, const QString& method) const {

@@ -1,12 +1,10 @@
 // Values through a real libdbus message: what the server writes reads back
 // as the QVariants QtDBus gives for the same types, and what it cannot
 // write is refused before anything is written.
-#include "platform/automation/internal/bus_message.h"
+#include "platform/automation/wire/bus_message.h"
 
-#include "platform/automation/internal/method_rows.h"
+#include "platform/automation/host/method_rows.h"
 
-#include <QDBusObjectPath>
-#include <QDBusVariant>
 #include <QDate>
 
 #include <gtest/gtest.h>
@@ -24,14 +22,14 @@ Message CallWith(const QVariantList& arguments) {
 }
 
 TEST(BusMessage, ValuesReadBackAsTheyWereWritten) {
-  const QVariant nested = QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(QStringLiteral("H2O")))));
+  const QVariant nested = QVariant::fromValue(wire::Variant{QVariant::fromValue(wire::Variant{QStringLiteral("H2O")})});
   const QVariantList written{QStringLiteral("CuSO4・5H2O"),
                              18.015,
                              -7,
                              7u,
                              true,
                              QVariant::fromValue(qlonglong(1) << 40),
-                             QVariant::fromValue(QDBusObjectPath(QStringLiteral("/exported/1"))),
+                             QVariant::fromValue(wire::ObjectPath{QStringLiteral("/exported/1")}),
                              QStringList{QStringLiteral("a"), QStringLiteral("b")},
                              nested};
   const Message call = CallWith(written);
@@ -39,8 +37,8 @@ TEST(BusMessage, ValuesReadBackAsTheyWereWritten) {
   const QVariantList& read = call.Arguments();
   ASSERT_EQ(read.size(), written.size());
   for (qsizetype i = 0; i + 1 < written.size(); ++i) EXPECT_EQ(read[i], written[i]) << "argument " << i;
-  const QVariant inner = read.last().value<QDBusVariant>().variant();
-  EXPECT_EQ(inner.value<QDBusVariant>().variant(), QVariant(QStringLiteral("H2O")));
+  const QVariant inner = read.last().value<wire::Variant>().value;
+  EXPECT_EQ(inner.value<wire::Variant>().value, QVariant(QStringLiteral("H2O")));
   EXPECT_EQ(call.Sender(), QString());
   EXPECT_EQ(call.Path(), QStringLiteral("/a/b"));
   EXPECT_EQ(call.Member(), QStringLiteral("Member"));
@@ -62,7 +60,7 @@ TEST(BusMessage, ContainersItDoesNotReadAreKnownByTheirSignature) {
 }
 
 TEST(BusMessage, AValueOfATypeItDoesNotWriteIsRefused) {
-  for (const QVariant& value : {QVariant(), QVariant(3.5f), QVariant::fromValue(QDBusVariant(QVariant(QDate(2026, 12, 20))))}) {
+  for (const QVariant& value : {QVariant(), QVariant(3.5f), QVariant::fromValue(wire::Variant{QVariant(QDate(2026, 12, 20))})}) {
     try {
       CallWith({QStringLiteral("first"), value});
       ADD_FAILURE() << "no error for " << value.typeName();
@@ -88,7 +86,7 @@ TEST(BusMessage, AMalformedNamePathOrSignatureIsRefusedAsAnError) {
        "'Pelorin' is not a valid D-Bus interface name"},
       {"member", [] { Message::MethodCall(QString(), QStringLiteral("/"), QString(), QStringLiteral("Get.All")); },
        "'Get.All' is not a valid D-Bus member name"},
-      {"empty path argument", [] { CallWith({QVariant::fromValue(QDBusObjectPath())}); },
+      {"empty path argument", [] { CallWith({QVariant::fromValue(wire::ObjectPath{})}); },
        "'' is not a valid D-Bus object path"},
       {"rows of a field type it does not write",
        [] { CallWith({QVariant::fromValue(wire::StructureRows{QStringLiteral("a(sx)"), {}})}); },

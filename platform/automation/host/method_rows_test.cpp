@@ -1,8 +1,8 @@
 // A method's rows on their way to the wire: the shape the description
 // gives, and a clear error where the object answers another.
-#include "platform/automation/internal/method_rows.h"
+#include "platform/automation/host/method_rows.h"
 
-#include "platform/automation/internal/bus_message.h"
+#include "platform/automation/wire/bus_message.h"
 
 #include "platform/core/error.h"
 

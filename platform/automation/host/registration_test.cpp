@@ -1,6 +1,6 @@
-#include "platform/automation/registration.h"
+#include "platform/automation/host/registration.h"
 
-#include "platform/automation/class_description.h"
+#include "platform/automation/host/class_description.h"
 #include "platform/core/error.h"
 
 #include <QDir>

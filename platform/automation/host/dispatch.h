@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/automation/class_description.h"
+#include "platform/automation/host/class_description.h"
 
 #include <QVariant>
 

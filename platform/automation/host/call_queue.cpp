@@ -1,4 +1,4 @@
-#include "platform/automation/internal/call_queue.h"
+#include "platform/automation/host/call_queue.h"
 
 namespace pelorin::automation::wire {
 

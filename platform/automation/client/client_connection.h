@@ -3,8 +3,8 @@
 // The client's one connection to the session bus. Internal: it carries
 // libdbus types.
 
-#include "platform/automation/internal/bus_connection.h"
-#include "platform/automation/internal/bus_message.h"
+#include "platform/automation/wire/bus_connection.h"
+#include "platform/automation/wire/bus_message.h"
 
 namespace pelorin::automation::wire {
 

@@ -1,6 +1,6 @@
-#include "platform/automation/internal/bus_interfaces.h"
+#include "platform/automation/wire/bus_interfaces.h"
 
-#include "platform/automation/internal/wire.h"
+#include "platform/automation/wire/wire.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "platform/automation/registration.h"
+#include "platform/automation/host/registration.h"
 
 #include "platform/core/error.h"
 

@@ -1,7 +1,7 @@
-#include "platform/automation/class_description.h"
+#include "platform/automation/host/class_description.h"
 
-#include "platform/automation/internal/bus_interfaces.h"
-#include "platform/automation/internal/wire.h"
+#include "platform/automation/wire/bus_interfaces.h"
+#include "platform/automation/wire/wire.h"
 
 namespace pelorin::automation {
 

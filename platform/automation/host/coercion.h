@@ -3,7 +3,7 @@
 // The host's conversions between a member's declared type and the values on
 // the wire, as pure functions: no bus, no object. Internal to the host.
 
-#include "platform/automation/class_description.h"
+#include "platform/automation/host/class_description.h"
 
 #include <QVariant>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/automation/class_description.h"
-#include "platform/automation/dispatch.h"
+#include "platform/automation/host/class_description.h"
+#include "platform/automation/host/dispatch.h"
 #include "platform/core/error.h"
 
 #include <QStringList>

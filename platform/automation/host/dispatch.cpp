@@ -1,4 +1,4 @@
-#include "platform/automation/dispatch.h"
+#include "platform/automation/host/dispatch.h"
 
 #include "platform/core/error.h"
 

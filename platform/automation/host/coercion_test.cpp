@@ -1,12 +1,10 @@
 // The host's conversions of a put's argument to the member's declared type,
 // without a bus: what each argument type becomes, and what is refused.
-#include "platform/automation/internal/coercion.h"
+#include "platform/automation/host/coercion.h"
 
+#include "platform/automation/wire/values.h"
 #include "platform/core/error.h"
 
-#include <QDBusArgument>
-#include <QDBusObjectPath>
-#include <QDBusVariant>
 #include <QLocale>
 #include <QStringList>
 
@@ -51,7 +49,7 @@ TEST_F(CoercionTest, ConvertsTheArgumentToTheMembersType) {
       {"text from a double, 15 digits", 2.0 / 3.0, &kText, QStringLiteral("0.666666666666667")},
       {"text from a large double, exponent form", 6.02214076e23, &kText, QStringLiteral("6.02214076E+23")},
       {"text from a whole double", 18.0, &kText, QStringLiteral("18")},
-      {"text from a variant in a variant", QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(7)))),
+      {"text from a variant in a variant", QVariant::fromValue(wire::Variant{QVariant::fromValue(wire::Variant{7})}),
        &kText, QStringLiteral("7")},
       {"single from a double", 18.015, &kSingle, QVariant(18.015f)},
       {"single from an int", 3, &kSingle, QVariant(3.0f)},
@@ -80,7 +78,7 @@ TEST_F(CoercionTest, RefusesWhatHasNoValueOfTheMembersType) {
        "Cannot convert an argument of D-Bus type 'as' to text for member Text1"},
       {"text from an empty value", QVariant(), &kText, ErrorCode::TypeMismatch,
        "Cannot convert an argument of an empty value to text for member Text1"},
-      {"text from an unresolved object path", QVariant::fromValue(QDBusObjectPath(QStringLiteral("/exported/1"))),
+      {"text from an unresolved object path", QVariant::fromValue(wire::ObjectPath{QStringLiteral("/exported/1")}),
        &kText, ErrorCode::TypeMismatch, "Cannot convert an argument of D-Bus type 'o' to text for member Text1"},
       {"single from text that is no number", QStringLiteral("H2O"), &kSingle, ErrorCode::TypeMismatch,
        "Cannot convert an argument of D-Bus type 's' to a single for member Weight"},
