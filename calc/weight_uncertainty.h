@@ -22,7 +22,7 @@ struct WeightUncertainty {
 
   // When unknown: the first element, in order of first appearance, that the
   // standard atomic weights do not cover.
-  QString symbol;      // as the table stores it
+  QString symbol;          // as the table stores it
   double tableWeight = 0;  // the weight the calculation used
   // The shipped weight the table's differs from; none when the element has
   // no standard atomic weight at all.
