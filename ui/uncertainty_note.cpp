@@ -38,8 +38,9 @@ QString ExpandedUncertaintyText(double weight, double standardUncertainty, const
   QString weightText;
   QString uncertaintyText;
   if (!(expanded > 0) || !std::isfinite(expanded)) {
+    // Nothing to round to: an exact weight, or one no double holds.
     weightText = GeneralNumberText(weight, 15, locale);
-    uncertaintyText = QStringLiteral("0");
+    uncertaintyText = GeneralNumberText(expanded, 15, locale);
   } else {
     // Rounding decides the digits: 0.00096 is 0.0010 (two digits, since it
     // begins with 1 once rounded), 0.00031 is 0.0003.

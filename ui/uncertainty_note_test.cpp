@@ -37,6 +37,7 @@ const RoundingCase kRoundingCases[] = {
     {"Tens", 1008000, 77.942, u"1008000 ± 160 (k = 2)"},
     {"BeyondFixedForm", 1.008e20, 7.7942e15, u"1.00800E+20 ± 1.6E+16 (k = 2)"},
     {"Exact", 0, 0, u"0 ± 0 (k = 2)"},
+    {"NotFinite", 1e308, 1e308, u"1E+308 ± inf (k = 2)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ExpandedUncertaintyCases, ::testing::ValuesIn(kRoundingCases),
