@@ -80,7 +80,7 @@ const automation::ClassDescription& ChemicalSubstanceClass() {
           {QStringLiteral("WeightUncertainty"),
            {{QStringLiteral("standardUncertainty"), FieldType::Double}},
            kWeightUncertaintyId,
-           true}}},
+           automation::AnswerShape::Value}}},
     };
     return d;
   }();

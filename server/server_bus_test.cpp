@@ -254,7 +254,7 @@ TEST_F(ServerBusTest, DetailsSaySkippedCharactersAndWhere) {
 TEST_F(ServerBusTest, DetailsGiveTheUncertaintyOfTheWeight) {
   Object substance = CreateObject(kIdentifier);
   substance.Put(QStringLiteral("Formula"), QStringLiteral("[H2O]"));
-  const QVariant water = substance.CallForValue(kDetails, QStringLiteral("WeightUncertainty"));
+  const QVariant water = substance.CallValue(kDetails, QStringLiteral("WeightUncertainty"));
   ASSERT_EQ(water.metaType(), QMetaType::fromType<double>());
   EXPECT_NEAR(water.toDouble(), 2.6445e-4, 1e-8);
   EXPECT_EQ(substance.Get(QStringLiteral("Formula")).toString(), QStringLiteral("(H2O)"))
@@ -262,7 +262,7 @@ TEST_F(ServerBusTest, DetailsGiveTheUncertaintyOfTheWeight) {
 
   substance.Put(QStringLiteral("Formula"), QStringLiteral("NaTcO4"));
   try {
-    substance.CallForValue(kDetails, QStringLiteral("WeightUncertainty"));
+    substance.CallValue(kDetails, QStringLiteral("WeightUncertainty"));
     FAIL() << "answered an uncertainty for technetium";
   } catch (const Error& error) {
     EXPECT_EQ(error.code(), ErrorCode::UnknownUncertainty);

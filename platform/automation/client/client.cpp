@@ -189,14 +189,13 @@ std::vector<QVariantList> Object::Call(const QString& interface, const QString& 
   return std::move(*rows);
 }
 
-QVariant Object::CallForValue(const QString& interface, const QString& method) const {
+QVariant Object::CallValue(const QString& interface, const QString& method) const {
   const Remote& remote = Checked();
   const Message reply = CallAndWait(Message::MethodCall(remote.service, remote.path, interface, method));
-  const QString signature = reply.Signature();
-  if (signature != QLatin1String("s") && signature != QLatin1String("d") && signature != QLatin1String("i"))
+  if (reply.Signature().size() != 1)
     throw Error(ErrorCode::TypeMismatch,
-                QStringLiteral("%1.%2 answered '%3', not one value").arg(interface, method, signature));
-  return reply.Arguments().front();
+                QStringLiteral("%1.%2 answered '%3', not one value").arg(interface, method, reply.Signature()));
+  return reply.Arguments().value(0);
 }
 
 void Object::Release() {

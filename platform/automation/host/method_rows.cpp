@@ -45,11 +45,12 @@ QVariant MethodAnswer(const MethodDescription& method, const std::vector<QVarian
   // Every row is checked before the first is written: the bus library
   // aborts the process on a structure left half written.
   CheckRows(method, rows);
-  if (method.oneValue) {
+  if (method.shape == AnswerShape::Value) {
     if (rows.size() != 1 || method.fields.size() != 1)
-      throw Error(ErrorCode::TypeMismatch, QStringLiteral("Method %1 answered %2 rows, not one value")
+      throw Error(ErrorCode::TypeMismatch, QStringLiteral("Method %1 answers one value, not %2 rows of %3 fields")
                                                .arg(method.name)
-                                               .arg(rows.size()));
+                                               .arg(rows.size())
+                                               .arg(method.fields.size()));
     return rows.front().front();
   }
   return QVariant::fromValue(StructureRows{method.Signature(), rows});

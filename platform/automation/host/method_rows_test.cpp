@@ -33,15 +33,15 @@ TEST(MethodRows, SendsAnArrayOfTheDescribedStructures) {
   EXPECT_EQ(wire::SignatureOf(wire::MethodAnswer(skipped, {{6, QStringLiteral("・5")}})), QStringLiteral("a(is)"));
 }
 
-MethodDescription Uncertainty() {
-  return {QStringLiteral("WeightUncertainty"), {{QStringLiteral("standardUncertainty"), FieldType::Double}}, 4, true};
-}
-
-TEST(MethodRows, AMethodOfOneValueSendsItAlone) {
-  EXPECT_EQ(Uncertainty().Signature(), QStringLiteral("d"));
-  const QVariant answer = wire::MethodAnswer(Uncertainty(), {{2.6e-4}});
-  EXPECT_EQ(wire::SignatureOf(answer), QStringLiteral("d"));
-  EXPECT_EQ(answer, QVariant(2.6e-4));
+TEST(MethodRows, AValueTravelsBare) {
+  const MethodDescription counted{QStringLiteral("CountedFormula"),
+                                  {{QStringLiteral("formula"), FieldType::Text}},
+                                  4,
+                                  AnswerShape::Value};
+  EXPECT_EQ(counted.Signature(), QStringLiteral("s"));
+  const QVariant answer = wire::MethodAnswer(counted, {{QStringLiteral("H2O")}});
+  EXPECT_EQ(wire::SignatureOf(answer), QStringLiteral("s"));
+  EXPECT_EQ(answer.toString(), QStringLiteral("H2O"));
 }
 
 TEST(MethodRows, ARowOfAnotherShapeIsAnError) {
@@ -53,15 +53,16 @@ TEST(MethodRows, ARowOfAnotherShapeIsAnError) {
     const char* says;
   };
   const MethodDescription none{QStringLiteral("Nothing"), {}, 3};
+  const MethodDescription value{QStringLiteral("Value"), {{QStringLiteral("formula"), FieldType::Text}}, 4,
+                                AnswerShape::Value};
   const Case cases[] = {
       {"TooFewFields", Composition(), {{QStringLiteral("H"), 2.0}}, ErrorCode::TypeMismatch,
        "Method Composition answered 2 fields in row 1, not 3"},
       {"WrongType", Composition(), {{QStringLiteral("H"), 2.0, 0.5}, {QStringLiteral("O"), QStringLiteral("1"), 0.5}},
        ErrorCode::TypeMismatch, "Method Composition answered QString for field amount of row 2"},
       {"NoField", none, {}, ErrorCode::Automation, "Method Nothing answers rows of no field"},
-      {"NoValue", Uncertainty(), {}, ErrorCode::TypeMismatch, "Method WeightUncertainty answered 0 rows, not one value"},
-      {"TwoValues", Uncertainty(), {{1.0}, {2.0}}, ErrorCode::TypeMismatch,
-       "Method WeightUncertainty answered 2 rows, not one value"},
+      {"ValueOfTwoRows", value, {{QStringLiteral("H")}, {QStringLiteral("O")}}, ErrorCode::TypeMismatch,
+       "Method Value answers one value, not 2 rows of 1 fields"},
   };
   for (const Case& c : cases) {
     try {
