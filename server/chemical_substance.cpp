@@ -1,5 +1,6 @@
 #include "server/chemical_substance.h"
 
+#include "calc/counted_formula.h"
 #include "calc/formula_weight.h"
 #include "calc/weight_uncertainty.h"
 #include "elements/database_location.h"
@@ -21,7 +22,8 @@ constexpr uint32_t kWeightId = 0x6803002C;
 // Ids of the details interface, which no type library gives.
 constexpr uint32_t kCompositionId = 0x60040001;
 constexpr uint32_t kSkippedId = 0x60040002;
-constexpr uint32_t kWeightUncertaintyId = 0x60040003;
+constexpr uint32_t kCountedFormulaId = 0x60040003;
+constexpr uint32_t kWeightUncertaintyId = 0x60040004;
 
 // The nearest single, or Overflow where there is none.
 float NarrowToSingle(double weight) {
@@ -77,6 +79,10 @@ const automation::ClassDescription& ChemicalSubstanceClass() {
           {QStringLiteral("Skipped"),
            {{QStringLiteral("position"), FieldType::Int32}, {QStringLiteral("text"), FieldType::Text}},
            kSkippedId},
+          {QStringLiteral("CountedFormula"),
+           {{QStringLiteral("formula"), FieldType::Text}},
+           kCountedFormulaId,
+           automation::AnswerShape::Value},
           {QStringLiteral("WeightUncertainty"),
            {{QStringLiteral("standardUncertainty"), FieldType::Double}},
            kWeightUncertaintyId,
@@ -129,6 +135,7 @@ std::vector<QVariantList> ChemicalSubstance::CallMethod(const automation::Method
     case kSkippedId:
       for (const SkippedRun& run : Details().skipped) rows.push_back({run.position, run.text});
       return rows;
+    case kCountedFormulaId: return {{CountedFormula(Details())}};
     case kWeightUncertaintyId: {
       // An error rather than NaN for an unknown uncertainty: NaN would pass
       // for a number through a client's arithmetic, and an error says why.

@@ -55,6 +55,7 @@ class ChemicalSubstance : public automation::Dispatch {
   void PutProperty(const automation::MemberDescription& member, const QVariant& value) override;
   // Composition() → a(sdd): symbol as stored, amount, mass fraction;
   // Skipped() → a(is): position from 1 in Formula, the characters;
+  // CountedFormula() → s: the formula as counted, in Hill order.
   // WeightUncertainty() → d: the weight's standard uncertainty from the
   // standard atomic weights, or UnknownUncertainty saying which element
   // they do not cover.

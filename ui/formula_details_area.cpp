@@ -1,20 +1,27 @@
 #include "ui/formula_details_area.h"
 
+#include "calc/counted_formula.h"
 #include "calc/weight_uncertainty.h"
 #include "platform/forms/twips.h"
 #include "ui/composition_table.h"
-#include "ui/skipped_hint.h"
+#include "ui/formula_note.h"
 #include "ui/uncertainty_note.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 
 #include <algorithm>
+#include <limits>
 
 namespace pelorin {
 
 namespace {
 
+// A third row under Label2 and Text2, as wide as the client area allows:
+// counted formulas grow long.
+const QRect kCountedCaption(240, 1320, 1815, 255);
+const QRect kCounted(2040, 1320, 4620, 375);
 // Below the navigation bar (whose bottom is at 2295) and within the client
 // area (4125 high): the table as wide as the bar; to its right a column of
 // the uncertainty and, below as many lines as it takes, the note.
@@ -22,14 +29,14 @@ const QRect kTable(120, 2415, 3135, 1590);
 const QRect kColumn(3375, 2415, 3285, 1590);
 constexpr int kColumnGap = 120;
 
-QLabel* MakeNote(QWidget* client, const char* name, const QString& accessibleName, const QRect& twips) {
+QLabel* MakeNote(QWidget* client, const char* name, const QString& accessibleName) {
   auto* label = new QLabel(client);
   label->setObjectName(QLatin1String(name));
   label->setAccessibleName(accessibleName);
   label->setTextFormat(Qt::PlainText);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setWordWrap(true);
-  forms::PlaceControl(label, twips);
+  forms::PlaceControl(label, kColumn);
   label->hide();
   return label;
 }
@@ -39,26 +46,47 @@ QLabel* MakeNote(QWidget* client, const char* name, const QString& accessibleNam
 void FormulaDetailsArea::Make() {
   if (table_) return;
   QWidget* const client = client_;
+  countedCaption_ = new QLabel(QStringLiteral("読み取った式:"), client);
+  countedCaption_->setObjectName(QStringLiteral("Label5"));
+  countedCaption_->setFont(captionFont_);
+  countedCaption_->setTextFormat(Qt::PlainText);
+  countedCaption_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  forms::PlaceControl(countedCaption_, kCountedCaption);
+  countedCaption_->hide();
+
+  // Read-only, so that it can be selected and copied but never typed into;
+  // heard by its caption, whose buddy it is.
+  counted_ = new QLineEdit(client);
+  counted_->setObjectName(QStringLiteral("Text3"));
+  counted_->setReadOnly(true);
+  counted_->setMaxLength(std::numeric_limits<int>::max());
+  countedCaption_->setBuddy(counted_);
+  forms::PlaceControl(counted_, kCounted);
+  counted_->hide();
+
   table_ = new CompositionTable(client);
   table_->setObjectName(QStringLiteral("gridComposition"));
   forms::PlaceControl(table_, kTable);
   table_->hide();
 
-  uncertainty_ = MakeNote(client, "Label5", QStringLiteral("分子量の不確かさ"), kColumn);
+  // Each note's name says what it is; what it says reaches assistive
+  // technology as its description, which changes with it.
+  uncertainty_ = MakeNote(client, "Label6", QStringLiteral("分子量の不確かさ"));
   // Selectable, so that a user can copy the numbers.
   uncertainty_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  hint_ = MakeNote(client, "Label4", QStringLiteral("読み飛ばした文字"), kColumn);
+  hint_ = MakeNote(client, "Label4", QStringLiteral("化学式についての注意"));
 }
 
 void FormulaDetailsArea::PlaceColumn() {
   // The uncertainty takes two lines, or three for the reason it is unknown;
   // the note begins below whichever it is.
-  const QRect column = forms::TwipsToPixels(kColumn, forms::LogicalDpi(client_));
+  const qreal dpi = forms::LogicalDpi(client_);
+  const QRect column = forms::TwipsToPixels(kColumn, dpi);
   int top = column.top();
   if (uncertainty_->isVisibleTo(client_)) {
     const int height = std::min(uncertainty_->heightForWidth(column.width()), column.height());
     uncertainty_->setGeometry(column.left(), top, column.width(), height);
-    top += height + forms::TwipsToPixels(kColumnGap, forms::LogicalDpi(client_));
+    top += height + forms::TwipsToPixels(kColumnGap, dpi);
   }
   hint_->setGeometry(column.left(), top, column.width(), std::max(0, column.bottom() + 1 - top));
 }
@@ -78,27 +106,49 @@ QLabel* FormulaDetailsArea::hint() {
   return hint_;
 }
 
-void FormulaDetailsArea::Show(const FormulaDetails& details) {
+QLineEdit* FormulaDetailsArea::counted() {
   Make();
+  return counted_;
+}
+
+QLabel* FormulaDetailsArea::countedCaption() {
+  Make();
+  return countedCaption_;
+}
+
+void FormulaDetailsArea::Show(const FormulaDetails& details, const std::vector<FormulaHint>& hints) {
+  Make();
+  const bool any = !details.composition.empty();
+  counted_->setText(CountedFormula(details));
+  counted_->setCursorPosition(0);
+  counted_->setVisible(any);
+  countedCaption_->setVisible(any);
   table_->Fill(details);
-  table_->setVisible(!details.composition.empty());
-  uncertainty_->setText(details.composition.empty()
-                            ? QString()
-                            : UncertaintyNote(details.weight, FormulaWeightUncertainty(details), QLocale()));
-  uncertainty_->setVisible(!details.composition.empty());
-  const QString hint = SkippedHint(details.skipped);
-  hint_->setText(hint);
-  hint_->setVisible(!hint.isEmpty());
+  table_->setVisible(any);
+  const QString uncertainty =
+      any ? UncertaintyNote(details.weight, FormulaWeightUncertainty(details), QLocale()) : QString();
+  uncertainty_->setText(uncertainty);
+  uncertainty_->setAccessibleDescription(uncertainty);
+  uncertainty_->setVisible(any);
+  const QString note = FormulaNote(details.skipped, hints);
+  hint_->setText(note);
+  hint_->setAccessibleDescription(note);
+  hint_->setVisible(!note.isEmpty());
   PlaceColumn();
 }
 
 void FormulaDetailsArea::Clear() {
   if (!table_) return;
+  counted_->clear();
+  counted_->hide();
+  countedCaption_->hide();
   table_->setRowCount(0);
   table_->hide();
   uncertainty_->clear();
+  uncertainty_->setAccessibleDescription(QString());
   uncertainty_->hide();
   hint_->clear();
+  hint_->setAccessibleDescription(QString());
   hint_->hide();
 }
 
