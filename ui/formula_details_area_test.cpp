@@ -69,7 +69,7 @@ class FormulaDetailsAreaTest : public QObject {
                              << QStringLiteral("267.469 ± 0.019 (k = 2)") + expanded << QString();
     QTest::newRow("hydrate with a point")
         << QStringLiteral("CuSO4.5H2O") << QStringList{"Cu 1 34.24", "S 1 17.27", "O 5.5 47.41", "H 2 1.09"}
-        << QStringLiteral("CuH2O5.5S") << QStringLiteral("185.616 ± 0.011 (k = 2)") + expanded
+        << QStringLiteral("CuH2O5.5S") << QStringLiteral("185.617 ± 0.011 (k = 2)") + expanded
         << QStringLiteral("「4.5」の「.」は小数点と読みました（水和物なら「CuSO4･5H2O」、249.677）。");
     QTest::newRow("input method's dot")
         << QStringLiteral("CuSO4・5H2O") << QStringList{"Cu 1 35.78", "S 1 18.05", "O 5 45.04", "H 2 1.14"}

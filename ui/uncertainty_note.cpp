@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace pelorin {
 
@@ -29,6 +30,45 @@ int LeadingExponent(double value, int digits, int* first) {
   *end = '\0';
   *first = buffer[0] - '0';
   return std::atoi(std::strchr(buffer, 'e') + 1);
+}
+
+// `value` in fixed form to the place 10^lastPlace, rounded half up from the
+// 15 significant digits the weight's own box shows rather than from the
+// double: 185.6165, which a double holds as 185.616499999..., is 185.617, as
+// a reader rounds what Text2 shows. For magnitudes below 10^15.
+QString FixedToPlace(double value, int lastPlace) {
+  char buffer[64];
+  const auto end =
+      std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 14).ptr;
+  *end = '\0';
+  const std::string digits = std::string(1, buffer[0]) + std::string(buffer + 2, 14);  // d.dddde±XX
+  const int exponent = std::atoi(std::strchr(buffer, 'e') + 1);
+  // Digit i stands for 10^(exponent - i): those down to 10^lastPlace stay.
+  const int keep = exponent - lastPlace + 1;
+  std::string units;  // the value in units of 10^lastPlace
+  if (keep <= 0) {
+    units = keep == 0 && digits[0] >= '5' ? "1" : "0";
+  } else if (keep >= int(digits.size())) {
+    units = digits + std::string(std::size_t(keep) - digits.size(), '0');
+  } else {
+    units = digits.substr(0, std::size_t(keep));
+    if (digits[std::size_t(keep)] >= '5') {
+      int i = int(units.size()) - 1;
+      for (; i >= 0 && units[std::size_t(i)] == '9'; --i) units[std::size_t(i)] = '0';
+      if (i < 0) units.insert(units.begin(), '1');
+      else ++units[std::size_t(i)];
+    }
+  }
+  std::string text;
+  if (lastPlace >= 0) {
+    text = units == "0" ? units : units + std::string(std::size_t(lastPlace), '0');
+  } else {
+    const std::size_t decimals = std::size_t(-lastPlace);
+    if (units.size() <= decimals) units.insert(0, decimals + 1 - units.size(), '0');
+    text = units.substr(0, units.size() - decimals) + '.' + units.substr(units.size() - decimals);
+  }
+  if (value < 0 && text.find_first_not_of("0.") != std::string::npos) text.insert(text.begin(), '-');
+  return QString::fromLatin1(text);
 }
 
 }  // namespace
@@ -58,15 +98,9 @@ QString ExpandedUncertaintyText(double weight, double standardUncertainty, const
       const int weightExponent = int(std::floor(std::log10(std::fabs(weight))));
       weightText = Digits(weight, std::chars_format::scientific, std::max(0, weightExponent - lastPlace));
       uncertaintyText = Digits(expanded, std::chars_format::scientific, digits - 1);
-    } else if (lastPlace > 0) {
-      // Tens or more: both rounded to that place, which below 10^15 a double
-      // holds exactly.
-      const double unit = std::pow(10.0, lastPlace);
-      weightText = Digits(std::round(weight / unit) * unit, std::chars_format::fixed, 0);
-      uncertaintyText = Digits(std::round(expanded / unit) * unit, std::chars_format::fixed, 0);
     } else {
-      weightText = Digits(weight, std::chars_format::fixed, -lastPlace);
-      uncertaintyText = Digits(expanded, std::chars_format::fixed, -lastPlace);
+      weightText = FixedToPlace(weight, lastPlace);
+      uncertaintyText = FixedToPlace(expanded, lastPlace);
     }
     const QString point = locale.decimalPoint();
     if (point != QLatin1String(".")) {

@@ -36,6 +36,9 @@ const RoundingCase kRoundingCases[] = {
     // A million hydrogens: 155.9 rounds to 160, the weight to tens
     {"Tens", 1008000, 77.942, u"1008000 ± 160 (k = 2)"},
     {"BeyondFixedForm", 1.008e20, 7.7942e15, u"1.00800E+20 ± 1.6E+16 (k = 2)"},
+    // 185.6165 is 185.616499999... as a double: rounded as it is shown
+    {"HalfAsShown", 185.6165, 5.3374e-3, u"185.617 ± 0.011 (k = 2)"},
+    {"CarriedThroughNines", 99.99996, 1.2e-3, u"100.0000 ± 0.0024 (k = 2)"},
     {"Exact", 0, 0, u"0 ± 0 (k = 2)"},
     {"NotFinite", 1e308, 1e308, u"1E+308 ± inf (k = 2)"},
 };
