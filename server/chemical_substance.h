@@ -60,9 +60,12 @@ class ChemicalSubstance : public automation::Dispatch {
   // Composition() → a(sdd): symbol as stored, amount, mass fraction;
   // Skipped() → a(is): position from 1 in Formula, the characters;
   // CountedFormula() → s: the formula as counted, in Hill order;
-  // MonoisotopicMass() → d; MassToCharge(s adduct) → d, of the ion's
-  // monoisotopic peak; IsotopePattern(d minimum_relative_intensity) →
-  // a(dd): mass and intensity (the largest 100) of each peak.
+  // WeightUncertainty() → d: the weight's standard uncertainty from the
+  // standard atomic weights, or UnknownUncertainty saying which element
+  // they do not cover; MonoisotopicMass() → d; MassToCharge(s adduct) → d,
+  // of the ion's monoisotopic peak; IsotopePattern(d
+  // minimum_relative_intensity) → a(dd): mass and intensity (the largest
+  // 100) of each peak.
   std::vector<QVariantList> CallMethod(const automation::MethodDescription& method,
                                        const QVariantList& arguments) override;
   // The final-release step: stores the path, and unloads the window unless

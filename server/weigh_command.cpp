@@ -5,6 +5,7 @@
 #include "calc/formula_hints.h"
 #include "calc/formula_weight.h"
 #include "calc/isotope_pattern.h"
+#include "calc/weight_uncertainty.h"
 #include "elements/database_location.h"
 #include "elements/element_table.h"
 #include "platform/core/error.h"
@@ -39,6 +40,7 @@ constexpr double kPatternCutOff = 0.1;
 struct Options {
   std::optional<QString> table;
   bool composition = false;
+  bool uncertainty = false;
   bool counted = false;
   bool strict = false;  // a line with skipped characters or a hint fails
   MassKind mass = MassKind::Average;
@@ -66,6 +68,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     if (std::strncmp(arg, "--", 2) != 0) break;
     if (std::strcmp(arg, "--composition") == 0) {
       options.composition = true;
+    } else if (std::strcmp(arg, "--uncertainty") == 0) {
+      options.uncertainty = true;
     } else if (std::strcmp(arg, "--counted") == 0) {
       options.counted = true;
     } else if (std::strcmp(arg, "--strict") == 0) {
@@ -229,7 +233,8 @@ class Weigher {
       : table_(table), options_(options), out_(out) {}
 
   // One formula, as raw bytes of UTF-8; false when it could not be weighed,
-  // or with --strict when it was read otherwise than it likely means.
+  // when its uncertainty was asked for and is unknown, or with --strict
+  // when it was read otherwise than it likely means.
   bool Weigh(const char* bytes, std::size_t size, long long line) {
     out_.Append(bytes, size);
     out_.Append('\t');
@@ -247,8 +252,10 @@ class Weigher {
         if (noted.skipped) details.skipped = WeighedAgain(typed).skipped;
       }
       const QString remarks = Remarks(details, FormulaHints(text, details.skipped, table_), locale_);
+      QString unknownUncertainty;
       if (remarks.isEmpty() || !options_.strict) {
         out_.Append(Number(WeighedMass(details, options_.mass, options_.adduct, table_)));
+        if (options_.uncertainty) unknownUncertainty = AppendUncertainty(details);
         if (options_.counted) {
           out_.Append('\t');
           out_.Append(CountedFormula(details));
@@ -258,7 +265,8 @@ class Weigher {
       }
       out_.Append('\n');
       if (!remarks.isEmpty()) Tell(line, remarks);
-      return remarks.isEmpty() || !options_.strict;
+      if (!unknownUncertainty.isEmpty()) Tell(line, QStringLiteral("the uncertainty is unknown: ") + unknownUncertainty);
+      return (remarks.isEmpty() || !options_.strict) && unknownUncertainty.isEmpty();
     } catch (const std::exception& error) {
       out_.Append('\n');
       Tell(line, QString::fromUtf8(error.what()));
@@ -268,11 +276,22 @@ class Weigher {
 
  private:
   bool NeedsDetails() const {
-    return options_.counted || options_.composition || options_.pattern || options_.adduct ||
-           options_.mass != MassKind::Average;
+    return options_.counted || options_.composition || options_.uncertainty || options_.pattern ||
+           options_.adduct || options_.mass != MassKind::Average;
   }
 
   FormulaDetails WeighedAgain(QString text) const { return FormulaWeightDetails(text, table_); }
+
+  // The standard uncertainty as a column. Where it is unknown the column
+  // stays empty, so that the columns behind it keep their places, and the
+  // reason comes back.
+  QString AppendUncertainty(const FormulaDetails& details) {
+    const WeightUncertainty uncertainty = FormulaWeightUncertainty(details);
+    out_.Append('\t');
+    if (!uncertainty.standard) return uncertainty.Reason();
+    out_.Append(Number(*uncertainty.standard));
+    return QString();
+  }
 
   void AppendComposition(const FormulaDetails& details) {
     for (const ElementAmount& element : details.composition) {
@@ -360,26 +379,30 @@ int RunWeighCommand(int argc, char** argv) {
 
 QString WeighUsage() {
   return QStringLiteral(
-      "  --weigh [--table FILE] [--counted] [--composition] [--strict] [--mass KIND]\n"
-      "          [--adduct ION] [--pattern] [FORMULA...]\n"
+      "  --weigh [--table FILE] [--uncertainty] [--counted] [--composition] [--strict]\n"
+      "          [--mass KIND] [--adduct ION] [--pattern] [FORMULA...]\n"
       "      Weigh each FORMULA, or each line of standard input when none is given,\n"
       "      and write one line per formula: the formula, a tab, and its weight.\n"
-      "      --counted adds the formula as counted, in Hill order; --composition\n"
-      "      symbol, amount and mass percent of each element, as further\n"
-      "      tab-separated columns. --mass average (the default), monoisotopic or\n"
-      "      nominal chooses the mass; --adduct gives the m/z of an ion instead:\n"
-      "      [M]+ [M+H]+ [M+Na]+ [M+K]+ [M+NH4]+ [M+2H]2+ [M]- [M-H]- [M+Cl]- [M]2-.\n"
-      "      --pattern adds the isotope pattern's peaks of at least 0.1 % of the\n"
-      "      largest as columns mass:intensity (the largest 100). The element table\n"
-      "      is the one the window uses (never asked for: a missing file is an error)\n"
-      "      or FILE. A formula that cannot be weighed gets an empty weight and its\n"
-      "      reason on stderr with its line number; so does one with no exact mass\n"
-      "      (an element the isotope table lacks), and one with no pattern (decimal\n"
-      "      amounts) gets no pattern columns; one with skipped characters or read\n"
-      "      otherwise than other tools mean it gets the position and the reason,\n"
-      "      while its weight is given unless --strict. Exit status 0 when every\n"
-      "      formula was weighed in full, 1 otherwise. Needs no display and no\n"
-      "      session bus.\n"
+      "      --uncertainty adds the weight's standard uncertainty from the standard\n"
+      "      atomic weights; where they do not give it (an element without one, or a\n"
+      "      table weight other than the shipped one) the column is empty and the\n"
+      "      reason goes to stderr. --counted adds the formula as counted, in Hill\n"
+      "      order; --composition symbol, amount and mass percent of each element;\n"
+      "      all as further tab-separated columns, in that order. --mass average\n"
+      "      (the default), monoisotopic or nominal chooses the mass; --adduct gives\n"
+      "      the m/z of an ion instead: [M]+ [M+H]+ [M+Na]+ [M+K]+ [M+NH4]+ [M+2H]2+\n"
+      "      [M]- [M-H]- [M+Cl]- [M]2-. --pattern adds the isotope pattern's peaks of\n"
+      "      at least 0.1 % of the largest as columns mass:intensity (the largest\n"
+      "      100), last. The element table is the one the window uses (never asked\n"
+      "      for: a missing file is an error) or FILE. A formula that cannot be\n"
+      "      weighed gets an empty weight and its reason on stderr with its line\n"
+      "      number; so does one with no exact mass (an element the isotope table\n"
+      "      lacks), and one with no pattern (decimal amounts) gets no pattern\n"
+      "      columns; one with skipped characters or read otherwise than other\n"
+      "      tools mean it gets the position and the reason, while its weight is\n"
+      "      given unless --strict. Exit status 0 when every formula was weighed in\n"
+      "      full (with its uncertainty, when asked for), 1 otherwise. Needs no\n"
+      "      display and no session bus.\n"
       "\n"
       "  Examples:\n"
       "    $ chemical --weigh --counted 'CuSO4･5H2O' '[Co(NH3)6]Cl3'\n"
