@@ -5,7 +5,7 @@
 #include "elements/database_location.h"
 #include "elements/element_table.h"
 #include "platform/core/error.h"
-#include "platform/core/number_text.h"
+#include "platform/core/general_number.h"
 #include "platform/data/data_control.h"
 
 #include <QCoreApplication>
@@ -93,6 +93,7 @@ class Output {
     if (buffer_.size() >= kBlock) Flush();
   }
   void Append(const QString& text) { Append(text.toUtf8()); }
+  void Append(const GeneralNumberForm::Text& number) { Append(number.view().data(), number.view().size()); }
   void Append(const QByteArray& bytes) { Append(bytes.constData(), std::size_t(bytes.size())); }
   void Append(char c) { Append(&c, 1); }
   void Flush() {
@@ -195,12 +196,13 @@ class Weigher {
   }
 
  private:
-  QString Number(double value) const { return GeneralNumberText(value, 15, locale_); }
+  // The window's number form, written as bytes: no QString for each number.
+  GeneralNumberForm::Text Number(double value) const { return numbers_.Write(value, 15); }
 
   const ElementTable& table_;
   const bool composition_;
   Output& out_;
-  const QLocale locale_;
+  const GeneralNumberForm numbers_;  // the locale's decimal separator, read once
 };
 
 }  // namespace

@@ -41,14 +41,15 @@ class WeighCommandTest : public ::testing::Test {
     QString err;
   };
 
-  Run Weigh(const QStringList& args, const QByteArray& input = {}) {
+  Run Weigh(const QStringList& args, const QByteArray& input = {},
+            const QString& locale = QStringLiteral("C.UTF-8")) {
     QProcess chemical;
     QProcessEnvironment env;
     env.insert(QStringLiteral("HOME"), home_.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home_.filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.filePath(QStringLiteral("runtime")));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("LC_ALL"), locale);
     env.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
     // No DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM or session bus: none is needed.
     chemical.setProcessEnvironment(env);
@@ -81,6 +82,17 @@ TEST_F(WeighCommandTest, UsesTheRememberedTableWithoutAsking) {
   Remember(round_);
   const Run run = Weigh({QStringLiteral("CuSO4･5H2O")});
   EXPECT_EQ(run.out, QStringLiteral("CuSO4･5H2O\t249.606\n")) << run.err.toStdString();
+  EXPECT_EQ(run.exitCode, 0);
+}
+
+// The weights in the window's number form, with the locale's decimal
+// separator however many lines there are.
+TEST_F(WeighCommandTest, WritesTheLocaleDecimalSeparator) {
+  const Run run = Weigh({QStringLiteral("--table"), round_, QStringLiteral("--composition")},
+                        "CuSO4･5H2O\nH2O\n", QStringLiteral("de_DE.UTF-8"));
+  EXPECT_EQ(run.out.section(u'\t', 0, 1), QStringLiteral("CuSO4･5H2O\t249,606")) << run.err.toStdString();
+  EXPECT_TRUE(run.out.endsWith(QStringLiteral("\nH2O\t18\tH\t2\t11,1111111111111\tO\t1\t88,8888888888889\n")))
+      << run.out.toStdString();
   EXPECT_EQ(run.exitCode, 0);
 }
 
