@@ -112,16 +112,53 @@ double ElementTable::AtomicWeightBySymbol(QStringView symbol) const {
   return CurrentWeight(view);
 }
 
+namespace {
+
+// What the finds of the short candidates gave, one set for each thread
+// whatever the table: a generation is never shared by two views, so the
+// set of one generation serves only lookups on that view, and 7 kB for
+// each ElementTable would be 140 MB for 20,000 objects of the server.
+ShortCandidates& KnownCandidates() {
+  thread_local ShortCandidates known;
+  return known;
+}
+
+}  // namespace
+
 ElementLookups::Element ElementLookups::ElementAt(QStringView text) {
   CheckSymbolText(text);
-  if (!view_) view_ = &table_.view_();
-  DataControl* const view = table_.FindSymbolIn(table_.CheckOpen(*view_), text);
-  if (!view) return {};
-  const QStringView symbol = view->FieldView(table_.columns_.symbol);
+  if (!view_) {
+    view_ = &table_.view_();
+    known_ = &KnownCandidates();
+  }
+  DataControl& view = table_.CheckOpen(*view_);
+  ShortCandidates& known = *known_;
+  if (known.Generation() != view.Generation()) [[unlikely]]
+    known.Reset(view.Generation());
+  const int slot = ShortCandidates::SlotOf(text);
+  if (slot >= 0) [[likely]] {
+    const int index = known.Lookup(slot);
+    if (index >= 0) [[likely]] {
+      const ShortCandidates::Found& found = known.At(index);
+      view.RepeatFind(found.row);
+      return {found.symbol, found.weight};
+    }
+    if (index == ShortCandidates::kNone) {
+      view.RepeatFind(-1);
+      return {};
+    }
+  }
+  if (!table_.FindSymbolIn(view, text)) {
+    if (slot >= 0) known.KeepNone(slot);
+    return {};
+  }
+  const QStringView symbol = view.FieldView(table_.columns_.symbol);
   if (symbol.isEmpty()) return {};
   // AtomicWeightBySymbol(symbol) would find this same record again, the
   // first that holds its key, so its weight is read at once.
-  return {symbol, table_.CurrentWeight(*view)};
+  const double weight = table_.CurrentWeight(view);
+  if (slot >= 0) known.Keep(slot, {view.AbsolutePosition(), symbol, weight});
+  return {symbol, weight};
 }
 
 inline double ElementTable::CurrentWeight(DataControl& view) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "elements/short_candidates.h"
 #include "platform/data/data_control.h"
 
 #include <QString>
@@ -99,6 +100,7 @@ class ElementLookups {
  private:
   const ElementTable& table_;
   DataControl* view_ = nullptr;
+  ShortCandidates* known_ = nullptr;
 };
 
 }  // namespace pelorin
