@@ -125,7 +125,7 @@ ShortCandidates& KnownCandidates() {
 
 }  // namespace
 
-ElementLookups::Element ElementLookups::ElementAt(QStringView text) {
+ElementLookups::Element ElementLookups::Find(QStringView text) {
   CheckSymbolText(text);
   if (!view_) {
     view_ = &table_.view_();
@@ -133,8 +133,8 @@ ElementLookups::Element ElementLookups::ElementAt(QStringView text) {
   }
   DataControl& view = table_.CheckOpen(*view_);
   ShortCandidates& known = *known_;
-  if (known.Generation() != view.Generation()) [[unlikely]]
-    known.Reset(view.Generation());
+  if (known.Generation() != view.Generation()) known.Reset(view.Generation());
+  open_ = true;
   const int slot = ShortCandidates::SlotOf(text);
   if (slot >= 0) [[likely]] {
     const int index = known.Lookup(slot);

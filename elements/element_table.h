@@ -79,12 +79,17 @@ class ElementTable {
 // element is FindElementSymbolView and, when that found a symbol,
 // AtomicWeightBySymbol of it, with the same reads and errors in the same
 // order; the second find is not made, since it would find the record the
-// first one found (the first that holds its key). The view is asked for only at the first lookup and then
-// kept; that is what asking at every lookup gives, since a calculation
-// runs on the UI thread from start to end, so nothing can unload the
-// window or replace its control in between. A calculation that looks
-// nothing up never asks for the view at all. Whether the view is open is
-// still checked at every lookup.
+// first one found (the first that holds its key). The view is asked for
+// only at the first lookup and then kept; that is what asking at every
+// lookup gives, since a calculation runs on the UI thread from start to
+// end, so nothing can unload the window, replace its control or refresh
+// the view in between. For the same reason, once a lookup has found the
+// view open, it stays open, in the same generation, until the calculation
+// ends; until then every lookup checks it again. A calculation that looks
+// nothing up never asks for the view at all.
+//
+// What a find of a short candidate gives is kept for the view's generation
+// (ShortCandidates) and repeated, current record and all.
 class ElementLookups {
  public:
   explicit ElementLookups(const ElementTable& table) : table_(table) {}
@@ -95,12 +100,36 @@ class ElementLookups {
     QStringView symbol;
     double weight = 0;
   };
-  Element ElementAt(QStringView text);
+  Element ElementAt(QStringView text) {
+    // A short candidate met before in this generation: what its find gave,
+    // repeated. Inline, since it is every element of most formulas
+    // (formula_bench: BM_LongFormula/1000 from 13 us to 5.7 with the call
+    // inlined).
+    if (open_ && text.size() <= INT16_MAX) [[likely]] {
+      const int slot = ShortCandidates::SlotOf(text);
+      const int index = slot >= 0 ? known_->Lookup(slot) : ShortCandidates::kUnknown;
+      if (index >= 0) [[likely]] {
+        const ShortCandidates::Found& found = known_->At(index);
+        view_->RepeatFind(found.row);
+        return {found.symbol, found.weight};
+      }
+      if (index == ShortCandidates::kNone) {
+        view_->RepeatFind(-1);
+        return {};
+      }
+    }
+    return Find(text);
+  }
 
  private:
+  // Everything else: the checks with their errors, and the find.
+  Element Find(QStringView text);
+
   const ElementTable& table_;
   DataControl* view_ = nullptr;
   ShortCandidates* known_ = nullptr;
+  // The view was found open, and known_ is its generation's.
+  bool open_ = false;
 };
 
 }  // namespace pelorin

@@ -21,9 +21,9 @@ namespace pelorin {
 // Reset drops everything, at the first lookup of each generation.
 //
 // Why: a direct table over the short candidates skips the column checks,
-// the hash and the two field reads of the find and costs one load an element
-// (formula_bench: BM_ElementAt from about 25 ns to about 3, BM_LongFormula/1000
-// from 12.9 us to about 3).
+// the hash and the two field reads of the find, a few loads an element
+// (formula_bench: BM_ElementAt from about 25 ns to about 10, and to 3 with
+// the lookup inline).
 class ShortCandidates {
  public:
   struct Found {
