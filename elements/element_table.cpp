@@ -144,7 +144,7 @@ ElementLookups::Element ElementLookups::Find(QStringView text) {
       return {found.symbol, found.weight};
     }
     if (index == ShortCandidates::kNone) {
-      view.RepeatFind(-1);
+      view.RepeatNoMatch();
       return {};
     }
   }

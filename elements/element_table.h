@@ -114,7 +114,7 @@ class ElementLookups {
         return {found.symbol, found.weight};
       }
       if (index == ShortCandidates::kNone) {
-        view_->RepeatFind(-1);
+        view_->RepeatNoMatch();
         return {};
       }
     }

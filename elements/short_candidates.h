@@ -10,8 +10,7 @@ namespace pelorin {
 
 // What the element find gave, in one generation of the view, for each short
 // candidate met so far: the candidates of one ASCII character, or of one
-// ASCII character and one letter "a" to "z" (H, Na, co; "C" and "c" are one
-// candidate, since the find ignores case). For each: the row the find made
+// ASCII character and one letter "a" to "z" (H, Na, co). For each: the row the find made
 // current and the stored symbol and weight it read there, or that it found
 // nothing. Longer candidates, and those that begin past ASCII, are not held.
 //
@@ -42,10 +41,11 @@ class ShortCandidates {
     const char16_t* const units = text.utf16();
     const qsizetype size = text.size();
     if (size == 0 || units[0] >= 0x80) return -1;
-    const unsigned first = Fold(units[0]) * kSeconds;
-    if (size == 1 || !IsSmall(units[1])) return static_cast<int>(first);
-    if (size > 2 && IsSmall(units[2])) return -1;
-    return static_cast<int>(first + 1 + (units[1] - u'a'));
+    const int first = units[0] << kSecondBits;
+    const unsigned second = size > 1 ? static_cast<unsigned>(units[1] - u'a') : 26u;
+    if (second >= 26) return first;
+    if (size > 2 && static_cast<unsigned>(units[2] - u'a') < 26) return -1;
+    return first | static_cast<int>(second + 1);
   }
 
   uint64_t Generation() const { return generation_; }
@@ -66,12 +66,11 @@ class ShortCandidates {
   }
 
  private:
-  // The second unit of a slot: none, or "a" to "z".
-  static constexpr unsigned kSeconds = 27;
-  static constexpr std::size_t kSlots = 128 * kSeconds;
-
-  static bool IsSmall(char16_t c) { return c >= u'a' && c <= u'z'; }
-  static unsigned Fold(char16_t c) { return c >= u'A' && c <= u'Z' ? c + 32u : c; }
+  // A slot is the first unit and, in the low bits, none (0) or the second
+  // unit ("a" is 1). "C" and "c" are slots of their own, each found once:
+  // no folding at each lookup.
+  static constexpr int kSecondBits = 5;
+  static constexpr std::size_t kSlots = std::size_t{128} << kSecondBits;
 
   // 0: never a generation of any view, so the first lookup resets.
   uint64_t generation_ = 0;

@@ -66,12 +66,13 @@ class DataControl {
   void FindFirst(QStringView column, QStringView literal);
   bool NoMatch() const { return noMatch_; }
   // The current record and the no-match flag as a find of this generation
-  // that gave `row` (-1: nothing) left them, for a user that keeps what its
-  // finds gave rather than finding again.
+  // that found `row` left them, and as one that found nothing: for a user
+  // that keeps what its finds gave rather than finding again.
   void RepeatFind(int row) {
-    noMatch_ = row < 0;
-    if (row >= 0) current_ = row;
+    noMatch_ = false;
+    current_ = row;
   }
+  void RepeatNoMatch() { noMatch_ = true; }
 
   // The number of a column, matched without regard to case, for the
   // overloads below that skip the name lookup; valid until the next
