@@ -145,16 +145,19 @@ GroupResult ParseGroupWith(QStringView text, const ElementTable& table, Collecto
     // Short runs of digits only (the 2 in H2O, the 12 in C6H12O6) are
     // integers that a double holds exactly, which is what LeadingNumber
     // gives them; anything else it reads itself.
+    // A "." wraps round to far past 15, the most that digits OR to: one
+    // instruction a digit where a compare took three (formula_bench:
+    // BM_LongFormula/1000 about 2,000 instructions fewer).
     uint32_t value = 0;
-    bool digitsOnly = true;
+    unsigned seen = 0;
     while (pos < size && IsNumberChar(chars[pos])) {
       const unsigned digit = static_cast<unsigned>(chars[pos]) - u'0';
-      digitsOnly &= digit <= 9;
+      seen |= digit;
       value = value * 10 + digit;
       ++pos;
     }
     countChars(static_cast<int>(std::min<qsizetype>(pos - begin, kMaxCount + 1)));
-    if (digitsOnly && pos - begin <= 9) return static_cast<double>(value);
+    if (seen <= 15 && pos - begin <= 9) return static_cast<double>(value);
     return LeadingNumber(text.sliced(begin, pos - begin));
   };
 
@@ -230,7 +233,7 @@ GroupResult ParseGroupWith(QStringView text, const ElementTable& table, Collecto
 
       // An element symbol: Na in NaCl, co in co. The table decides, with
       // the whole run of lower-case letters behind the first character.
-      const ElementLookups::Element element = lookups.ElementAt(text.sliced(pos));
+      const ElementLookups::Element& element = lookups.ElementAt(text.sliced(pos));
       const qsizetype symbolSize = element.symbol.size();
       if (symbolSize == 0) {
         // Nothing readable: skip one character (none at the end) and keep
@@ -244,8 +247,10 @@ GroupResult ParseGroupWith(QStringView text, const ElementTable& table, Collecto
       }
       collector.Element(element.symbol, element.weight);
       itemWeight = element.weight;
-      pos += std::min<qsizetype>(symbolSize, size - pos);
-      countChars(static_cast<int>(std::min<qsizetype>(symbolSize, kMaxCount + 1)));
+      // The stored symbol is as long as the candidate, a head of the rest,
+      // which is at most 32,767 characters long: it ends within the text.
+      pos += symbolSize;
+      countChars(static_cast<int>(symbolSize));
     }
 
     // A subscript behind an element or an inner group: 2 in H2O, 2 in (OH)2.

@@ -125,7 +125,7 @@ ShortCandidates& KnownCandidates() {
 
 }  // namespace
 
-ElementLookups::Element ElementLookups::Find(QStringView text) {
+const ElementLookups::Element& ElementLookups::Find(QStringView text) {
   CheckSymbolText(text);
   if (!view_) {
     view_ = &table_.view_();
@@ -141,24 +141,25 @@ ElementLookups::Element ElementLookups::Find(QStringView text) {
     if (index >= 0) [[likely]] {
       const ShortCandidates::Found& found = known.At(index);
       view.RepeatFind(found.row);
-      return {found.symbol, found.weight};
+      return found.element;
     }
     if (index == ShortCandidates::kNone) {
       view.RepeatNoMatch();
-      return {};
+      return kNothing;
     }
   }
   if (!table_.FindSymbolIn(view, text)) {
     if (slot >= 0) known.KeepNone(slot);
-    return {};
+    return kNothing;
   }
   const QStringView symbol = view.FieldView(table_.columns_.symbol);
-  if (symbol.isEmpty()) return {};
+  if (symbol.isEmpty()) return kNothing;
   // AtomicWeightBySymbol(symbol) would find this same record again, the
   // first that holds its key, so its weight is read at once.
   const double weight = table_.CurrentWeight(view);
-  if (slot >= 0) known.Keep(slot, {view.AbsolutePosition(), symbol, weight});
-  return {symbol, weight};
+  found_ = {symbol, weight};
+  if (slot >= 0) known.Keep(slot, {found_, view.AbsolutePosition()});
+  return found_;
 }
 
 inline double ElementTable::CurrentWeight(DataControl& view) const {

@@ -94,13 +94,11 @@ class ElementLookups {
  public:
   explicit ElementLookups(const ElementTable& table) : table_(table) {}
 
-  // `symbol` is the stored symbol, a view valid until the view is next
-  // refreshed or closed; empty, and the weight 0, when none was found.
-  struct Element {
-    QStringView symbol;
-    double weight = 0;
-  };
-  Element ElementAt(QStringView text) {
+  using Element = FoundElement;
+  // What is found at the head of `text`, valid until the next ElementAt.
+  // A reference, so that a kept find is read in place (formula_bench:
+  // BM_LongFormula/1000 about 5 % faster than a copy through the stack).
+  const Element& ElementAt(QStringView text) {
     // A short candidate met before in this generation: what its find gave,
     // repeated. Inline, since it is every element of most formulas
     // (formula_bench: BM_LongFormula/1000 from 13 us to 5.7 with the call
@@ -111,25 +109,28 @@ class ElementLookups {
       if (index >= 0) [[likely]] {
         const ShortCandidates::Found& found = known_->At(index);
         view_->RepeatFind(found.row);
-        return {found.symbol, found.weight};
+        return found.element;
       }
       if (index == ShortCandidates::kNone) {
         view_->RepeatNoMatch();
-        return {};
+        return kNothing;
       }
     }
     return Find(text);
   }
 
  private:
-  // Everything else: the checks with their errors, and the find.
-  Element Find(QStringView text);
+  static constexpr Element kNothing{};
+  // Everything else: the checks with their errors, and the find; what it
+  // found is held in found_.
+  const Element& Find(QStringView text);
 
   const ElementTable& table_;
   DataControl* view_ = nullptr;
   ShortCandidates* known_ = nullptr;
   // The view was found open, and known_ is its generation's.
   bool open_ = false;
+  Element found_;
 };
 
 }  // namespace pelorin

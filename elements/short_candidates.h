@@ -23,12 +23,19 @@ namespace pelorin {
 // the hash and the two field reads of the find, a few loads an element
 // (formula_bench: BM_ElementAt from about 25 ns to about 10, and to 3 with
 // the lookup inline).
+// What the calculation asks of an element: the stored symbol, a view valid
+// until the view is next refreshed or closed, and its weight; empty, and
+// the weight 0, when none was found.
+struct FoundElement {
+  QStringView symbol;
+  double weight = 0;
+};
+
 class ShortCandidates {
  public:
   struct Found {
+    FoundElement element;
     int row;
-    QStringView symbol;
-    double weight;
   };
   // What Lookup says of a candidate not met yet, and of one that found nothing.
   static constexpr int kUnknown = -2;
