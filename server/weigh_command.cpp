@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QStringDecoder>
 
 #include <unistd.h>
 
@@ -18,7 +19,9 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pelorin {
@@ -88,28 +91,47 @@ std::optional<QString> TablePath(const Options& options) {
 class Output {
  public:
   ~Output() { Flush(); }
+  // Copied in place, a few bytes at a time, with no call for each piece
+  // (weigh_bench: about 5 % of a line's time against std::string::append).
   void Append(const char* bytes, std::size_t size) {
-    buffer_.append(bytes, size);
-    if (buffer_.size() >= kBlock) Flush();
+    if (size > kBlock - used_) [[unlikely]] {
+      Flush();
+      if (size > kBlock) return WriteAll(bytes, size);
+    }
+    std::memcpy(buffer_.get() + used_, bytes, size);
+    used_ += size;
   }
   void Append(const QString& text) { Append(text.toUtf8()); }
-  void Append(const GeneralNumberForm::Text& number) { Append(number.view().data(), number.view().size()); }
+  void Append(const GeneralNumberForm::Text& number) {
+    // A number is short: its whole buffer is copied where it fits, a few
+    // moves where a copy of its length is a call.
+    const std::string_view text = number.view();
+    constexpr std::size_t kHeld = GeneralNumberForm::Text::kCapacity;
+    if (used_ + kHeld > kBlock) return Append(text.data(), text.size());
+    std::memcpy(buffer_.get() + used_, text.data(), kHeld);
+    used_ += text.size();
+  }
   void Append(const QByteArray& bytes) { Append(bytes.constData(), std::size_t(bytes.size())); }
   void Append(char c) { Append(&c, 1); }
   void Flush() {
+    WriteAll(buffer_.get(), used_);
+    used_ = 0;
+  }
+
+ private:
+  static void WriteAll(const char* bytes, std::size_t size) {
     std::size_t done = 0;
-    while (done < buffer_.size()) {
-      const ssize_t n = ::write(STDOUT_FILENO, buffer_.data() + done, buffer_.size() - done);
+    while (done < size) {
+      const ssize_t n = ::write(STDOUT_FILENO, bytes + done, size - done);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;  // a closed pipe: nothing more can be told
       done += std::size_t(n);
     }
-    buffer_.clear();
   }
 
- private:
   static constexpr std::size_t kBlock = 1 << 16;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(kBlock);
+  std::size_t used_ = 0;
 };
 
 // Lines of standard input, without their "\n" (and a "\r" before it), read
@@ -118,19 +140,25 @@ class LineReader {
  public:
   explicit LineReader(std::function<void()> beforeWait) : beforeWait_(std::move(beforeWait)) {}
 
-  bool Next(std::string& line) {
-    line.clear();
+  // The next line, valid until the next call: a view into the block read
+  // when the line lies within it, as most do, so that it is not copied.
+  bool Next(std::string_view& line) {
+    carry_.clear();
     for (;;) {
       const char* begin = block_.data() + start_;
       const char* end = block_.data() + block_.size();
       if (const void* nl = std::memchr(begin, '\n', std::size_t(end - begin))) {
         const char* stop = static_cast<const char*>(nl);
-        line.append(begin, stop);
         start_ += std::size_t(stop - begin) + 1;
-        TrimReturn(line);
+        if (carry_.empty()) {
+          line = TrimReturn(std::string_view(begin, std::size_t(stop - begin)));
+        } else {
+          carry_.append(begin, stop);
+          line = TrimReturn(carry_);
+        }
         return true;
       }
-      line.append(begin, end);
+      carry_.append(begin, end);
       block_.clear();
       start_ = 0;
       if (eof_) break;
@@ -143,17 +171,19 @@ class LineReader {
       if (n <= 0) eof_ = true;
     }
     // The last line, when it has no "\n".
-    TrimReturn(line);
+    line = TrimReturn(carry_);
     return !line.empty();
   }
 
  private:
-  static void TrimReturn(std::string& line) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  static std::string_view TrimReturn(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
   }
   static constexpr std::size_t kBlock = 1 << 16;
   std::function<void()> beforeWait_;
   std::string block_;
+  std::string carry_;  // a line that runs on past the block
   std::size_t start_ = 0;
   bool eof_ = false;
 };
@@ -167,7 +197,7 @@ class Weigher {
   bool Weigh(const char* bytes, std::size_t size, long long line) {
     out_.Append(bytes, size);
     out_.Append('\t');
-    QString text = QString::fromUtf8(bytes, qsizetype(size));
+    QString& text = Decode(bytes, size);
     try {
       if (!composition_) {
         out_.Append(Number(FormulaWeight(text, table_)));
@@ -196,6 +226,16 @@ class Weigher {
   }
 
  private:
+  // The formula's text in one QString kept from line to line, so that a
+  // line costs no allocation (weigh_bench: about 5 % of a line's time); as
+  // QString::fromUtf8 reads it, each line on its own.
+  QString& Decode(const char* bytes, std::size_t size) {
+    text_.resize(qsizetype(size));  // UTF-8 is never shorter than UTF-16
+    QChar* const end = decoder_.appendToBuffer(text_.data(), QByteArrayView(bytes, qsizetype(size)));
+    text_.truncate(end - text_.constData());
+    return text_;
+  }
+
   // The window's number form, written as bytes: no QString for each number.
   GeneralNumberForm::Text Number(double value) const { return numbers_.Write(value, 15); }
 
@@ -203,6 +243,8 @@ class Weigher {
   const bool composition_;
   Output& out_;
   const GeneralNumberForm numbers_;  // the locale's decimal separator, read once
+  QStringDecoder decoder_{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+  QString text_;
 };
 
 }  // namespace
@@ -237,7 +279,7 @@ int RunWeighCommand(int argc, char** argv) {
     for (const char* formula : options->formulas) all &= weigher.Weigh(formula, std::strlen(formula), ++line);
   } else {
     LineReader reader([&out] { out.Flush(); });
-    std::string text;
+    std::string_view text;
     while (reader.Next(text)) all &= weigher.Weigh(text.data(), text.size(), ++line);
   }
   return all ? 0 : 1;

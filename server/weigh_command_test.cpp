@@ -110,6 +110,22 @@ TEST_F(WeighCommandTest, StreamsStandardInputAndGoesOnPastABadLine) {
   EXPECT_EQ(run.exitCode, 1);
 }
 
+// Input read in blocks: lines that run on past a block are read whole, and
+// bytes that are no UTF-8 are skipped like any unknown character.
+TEST_F(WeighCommandTest, EachLineIsReadWholeAndOnItsOwn) {
+  QByteArray input;
+  QByteArray expected;
+  for (int i = 0; i < 12000; ++i) {
+    const QByteArray formula = i % 1000 == 7 ? QByteArray("H\xe3\x83") : QByteArray("CuSO4･5H2O");
+    input += formula + "\n";
+    expected += formula + (i % 1000 == 7 ? "\t1\n" : "\t249.606\n");
+  }
+  const Run run = Weigh({QStringLiteral("--table"), round_}, input);
+  EXPECT_EQ(run.out, QString::fromUtf8(expected));
+  EXPECT_EQ(run.err, QString());
+  EXPECT_EQ(run.exitCode, 0);
+}
+
 TEST_F(WeighCommandTest, AddsTheCompositionOnRequest) {
   const Run run = Weigh({QStringLiteral("--table"), round_, QStringLiteral("--composition"), QStringLiteral("H2O"),
                          QStringLiteral("xyz")});

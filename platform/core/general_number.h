@@ -20,10 +20,13 @@ class GeneralNumberForm {
   class Text {
    public:
     std::string_view view() const { return {bytes_, size_}; }
+    // The bytes held, text and all: a writer may copy this many from
+    // view().data() rather than the text's own size.
+    static constexpr std::size_t kCapacity = 64;
 
    private:
     friend class GeneralNumberForm;
-    char bytes_[64];
+    char bytes_[kCapacity];
     std::size_t size_ = 0;
   };
 
@@ -36,9 +39,10 @@ class GeneralNumberForm {
 
 // The finite `value` in the general form with "." as the decimal point,
 // written to `out`, which holds at least kGeneralNumberChars bytes; returns
-// the end of what was written. What GeneralNumberText and
+// the end of the text (the bytes behind it up to kGeneralNumberChars may
+// have been written as scratch). What GeneralNumberText and
 // GeneralNumberForm both write.
-inline constexpr std::size_t kGeneralNumberChars = 32;
+inline constexpr std::size_t kGeneralNumberChars = 48;
 char* WriteGeneralNumber(double value, int significantDigits, char* out);
 
 }  // namespace pelorin

@@ -95,6 +95,14 @@ TEST(GeneralNumberText, IsPrintfsFormForAnyNumber) {
     }
     if (i % 7 == 0) value = std::nextafter(std::round(value) + 0.5, value);  // next to a half
     if (i % 11 == 0) value = static_cast<float>(value);  // a single, as the client shows it
+    if (i % 5 == 0) {
+      // A decimal one digit past the precision that ends in 5, the tie of
+      // a rounding to 15 digits (or to 7), read as the double nearest to it.
+      char text[64];
+      std::snprintf(text, sizeof text, "%.*e", i % 10 == 0 ? 14 : 6, value);
+      char* const e = std::strchr(text, 'e');
+      value = std::strtod((std::string(text, e) + "5" + e).c_str(), nullptr);
+    }
     for (const int digits : {15, 7}) {
       const std::string expected = PrintfForm(value, digits);
       ASSERT_EQ(GeneralNumberText(value, digits, QLocale::c()).toStdString(), expected)
