@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QLocale>
-#include <QStringDecoder>
 
 #include <unistd.h>
 
@@ -91,8 +90,9 @@ std::optional<QString> TablePath(const Options& options) {
 class Output {
  public:
   ~Output() { Flush(); }
-  // Copied in place, a few bytes at a time, with no call for each piece
-  // (weigh_bench: about 5 % of a line's time against std::string::append).
+  // Copied in place, with no call to std::string for each piece
+  // (callgrind over chemical --weigh, with the lines read in place: about
+  // 10 % of a line's instructions).
   void Append(const char* bytes, std::size_t size) {
     if (size > kBlock - used_) [[unlikely]] {
       Flush();
@@ -197,7 +197,7 @@ class Weigher {
   bool Weigh(const char* bytes, std::size_t size, long long line) {
     out_.Append(bytes, size);
     out_.Append('\t');
-    QString& text = Decode(bytes, size);
+    QString text = QString::fromUtf8(bytes, qsizetype(size));
     try {
       if (!composition_) {
         out_.Append(Number(FormulaWeight(text, table_)));
@@ -226,16 +226,6 @@ class Weigher {
   }
 
  private:
-  // The formula's text in one QString kept from line to line, so that a
-  // line costs no allocation (weigh_bench: about 5 % of a line's time); as
-  // QString::fromUtf8 reads it, each line on its own.
-  QString& Decode(const char* bytes, std::size_t size) {
-    text_.resize(qsizetype(size));  // UTF-8 is never shorter than UTF-16
-    QChar* const end = decoder_.appendToBuffer(text_.data(), QByteArrayView(bytes, qsizetype(size)));
-    text_.truncate(end - text_.constData());
-    return text_;
-  }
-
   // The window's number form, written as bytes: no QString for each number.
   GeneralNumberForm::Text Number(double value) const { return numbers_.Write(value, 15); }
 
@@ -243,8 +233,6 @@ class Weigher {
   const bool composition_;
   Output& out_;
   const GeneralNumberForm numbers_;  // the locale's decimal separator, read once
-  QStringDecoder decoder_{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
-  QString text_;
 };
 
 }  // namespace

@@ -39,9 +39,9 @@ Digits ReadScientific(const char* begin, const char* end) {
 // product is off by less than 1/10,000 of its last unit), rounded to a
 // whole number. A product that near a half is no proof of the rounding,
 // and a value past the powers held is not tried: false, and to_chars
-// decides. Why: it costs about a fifth of to_chars' shortest digits, the
+// decides. Why: it costs about a third of to_chars' shortest digits, the
 // quickest of the exact ways, and most weights need nothing else
-// (weigh_bench: the command from about 0.45 of the in-process rate to 0.55).
+// (weigh_bench: the command from about 0.45 of the in-process rate to 0.49).
 bool ScaledDigits(double value, int p, Digits& d) {
   static constexpr auto kPowers = [] {
     std::array<long double, 28> powers{};
@@ -125,7 +125,8 @@ char* WriteGeneralNumber(double value, int significantDigits, char* out) {
   const Digits d = RoundedDigits(std::fabs(value), significantDigits);
   if (value < 0) *out++ = '-';
   // Sixteen bytes copied whatever the count, which is a few moves where a
-  // copy of the count is a call (weigh_bench: about 3 % of a line's time);
+  // copy of the count is a call (callgrind over chemical --weigh: about 3 %
+  // of a line's instructions, with the number's own copy below);
   // the bytes past the count are scratch, within kGeneralNumberChars.
   const auto put = [&](const char* from, int count) {
     if (count <= 16) [[likely]]
