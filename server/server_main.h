@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/automation/server_host.h"
+#include "platform/automation/host/server_host.h"
 #include "ui/window_slot.h"
 
 #include <QTimer>
