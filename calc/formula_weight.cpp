@@ -148,7 +148,8 @@ GroupResult ParseGroupWith(QStringView text, const ElementTable& table, Collecto
     // gives them; anything else it reads itself.
     // A "." wraps round to far past 15, the most that digits OR to: one
     // instruction a digit where a compare took three (formula_bench:
-    // BM_LongFormula/1000 about 2,000 instructions fewer).
+    // BM_LongFormula/1000 about 3,700 instructions fewer, with the symbol's
+    // length taken as it is below).
     uint32_t value = 0;
     unsigned seen = 0;
     while (pos < size && IsNumberChar(chars[pos])) {

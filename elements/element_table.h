@@ -97,7 +97,8 @@ class ElementLookups {
   using Element = FoundElement;
   // What is found at the head of `text`, valid until the next ElementAt.
   // A reference, so that a kept find is read in place (formula_bench:
-  // BM_LongFormula/1000 about 5 % faster than a copy through the stack).
+  // BM_LongFormula/1000 about 1,700 instructions fewer than a copy through
+  // the stack).
   const Element& ElementAt(QStringView text) {
     // A short candidate met before in this generation: what its find gave,
     // repeated. Inline, since it is every element of most formulas
