@@ -197,8 +197,17 @@ DataControl& FrmChemical::elementView() const { return dbChemical_->control(); }
 void FrmChemical::BuildMenus() {
   QMenu* file = MakeMenu(menuBar(), "mnuFile", QStringLiteral("ﾌｧｲﾙ(&F)"));
   MakeSeparator(file, "mnuFile1", true);
+  QAction* open = MakeAction(file, "mnuFileOpenItem", QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙを開く(&O)..."));
+  connect(open, &QAction::triggered, this, &FrmChemical::openChosen);
   QAction* exit = MakeAction(file, "mnuFileExitItem", QStringLiteral("Velmoraの終了(&X)"));
   connect(exit, &QAction::triggered, this, &FrmChemical::exitChosen);
+  // Ctrl+Q ends a desktop program; the entry itself keeps no shortcut of its
+  // own, so the key belongs to the window and runs the same command.
+  auto* quit = new QAction(this);
+  quit->setObjectName(QStringLiteral("quitKey"));
+  quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  addAction(quit);
+  connect(quit, &QAction::triggered, this, &FrmChemical::exitChosen);
 
   QMenu* help = MakeMenu(menuBar(), "mnuHelp", QStringLiteral("ﾍﾙﾌﾟ(&H)"));
   QAction* contents = MakeAction(help, "mnuHelpIndexItem", QStringLiteral("目次(&C)"));

@@ -263,6 +263,9 @@ class FrmChemicalTest : public QObject {
     QTest::addColumn<QKeySequence>("shortcut");
     QTest::newRow("mnuFile") << "mnuFile" << "ﾌｧｲﾙ(&F)" << QKeySequence(Qt::ALT | Qt::Key_F)
                              << QKeySequence();
+    QTest::newRow("mnuFileOpenItem") << "mnuFileOpenItem" << "ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙを開く(&O)..."
+                                     << QKeySequence(Qt::ALT | Qt::Key_O) << QKeySequence();
+    // Ctrl+Q belongs to the window, not to the entry.
     QTest::newRow("mnuFileExitItem") << "mnuFileExitItem" << "Velmoraの終了(&X)"
                                      << QKeySequence(Qt::ALT | Qt::Key_X) << QKeySequence();
     QTest::newRow("mnuHelp") << "mnuHelp" << "ﾍﾙﾌﾟ(&H)" << QKeySequence(Qt::ALT | Qt::Key_H)
@@ -295,7 +298,7 @@ class FrmChemicalTest : public QObject {
     QCOMPARE(names(window.menuBar()->actions()), (QStringList{"mnuFile", "mnuHelp"}));
     auto* file = window.findChild<QMenu*>(QStringLiteral("mnuFile"));
     auto* help = window.findChild<QMenu*>(QStringLiteral("mnuHelp"));
-    QCOMPARE(names(file->actions()), (QStringList{"mnuFile1", "mnuFileExitItem"}));
+    QCOMPARE(names(file->actions()), (QStringList{"mnuFile1", "mnuFileOpenItem", "mnuFileExitItem"}));
     QCOMPARE(names(help->actions()), (QStringList{"mnuHelpIndexItem", "mnuHelp1", "mnuHelpAboutItem"}));
     // Separators: no caption, and nothing to choose.
     QVERIFY(file->actions().at(0)->text().isEmpty());
@@ -312,10 +315,10 @@ class FrmChemicalTest : public QObject {
     file->popup(window.mapToGlobal(QPoint(0, 0)));
     QVERIFY(QTest::qWaitForWindowExposed(file));
     const QRect separator = file->actionGeometry(file->actions().at(0));
-    const QRect exit = file->actionGeometry(file->actions().at(1));
+    const QRect below = file->actionGeometry(file->actions().at(1));
     // Taller than the menu's frame, so the line is not hidden under it.
     QVERIFY(separator.height() > file->style()->pixelMetric(QStyle::PM_MenuPanelWidth) + 2);
-    QVERIFY(separator.bottom() < exit.top());
+    QVERIFY(separator.bottom() < below.top());
     // The line is a widget of its own, in the separator's place.
     const QList<QWidget*> children = file->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     QVERIFY(std::any_of(children.begin(), children.end(), [&](const QWidget* w) {
@@ -386,7 +389,7 @@ class FrmChemicalTest : public QObject {
     auto* file = window.findChild<QMenu*>(QStringLiteral("mnuFile"));
     auto* help = window.findChild<QMenu*>(QStringLiteral("mnuHelp"));
     QCOMPARE(entries(QAccessible::queryAccessibleInterface(file)),
-             (QStringList{"-", "Velmoraの終了(X)"}));
+             (QStringList{"-", "ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙを開く(O)...", "Velmoraの終了(X)"}));
     QCOMPARE(entries(QAccessible::queryAccessibleInterface(help)),
              (QStringList{"目次(C)", "-", "ﾊﾞｰｼﾞｮﾝ情報(A)..."}));
   }
@@ -634,23 +637,51 @@ class FrmChemicalTest : public QObject {
     QVERIFY(!slot.Window().isVisible());
   }
 
+  void exitEntryRunsOnlyTheExitHook_data() {
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("the entry") << false;
+    QTest::newRow("Ctrl+Q in Text1") << true;
+  }
   void exitEntryRunsOnlyTheExitHook() {
+    QFETCH(bool, byKey);
     WindowSlot slot;
-    int exits = 0, frameCloses = 0;
+    int exits = 0, frameCloses = 0, opens = 0;
     // The server's exit unloads the window from inside the menu's handler.
     slot.ExitCommand = [&] {
       ++exits;
       slot.Unload();
     };
     slot.ClosedByFrame = [&] { ++frameCloses; };
+    slot.OpenCommand = [&] { ++opens; };
     slot.Show();
     QPointer<FrmChemical> window = &slot.Window();
-    window->findChild<QAction*>(QStringLiteral("mnuFileExitItem"))->trigger();
+    if (byKey) {
+      window->showNormal();
+      window->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(window));
+      QTest::keyClick(window->Text1(), Qt::Key_Q, Qt::ControlModifier);
+      QVERIFY2(!window || window->Text1()->text().isEmpty(), "the key was typed into Text1");
+    } else {
+      window->findChild<QAction*>(QStringLiteral("mnuFileExitItem"))->trigger();
+    }
     QCOMPARE(exits, 1);
     QCOMPARE(frameCloses, 0);
+    QCOMPARE(opens, 0);
     QVERIFY(!slot.IsLoaded());
     ProcessDeferredDeletes();
     QVERIFY(!window);
+  }
+
+  void openEntryRunsOnlyTheOpenHook() {
+    WindowSlot slot;
+    int exits = 0, opens = 0;
+    slot.ExitCommand = [&] { ++exits; };
+    slot.OpenCommand = [&] { ++opens; };
+    slot.Show();
+    slot.Window().findChild<QAction*>(QStringLiteral("mnuFileOpenItem"))->trigger();
+    QCOMPARE(opens, 1);
+    QCOMPARE(exits, 0);
+    QVERIFY(slot.IsLoaded());
   }
 
   void exitEntryAloneLeavesTheWindowLoaded() {

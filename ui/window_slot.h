@@ -65,6 +65,8 @@ class WindowSlot {
   // the process when no window is loaded and no object lives. ShownChanged
   // runs whenever the window is shown or stops being shown (hide, unload).
   std::function<void()> ExitCommand;
+  // Runs when "ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙを開く(&O)..." is chosen.
+  std::function<void()> OpenCommand;
   std::function<void()> ClosedByFrame;
   std::function<void(bool loaded)> LoadedChanged;
   std::function<void(bool shown)> ShownChanged;
