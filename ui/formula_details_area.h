@@ -2,6 +2,8 @@
 
 #include "calc/formula_details.h"
 
+#include <QFont>
+
 class QLabel;
 class QWidget;
 
@@ -21,8 +23,10 @@ class CompositionTable;
 // server never shows.
 class FormulaDetailsArea {
  public:
-  // Their future parent, the client area; nothing is made yet.
-  explicit FormulaDetailsArea(QWidget* client) : client_(client) {}
+  // Their future parent, the client area, and the font they are to have
+  // (the captions', which fits the window's fixed places); nothing is made
+  // yet.
+  FormulaDetailsArea(QWidget* client, const QFont& font) : client_(client), font_(font) {}
 
   // After a weighing: the table when the formula holds an element, the
   // note when something other than white space was skipped.
@@ -36,8 +40,10 @@ class FormulaDetailsArea {
 
  private:
   void Make();
+  void FitHint();
 
   QWidget* client_;
+  QFont font_;
   CompositionTable* table_ = nullptr;
   QLabel* hint_ = nullptr;
 };

@@ -5,7 +5,9 @@
 #include "platform/data/jet4_writer.h"
 #include "platform/dialogs/common_dialog.h"
 #include "platform/forms/twips.h"
+#include "ui/composition_table.h"
 #include "ui/data_navigator.h"
+#include "ui/formula_details_area.h"
 #include "ui/window_fonts.h"
 #include "ui/window_slot.h"
 
@@ -23,6 +25,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -162,15 +165,17 @@ class FrmChemicalTest : public QObject {
   // The fonts are worked out once for each starting font; every later window
   // must still get the fonts it would have got alone, and a change of the
   // application's font must be fitted afresh. The captions get the largest
-  // font that fits their labels; the text boxes never a font smaller than
-  // the application's, and one whose digits read clearly whenever a size
-  // that fits the box has them so; both are of one family.
+  // font that fits their places; the text boxes the application's size
+  // where its line fits the box, else the largest that fits, and one whose
+  // digits read clearly whenever a size that fits the box has them so; both
+  // are of one family.
   void windowFontsFitCaptionsAndKeepTheBoxesReadable_data() {
     QTest::addColumn<QString>("family");
     QTest::addColumn<qreal>("pointSize");
     QTest::newRow("small enough already") << QString() << 7.0;
-    QTest::newRow("needs shrinking") << QString() << 24.0;
     QTest::newRow("the default") << QString() << 0.0;
+    QTest::newRow("a large desktop font") << QString() << 14.0;
+    QTest::newRow("needs shrinking") << QString() << 24.0;
     // A Japanese face whose Latin letters have one width, O and 0 one oval,
     // and whose point hinting puts a pixel below the baseline at 8.5 points:
     // its proportional twin serves.
@@ -180,6 +185,7 @@ class FrmChemicalTest : public QObject {
     QFETCH(QString, family);
     QFETCH(qreal, pointSize);
     const QFont original = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(original); });
     QFont start = original;
     if (!family.isEmpty()) {
       if (!QFontDatabase::hasFamily(family)) QSKIP("the face is not installed");
@@ -192,30 +198,93 @@ class FrmChemicalTest : public QObject {
     for (int load = 0; load < 2; ++load) {
       FrmChemical window;
       const QFont font = window.Label1()->font();
-      for (const QLabel* label : {window.Label1(), window.Label2()}) {
-        QCOMPARE(label->font(), font);
-        QVERIFY(QFontMetrics(font).horizontalAdvance(label->text()) <= label->width());
-      }
+      QCOMPARE(window.dbChemical()->font(), font);
+      auto fits = [&](const QFont& f) {
+        const QFontMetrics metrics(f);
+        for (const QLabel* label : {window.Label1(), window.Label2()})
+          if (metrics.horizontalAdvance(label->text()) > label->width() || metrics.height() > label->height())
+            return false;
+        return true;
+      };
+      QCOMPARE(window.Label2()->font(), font);
+      QVERIFY(fits(font));
       if (font.pointSizeF() < expected.pointSizeF()) {
         QFont larger = font;
         larger.setPointSizeF(font.pointSizeF() + 0.5);
-        const QFontMetrics metrics(larger);
-        QVERIFY(metrics.horizontalAdvance(window.Label1()->text()) > window.Label1()->width() ||
-                metrics.horizontalAdvance(window.Label2()->text()) > window.Label2()->width());
+        // The bar's caption may be what holds the captions back.
+        const auto* caption = window.dbChemical()->findChild<QLabel*>(QStringLiteral("caption"));
+        QVERIFY(!fits(larger) || QFontMetrics(larger).horizontalAdvance(caption->text()) >
+                                     caption->contentsRect().width() - 2 * caption->margin());
       } else {
         QCOMPARE(font.pointSizeF(), expected.pointSizeF());
       }
       const QFont box = window.Text2()->font();
       QCOMPARE(window.Text1()->font(), box);
       QCOMPARE(QFontInfo(box).family(), QFontInfo(font).family());
-      QVERIFY2(box.pointSizeF() >= expected.pointSizeF(), "the result's font is smaller than the desktop's");
-      if (QFontMetrics(expected).height() + 6 <= window.Text2()->height())
+      const int lineRoom = window.Text2()->height() - 6;
+      QVERIFY2(QFontMetrics(box).height() <= lineRoom, qPrintable(box.toString()));
+      if (QFontMetrics(expected).height() <= lineRoom) {
+        QVERIFY2(box.pointSizeF() >= expected.pointSizeF(), "the result's font is smaller than the desktop's");
         QVERIFY2(DigitsReadClearly(box), qPrintable(box.toString()));
+      } else {
+        QFont larger = box;
+        larger.setPointSizeF(box.pointSizeF() + 0.5);
+        QVERIFY2(QFontMetrics(larger).height() > lineRoom, "the boxes' font could be larger");
+      }
       if (!family.isEmpty()) QVERIFY2(QFontInfo(box).family() != QFontInfo(start).family(), "kept IPAGothic");
       fonts << font << box;
     }
-    QApplication::setFont(original);
     QCOMPARE(fonts.mid(2), fonts.mid(0, 2));
+  }
+
+  // Every text the window shows fits its place, at the desktop fonts people
+  // use: the captions, the bar's caption, the boxes' line, every row of the
+  // composition table that is shown, and the note on skipped characters.
+  void everyTextFitsAtDesktopFonts_data() {
+    QTest::addColumn<qreal>("pointSize");
+    for (const qreal size : {9.0, 10.5, 12.0, 14.0}) QTest::newRow(qPrintable(QString::number(size))) << size;
+  }
+  void everyTextFitsAtDesktopFonts() {
+    QFETCH(qreal, pointSize);
+    const QFont original = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(original); });
+    QFont desktop = original;
+    desktop.setPointSizeF(pointSize);
+    QApplication::setFont(desktop);
+    FrmChemical window;
+    Bind(window, atomsPath_);
+    window.showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Four elements, as a hydrate has, and characters the note names.
+    Type(window.Text1(), u"CuSO4・5H2O (Ｈ２Ｏ)"_qs);
+
+    auto* caption = window.dbChemical()->findChild<QLabel*>(QStringLiteral("caption"));
+    const QRect captionRoom = caption->contentsRect().marginsRemoved(QMargins(caption->margin(), caption->margin(),
+                                                                              caption->margin(), caption->margin()));
+    QVERIFY2(caption->fontMetrics().horizontalAdvance(caption->text()) <= captionRoom.width(), "the bar's caption is cut");
+    QVERIFY2(caption->fontMetrics().height() <= captionRoom.height(), "the bar's caption is cut below");
+    for (const QLabel* label : {window.Label1(), window.Label2()})
+      QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width() &&
+                   label->fontMetrics().height() <= label->height(),
+               qPrintable(label->objectName()));
+
+    auto* table = window.detailsArea().table();
+    QVERIFY(table->isVisible());
+    QCOMPARE(table->rowCount(), 4);
+    const QRect viewport = table->viewport()->rect();
+    int whole = 0;
+    for (int r = 0; r < table->rowCount(); ++r) {
+      const QRect row = table->visualRect(table->model()->index(r, 0));
+      if (!row.intersects(viewport)) continue;
+      QVERIFY2(viewport.contains(row), qPrintable(QStringLiteral("row %1 is cut").arg(r + 1)));
+      QVERIFY(table->fontMetrics().height() <= row.height());
+      ++whole;
+    }
+    QVERIFY2(whole >= 4, qPrintable(QStringLiteral("only %1 of a hydrate's 4 elements shown").arg(whole)));
+
+    QLabel* hint = window.detailsArea().hint();
+    QVERIFY(hint->isVisible());
+    QVERIFY2(hint->heightForWidth(hint->width()) <= hint->height(), qPrintable(hint->text()));
   }
 
   // The measure of the test above, on its own, with the faces set-up installs.
