@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -124,6 +125,7 @@ using dialogs::testing::DialogUser;
 struct BoxSeen {
   QString text;
   QString detail;
+  bool plain = false;  // both read as plain text: a path may hold "<"
 };
 
 // Reads the message box that came and clicks its OK.
@@ -134,7 +136,9 @@ DialogUser::Answer ReadTheBox(QList<BoxSeen>& seen) {
       dialog->reject();
       return QStringLiteral("expected a message box, and rejected %1").arg(dialog->metaObject()->className());
     }
-    seen << BoxSeen{box->text(), box->informativeText()};
+    auto* detail = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    seen << BoxSeen{box->text(), box->informativeText(),
+                    box->textFormat() == Qt::PlainText && detail && detail->textFormat() == Qt::PlainText};
     return dialogs::testing::ClickButton(QDialogButtonBox::Ok, QStringLiteral("OK"))(dialog);
   };
 }
@@ -167,6 +171,7 @@ void ExpectToldOf(const QList<BoxSeen>& seen, const QString& file) {
   EXPECT_EQ(seen[0].text, QStringLiteral("このファイルは元素表として開けませんでした。表 ATOMS のある Access の"
                                          "データベースファイルを選んでください。"));
   EXPECT_TRUE(seen[0].detail.contains(file)) << seen[0].detail.toStdString();
+  EXPECT_TRUE(seen[0].plain);
 }
 
 class ServerMainTest : public testing::Test {

@@ -3,14 +3,18 @@
 #include "platform/core/error.h"
 #include "ui/frm_chemical.h"
 
+#include <QLabel>
+
 namespace pelorin {
 
 void ShowErrorBox(QWidget* parent, QMessageBox::Icon icon, const QString& sentence, const Error& error) {
   QMessageBox box(icon, FrmChemical::ApplicationTitle(), sentence, QMessageBox::Ok, parent);
   box.setObjectName(QStringLiteral("ErrorBox"));
-  box.setInformativeText(error.message());
-  // After the detail, so that it reads plain too: a path may hold "<".
   box.setTextFormat(Qt::PlainText);
+  box.setInformativeText(error.message());
+  // The box guesses the detail's format from its text; a path may hold "<".
+  if (auto* detail = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+    detail->setTextFormat(Qt::PlainText);
   box.exec();
 }
 
