@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/automation/client.h"
+#include "platform/automation/client/client.h"
 
 #include <QWidget>
 

@@ -3,9 +3,9 @@
 // message as it reads every call (its fields, its arguments, the rows a
 // client reads from an answer), converts each argument as a put would, and
 // writes back what it read, as an answer carries it.
-#include "platform/automation/class_description.h"
-#include "platform/automation/internal/bus_message.h"
-#include "platform/automation/internal/coercion.h"
+#include "platform/automation/host/class_description.h"
+#include "platform/automation/wire/bus_message.h"
+#include "platform/automation/host/coercion.h"
 #include "platform/core/error.h"
 
 #include <dbus/dbus.h>

@@ -28,7 +28,7 @@ grep -v '^#' "$expected" >"$work/expected"
 diff -u "$work/expected" "$work/files" >&2 || fail "the package's files differ from $expected (- expected, + in the package)"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6widgets6 libqt6dbus6 libmdb3 libc6 qt6-qpa-plugins dbus-session-bus; do
+for library in libqt6widgets6 libdbus-1-3 libmdb3 libc6 qt6-qpa-plugins dbus-session-bus; do
   [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = pelorin ] || fail "the package is not named pelorin"

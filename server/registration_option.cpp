@@ -1,6 +1,6 @@
 #include "server/registration_option.h"
 
-#include "platform/automation/registration.h"
+#include "platform/automation/host/registration.h"
 #include "platform/core/error.h"
 #include "server/chemical_substance.h"
 

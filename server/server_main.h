@@ -1,7 +1,7 @@
 #pragma once
 
 #include "elements/database_location.h"
-#include "platform/automation/server_host.h"
+#include "platform/automation/host/server_host.h"
 #include "ui/window_slot.h"
 
 #include <QTimer>

@@ -4,7 +4,7 @@
 // each situation the table checks the exit statuses, that no process of ours
 // is left, who owns the bus name, the server's stderr, and that the settings
 // file is as it was.
-#include "platform/automation/client.h"
+#include "platform/automation/client/client.h"
 #include "platform/automation/testing/private_bus.h"
 #include "platform/automation/testing/wait_for.h"
 #include "platform/core/error.h"

@@ -1,6 +1,7 @@
 #include "ui/frm_chemical.h"
 
 #include "calc/formula_details.h"
+#include "calc/formula_hints.h"
 #include "platform/core/error.h"
 #include "platform/core/number_text.h"
 #include "platform/data/data_control.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -64,7 +66,8 @@ QFont ApplyWindowFonts(QWidget* window) {
     const QSize bar = DataNavigator::CaptionRoomTwips(kDbChemical.size(), dpi);
     const CaptionPlace captions[] = {{kLabel1Caption, kLabel1.width(), kLabel1.height()},
                                      {kLabel2Caption, kLabel2.width(), kLabel2.height()},
-                                     {kBarCaption, bar.width(), bar.height()}};
+                                     {kBarCaption, bar.width(), bar.height()},
+                                     FormulaDetailsArea::CountedCaption()};
     found = chosen.insert(key, ChooseWindowFonts(desktop, dpi, captions, kText2.height()));
   }
   window->setFont(found->boxes);
@@ -102,6 +105,9 @@ QLabel* MakeLabel(QWidget* client, const char* name, const QString& text, const 
 QLineEdit* MakeTextBox(QWidget* client, const char* name, const QRect& twips) {
   auto* box = new QLineEdit(client);
   box->setObjectName(QString::fromLatin1(name));
+  // The whole text, however long: the toolkit's default limit would cut a
+  // longer paste at 32,767 characters in silence and weigh the rest.
+  box->setMaxLength(std::numeric_limits<int>::max());
   // No accessible name of its own: assistive technology names a text box
   // after the label whose buddy it is, so it hears the caption.
   forms::PlaceControl(box, twips);
@@ -256,9 +262,11 @@ void FrmChemical::Recalculate() {
   QString formula = text1_->text();
   QString weight;
   FormulaDetails details;
+  std::vector<FormulaHint> hints;
   try {
     details = FormulaWeightDetails(formula, table_);
     weight = GeneralNumberText(details.weight, 15, QLocale());
+    hints = FormulaHints(formula, details.skipped, table_);
   } catch (const std::exception& error) {
     details_->Clear();
     // An exception must not leave a Qt event handler, and a modal box on
@@ -268,7 +276,7 @@ void FrmChemical::Recalculate() {
     return;
   }
   ShowWeight(weight);
-  details_->Show(details);
+  details_->Show(details, hints);
 }
 
 void FrmChemical::ShowWeight(const QString& weight) {

@@ -16,6 +16,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
@@ -263,7 +264,7 @@ class FrmChemicalTest : public QObject {
                                                                               caption->margin(), caption->margin()));
     QVERIFY2(caption->fontMetrics().horizontalAdvance(caption->text()) <= captionRoom.width(), "the bar's caption is cut");
     QVERIFY2(caption->fontMetrics().height() <= captionRoom.height(), "the bar's caption is cut below");
-    for (const QLabel* label : {window.Label1(), window.Label2()})
+    for (const QLabel* label : {window.Label1(), window.Label2(), window.detailsArea().countedCaption()})
       QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width() &&
                    label->fontMetrics().height() <= label->height(),
                qPrintable(label->objectName()));
@@ -627,11 +628,23 @@ class FrmChemicalTest : public QObject {
     QVERIFY(!label3->isVisible());
   }
 
+  void overflowIsReportedNotThrown_data() {
+    QTest::addColumn<QString>("typed");
+    // A subscript of 400 nines lies beyond the range of a double.
+    QTest::newRow("a subscript beyond a double") << QStringLiteral("H") + QString(400, QLatin1Char('9'));
+    // More characters than a count holds, none of them cut by the box.
+    QTest::newRow("a paste of 40,000 characters") << QString(40000, u'H');
+  }
   void overflowIsReportedNotThrown() {
+    QFETCH(QString, typed);
     FrmChemical window;
     Bind(window, atomsPath_);
-    // A subscript of 400 nines lies beyond the range of a double.
-    window.Text1()->setText(QStringLiteral("H") + QString(400, QLatin1Char('9')));
+    window.showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QApplication::clipboard()->setText(typed);
+    window.Text1()->setFocus();
+    QTest::keyClick(window.Text1(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(window.Text1()->text().size(), typed.size());
     QVERIFY(window.Text2()->text().isEmpty());
     QCOMPARE(window.Text2()->toolTip(),
              WeightFailureText(Error(ErrorCode::Overflow, QStringLiteral("x"))));

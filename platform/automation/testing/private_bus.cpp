@@ -1,6 +1,6 @@
 #include "platform/automation/testing/private_bus.h"
 
-#include "platform/automation/registration.h"
+#include "platform/automation/host/registration.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

@@ -1,0 +1,98 @@
+#pragma once
+
+// A connection to the session bus over libdbus, read, dispatched and written
+// on the thread that opens it: the UI thread, which serves every call and
+// waits for every answer. QtDBus reads in a thread of its own and hands each
+// call over to the UI thread and its reply back, two thread wake-ups per
+// call that cost as much as the round trip through the bus itself; here a
+// call is read, served and answered in one go. Internal: it carries libdbus
+// types.
+
+#include "platform/automation/wire/bus_message.h"
+
+#include <QObject>
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+struct DBusConnection;
+struct DBusPendingCall;
+
+namespace pelorin::automation::wire {
+
+class BusConnection {
+ public:
+  struct Handlers {
+    // A method call on any path; libdbus has answered org.freedesktop.DBus.Peer
+    // itself. Never called from inside libdbus, so it may wait, call out
+    // and run nested event loops.
+    std::function<void(const Message&)> call;
+    // A unique name given to WatchPeer left the bus.
+    std::function<void(const QString&)> peerGone;
+    // The bus closed the connection.
+    std::function<void()> disconnected;
+  };
+
+  // Throws Automation with libdbus's reason when there is no session bus.
+  static std::unique_ptr<BusConnection> ConnectToSession(Handlers handlers);
+  ~BusConnection();
+  BusConnection(const BusConnection&) = delete;
+  BusConnection& operator=(const BusConnection&) = delete;
+
+  // Sends `answer` to `call` at once; a call that wants no answer gets none.
+  void SendAnswer(const Message& call, const Message& answer);
+  // Sends `call` and waits for its answer, blocking the thread: nothing
+  // else is served meanwhile. A call not answered in time, or that cannot
+  // be sent, gets an error answer made here.
+  Message Call(const Message& call, int timeoutMs);
+  // Sends `call` and waits for its answer with no time limit of our own,
+  // in an event loop that serves the calls reaching this connection
+  // meanwhile; user input waits until the answer is in.
+  Message CallServing(const Message& call);
+
+  enum class NameRequest { Owned, OwnedByAnother };
+  // Without queueing and without letting another take the name later.
+  NameRequest RequestName(const QString& name);
+  void ReleaseName(const QString& name);
+  // Whether a bus name has an owner now; none when the bus does not answer.
+  std::optional<bool> NameHasOwner(const QString& name);
+  // The names the bus can start a server for; empty when it does not answer.
+  QStringList ActivatableNames();
+  // The Unix user of the connection `uniqueName`, as the bus knows it; none
+  // when the bus does not say (the peer has gone, or the bus does not answer).
+  std::optional<unsigned long> UnixUserOf(const QString& uniqueName);
+
+  // peerGone is called once `uniqueName` leaves; Unwatch ends the watch.
+  void WatchPeer(const QString& uniqueName);
+  void UnwatchPeer(const QString& uniqueName);
+
+ private:
+  struct Loop;
+  // A call of ours on its way.
+  class Pending {
+   public:
+    explicit Pending(DBusPendingCall* pending) : pending_(pending) {}
+    Pending(const Pending&) = delete;
+    Pending& operator=(const Pending&) = delete;
+    ~Pending();
+    // The answer, or an error answer made here; blocks.
+    Message Wait();
+    DBusPendingCall* pending_;
+  };
+  Pending Start(const Message& call, int timeoutMs);
+  BusConnection(DBusConnection* connection, Handlers handlers);
+  void Pump();
+  void SchedulePump();
+  void Deliver(const Message& message);
+
+  DBusConnection* connection_;
+  Handlers handlers_;
+  std::deque<Message> inbox_;
+  QObject context_;
+  bool pumpQueued_ = false;
+};
+
+}  // namespace pelorin::automation::wire
