@@ -157,17 +157,28 @@ QAction* MakeSeparator(QMenu* menu, const char* name, bool first) {
 // with a large font the widest caption came out cut ("ﾊﾞｰｼﾞｮﾝ情…(A)...").
 // The menu is widened by the largest shortfall of the measure, and by two
 // characters for the room its style keeps to itself.
+// Measuring a menu costs a load as much as the rest of the window; the
+// widths depend only on the menu's font and captions, so each is measured
+// once a font.
 void KeepCaptionsWhole(QMenu* menu) {
-  const QFontMetrics whole(menu->font());
-  const QFontMetricsF exact(menu->font());
-  int shortfall = 0;
-  for (const QAction* action : menu->actions()) {
-    if (action->isSeparator() || action->text().isEmpty()) continue;
-    const int drawn = static_cast<int>(std::ceil(exact.horizontalAdvance(QString(action->text()).remove(QLatin1Char('&')))));
-    const int sized = whole.boundingRect(QRect(), Qt::TextSingleLine | Qt::TextShowMnemonic, action->text()).width();
-    shortfall = std::max(shortfall, drawn - sized);
+  static QHash<QString, int> widths;
+  const QString key = menu->objectName() + QLatin1Char('@') + menu->font().key() + QLatin1Char('@') +
+                      QString::number(forms::LogicalDpi(menu));
+  auto found = widths.constFind(key);
+  if (found == widths.constEnd()) {
+    const QFontMetrics whole(menu->font());
+    const QFontMetricsF exact(menu->font());
+    int shortfall = 0;
+    for (const QAction* action : menu->actions()) {
+      if (action->isSeparator() || action->text().isEmpty()) continue;
+      const int drawn =
+          static_cast<int>(std::ceil(exact.horizontalAdvance(QString(action->text()).remove(QLatin1Char('&')))));
+      const int sized = whole.boundingRect(QRect(), Qt::TextSingleLine | Qt::TextShowMnemonic, action->text()).width();
+      shortfall = std::max(shortfall, drawn - sized);
+    }
+    found = widths.insert(key, menu->sizeHint().width() + shortfall + 2 * whole.averageCharWidth());
   }
-  menu->setMinimumWidth(menu->sizeHint().width() + shortfall + 2 * whole.averageCharWidth());
+  menu->setMinimumWidth(*found);
 }
 
 }  // namespace
