@@ -1,5 +1,6 @@
 #include "server/server_main.h"
 
+#include "platform/core/error.h"
 #include "server/chemical_substance.h"
 #include "ui/error_box.h"
 #include "ui/frm_chemical.h"
@@ -19,6 +20,9 @@ bool UserCanSeeWindows() {
   const QString platform = QGuiApplication::platformName();
   return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
+
+const QString kNoElementTable = QStringLiteral(
+    "このファイルは元素表として開けませんでした。表 ATOMS のある Access のデータベースファイルを選んでください。");
 
 }  // namespace
 
@@ -63,10 +67,7 @@ automation::ServerDescription ChemicalServer::Describe() {
 
 TellBadFile ChemicalServer::TellUser() {
   return [this](const Error& error) {
-    ShowErrorBox(&window_.Window(), QMessageBox::Warning,
-                 QStringLiteral("このファイルは元素表として開けませんでした。表 ATOMS のある Access の"
-                                "データベースファイルを選んでください。"),
-                 error);
+    ShowErrorBox(&window_.Window(), QMessageBox::Warning, kNoElementTable, error);
   };
 }
 
@@ -113,9 +114,12 @@ void ChemicalServer::OpenCommand() {
   try {
     gSubstance->ChooseDataBaseFile(TellUser());
   } catch (const Error& error) {
-    // A menu command may not let an error leave the toolkit's handler.
+    // A menu command may not let an error leave the toolkit's handler: the
+    // pick bound but not stored, or the file changed after it was tried.
     ShowErrorBox(&window_.Window(), QMessageBox::Warning,
-                 QStringLiteral("元素表のファイルを記憶できませんでした。"), error);
+                 error.code() == ErrorCode::Settings ? QStringLiteral("元素表のファイルを記憶できませんでした。")
+                                                     : kNoElementTable,
+                 error);
   }
 }
 
