@@ -240,7 +240,8 @@ class FrmChemicalTest : public QObject {
 
   // Every text the window shows fits its place, at the desktop fonts people
   // use: the captions, the bar's caption, the boxes' line, every row of the
-  // composition table that is shown, and the note on skipped characters.
+  // composition table that is shown, the uncertainty and the note on
+  // skipped characters.
   void everyTextFitsAtDesktopFonts_data() {
     QTest::addColumn<qreal>("pointSize");
     for (const qreal size : {9.0, 10.5, 12.0, 14.0}) QTest::newRow(qPrintable(QString::number(size))) << size;
@@ -283,9 +284,10 @@ class FrmChemicalTest : public QObject {
     }
     QVERIFY2(whole >= 4, qPrintable(QStringLiteral("only %1 of a hydrate's 4 elements shown").arg(whole)));
 
-    QLabel* hint = window.detailsArea().hint();
-    QVERIFY(hint->isVisible());
-    QVERIFY2(hint->heightForWidth(hint->width()) <= hint->height(), qPrintable(hint->text()));
+    for (QLabel* note : {window.detailsArea().uncertainty(), window.detailsArea().hint()}) {
+      QVERIFY2(note->isVisible(), qPrintable(note->objectName()));
+      QVERIFY2(note->heightForWidth(note->width()) <= note->height(), qPrintable(note->text()));
+    }
   }
 
   // The measure of the test above, on its own, with the faces set-up installs.
