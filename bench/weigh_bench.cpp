@@ -4,7 +4,7 @@
 // weights the command wrote are the ones weighed here, and the peak
 // resident memory of the command, for a hundred thousand and for a million
 // lines, so that a memory that grows with the input shows.
-//   build/bin/weigh_bench [--composition] [--rounds N] [LINES...]
+//   build/bin/weigh_bench [--composition] [--uncertainty] [--rounds N] [LINES...]
 #include "calc/formula_details.h"
 #include "calc/formula_weight.h"
 #include "elements/element_table.h"
@@ -155,13 +155,16 @@ int main(int argc, char** argv) {
   QList<long long> counts;
   int rounds = 3;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--composition") == 0) extra << QStringLiteral("--composition");
+    if (std::strcmp(argv[i], "--composition") == 0 || std::strcmp(argv[i], "--uncertainty") == 0)
+      extra << QString::fromLatin1(argv[i]);
     else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
     else if (std::strcmp(argv[i], "--peak-rss") == 0) ++i;
     else counts << std::atoll(argv[i]);
   }
   if (counts.isEmpty()) counts = {100000, 1000000};
-  const bool composition = !extra.isEmpty();
+  // In process the weight alone, or with --composition its details: what
+  // the command adds for --uncertainty is its own cost.
+  const bool composition = extra.contains(QStringLiteral("--composition"));
   if (argc >= 3 && std::strcmp(argv[1], "--peak-rss") == 0) {
     if (RunCommand(QString::fromLocal8Bit(argv[2]), QProcess::nullDevice(), extra) < 0) return 1;
     rusage usage{};
