@@ -82,13 +82,13 @@ void FormulaDetailsArea::Make() {
   pages_->setFocusPolicy(Qt::ClickFocus);
   // Both tabs in the table's height, with no scroll buttons between them.
   pages_->setUsesScrollButtons(false);
-  QFont tabs = pages_->tabBar()->font();
+  QFont tabs = captionFont_;
   tabs.setPointSizeF(tabs.pointSizeF() * 0.85);
   pages_->tabBar()->setFont(tabs);
   table_ = new CompositionTable(nullptr, captionFont_);
   table_->setObjectName(QStringLiteral("gridComposition"));
   pages_->addTab(table_, QStringLiteral("組成"));
-  isotopes_ = new IsotopePage;
+  isotopes_ = new IsotopePage(nullptr, captionFont_);
   isotopes_->setObjectName(QStringLiteral("pageIsotopes"));
   pages_->addTab(isotopes_, QStringLiteral("同位体"));
   forms::PlaceControl(pages_, kTable);

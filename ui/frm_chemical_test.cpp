@@ -8,6 +8,7 @@
 #include "ui/composition_table.h"
 #include "ui/data_navigator.h"
 #include "ui/formula_details_area.h"
+#include "ui/isotope_page.h"
 #include "ui/window_fonts.h"
 #include "ui/window_slot.h"
 
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,6 +29,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -241,7 +245,8 @@ class FrmChemicalTest : public QObject {
   // Every text the window shows fits its place, at the desktop fonts people
   // use: the captions, the bar's caption, the boxes' line, every row of the
   // composition table that is shown, the uncertainty and the note on
-  // skipped characters.
+  // skipped characters, the tabs of its pages, and on the page 同位体 the
+  // widest ion and a protein's m/z.
   void everyTextFitsAtDesktopFonts_data() {
     QTest::addColumn<qreal>("pointSize");
     for (const qreal size : {9.0, 10.5, 12.0, 14.0}) QTest::newRow(qPrintable(QString::number(size))) << size;
@@ -288,6 +293,18 @@ class FrmChemicalTest : public QObject {
       QVERIFY2(note->isVisible(), qPrintable(note->objectName()));
       QVERIFY2(note->heightForWidth(note->width()) <= note->height(), qPrintable(note->text()));
     }
+
+    const QTabBar* tabs = window.detailsArea().pages()->tabBar();
+    for (int i = 0; i < tabs->count(); ++i)
+      QVERIFY2(tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)) <= tabs->tabRect(i).height(),
+               qPrintable(tabs->tabText(i)));
+    window.detailsArea().pages()->setCurrentIndex(1);
+    IsotopePage* page = window.detailsArea().isotopes();
+    page->ion()->setCurrentText(u"[M+NH4]+"_qs);
+    window.Text1()->setText(u"C257H383N65O77S6"_qs);
+    QVERIFY2(page->ion()->sizeHint().width() <= page->ion()->width(), "the ion is cut");
+    QVERIFY2(page->mass()->fontMetrics().horizontalAdvance(page->mass()->text()) <= page->mass()->width(),
+             qPrintable(page->mass()->text()));
   }
 
   // The measure of the test above, on its own, with the faces set-up installs.

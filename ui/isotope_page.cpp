@@ -41,8 +41,12 @@ QString NoFiguresText(const std::vector<ElementAmount>& composition, const Adduc
 
 }  // namespace
 
-IsotopePage::IsotopePage(QWidget* parent)
-    : QWidget(parent), ion_(new QComboBox(this)), mass_(new QLabel(this)), plot_(new IsotopePlot(this)) {
+IsotopePage::IsotopePage(QWidget* parent, const QFont& font) : QWidget(parent) {
+  // Set before the children are made, which take their sizes from it.
+  setFont(font);
+  ion_ = new QComboBox(this);
+  mass_ = new QLabel(this);
+  plot_ = new IsotopePlot(this);
   ion_->setObjectName(QStringLiteral("cboIon"));
   ion_->setAccessibleName(QStringLiteral("イオン"));
   ion_->addItem(QStringLiteral("中性"));

@@ -22,7 +22,8 @@ class IsotopePage : public QWidget {
   Q_OBJECT
 
  public:
-  explicit IsotopePage(QWidget* parent = nullptr);
+  // `font` is the window's caption font, which fits the desktop's size.
+  IsotopePage(QWidget* parent, const QFont& font);
 
   // The composition the next update works from; worked out at once while
   // the page is shown, else when it is next shown.
@@ -41,9 +42,9 @@ class IsotopePage : public QWidget {
 
   std::vector<ElementAmount> composition_;
   bool stale_ = false;
-  QComboBox* ion_;
-  QLabel* mass_;
-  IsotopePlot* plot_;
+  QComboBox* ion_ = nullptr;
+  QLabel* mass_ = nullptr;
+  IsotopePlot* plot_ = nullptr;
 };
 
 }  // namespace pelorin
