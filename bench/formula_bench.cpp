@@ -2,7 +2,7 @@
 // of ordinary formulas, one long and one very long formula, and the two
 // lookups that every element costs.
 #include "calc/formula_weight.h"
-#include "calc/leading_number.h"
+#include "platform/core/leading_number.h"
 #include "elements/element_table.h"
 #include "platform/core/error.h"
 #include "platform/data/data_control.h"
