@@ -5,7 +5,9 @@
 
 #include "elements/database_location.h"
 #include "platform/automation/testing/private_bus.h"
+#include "platform/automation/testing/test_runner.h"
 #include "platform/settings/settings.h"
+#include "server/testing/chemical_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,7 +26,7 @@
 namespace pelorin {
 namespace {
 
-const QString kShipped = QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical.mdb");
+using fixtures::kShipped;
 
 QString Application() { return DatabaseSettingsApplication(QCoreApplication::applicationFilePath()); }
 
@@ -212,10 +214,5 @@ TEST_F(ServerMainTest, TheIdleEndKeepsAPathStoredAfterItsOwnObjectReadOne) {
 }  // namespace pelorin
 
 int main(int argc, char* argv[]) {
-  qputenv("PELORIN_AUTOMATION_IDLE_SECONDS", "1");
-  QApplication app(argc, argv);
-  app.setQuitOnLastWindowClosed(false);
-  pelorin::automation::testing::PrivateBus bus;
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  return pelorin::automation::testing::RunTests(argc, argv, {.idleSeconds = "1", .quitOnLastWindowClosed = false});
 }

@@ -3,6 +3,7 @@
 #include "elements/testing/ordinary_atoms.h"
 #include "platform/data/jet4_writer.h"
 #include "platform/settings/settings.h"
+#include "server/testing/chemical_fixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,7 +17,7 @@
 namespace pelorin {
 namespace {
 
-const QString kChemical = QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical");
+using fixtures::kChemical;
 
 // A home, configuration and data folder of the test's own, and an element
 // table whose weights are round, so that which table was used shows.
