@@ -10,7 +10,6 @@
 #include "platform/settings/settings.h"
 
 #include <QAccessible>
-#include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDeadlineTimer>

@@ -8,7 +8,6 @@
 #include "platform/settings/settings.h"
 #include "server/testing/chemical_fixture.h"
 
-#include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDeadlineTimer>

@@ -13,7 +13,6 @@
 #include "platform/settings/settings.h"
 #include "server/testing/chemical_fixture.h"
 
-#include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDeadlineTimer>

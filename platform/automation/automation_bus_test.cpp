@@ -8,7 +8,7 @@
 #include "platform/automation/testing/test_runner.h"
 #include "platform/automation/testing/wait_for.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCall>
@@ -29,6 +29,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 
 void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
