@@ -25,6 +25,26 @@ struct NullCollector {
   void Ended(qsizetype) {}
 };
 
+// Notes only whether anything but white space was passed over.
+class SkipNoter {
+ public:
+  explicit SkipNoter(QStringView text) : text_(text) {}
+  void Element(QStringView, double) {}
+  void GroupOpened() {}
+  void GroupClosed() {}
+  void Subscript(double) {}
+  void TermEnded(double) {}
+  void Skipped(qsizetype pos, qsizetype length) {
+    for (qsizetype i = pos; i < pos + length && !skipped_; ++i) skipped_ = !text_[i].isSpace();
+  }
+  void Ended(qsizetype pos) { Skipped(pos, text_.size() - pos); }
+  bool skipped() const { return skipped_; }
+
+ private:
+  QStringView text_;
+  bool skipped_ = false;
+};
+
 class DetailsCollector {
  public:
   explicit DetailsCollector(QStringView text);

@@ -39,4 +39,13 @@ struct FormulaDetails {
 // text after the rewrite, which keeps every position.
 FormulaDetails FormulaWeightDetails(QString& text, const ElementTable& table);
 
+// FormulaWeight of `text`, and whether that parse passed over anything
+// but white space: all a caller must know to tell whether the details
+// would say more, at the cost of the plain weight.
+struct NotedWeight {
+  double weight = 0;
+  bool skipped = false;
+};
+NotedWeight FormulaWeightNotingSkips(QString& text, const ElementTable& table);
+
 }  // namespace pelorin

@@ -272,6 +272,13 @@ double FormulaWeight(QString& text, const ElementTable& table) {
   return ParseGroup(text, table).Weight;
 }
 
+NotedWeight FormulaWeightNotingSkips(QString& text, const ElementTable& table) {
+  RewriteBrackets(text);
+  calc_internal::SkipNoter noter(text);
+  const double weight = ParseGroupWith(QStringView(text), table, noter).Weight;
+  return {weight, noter.skipped()};
+}
+
 FormulaDetails FormulaWeightDetails(QString& text, const ElementTable& table) {
   RewriteBrackets(text);
   calc_internal::DetailsCollector collector(text);

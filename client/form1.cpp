@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include <limits>
+
 namespace pelorin {
 
 namespace {
@@ -26,10 +28,17 @@ Form1::Form1(QWidget* parent)
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Form1"));
   text1_->setObjectName(QStringLiteral("Text1"));
-  // The box has no caption to be heard by; the label is heard by what it
-  // shows, the weight.
+  // The whole text, however long: the toolkit's default limit would cut a
+  // longer paste at 32,767 characters in silence, and the server would
+  // weigh text the user never typed instead of raising its overflow.
+  text1_->setMaxLength(std::numeric_limits<int>::max());
+  // Neither control has a caption to be heard by: the box is named for what
+  // it takes, the label for what it shows, and the weight it shows is its
+  // description, so that it is heard as a weight and not as a bare number.
   text1_->setAccessibleName(QStringLiteral("化学式"));
   label1_->setObjectName(QStringLiteral("Label1"));
+  label1_->setAccessibleName(QStringLiteral("分子量"));
+  label1_->setAccessibleDescription(label1_->text());
   label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
   forms::PlaceControl(text1_, QRect(240, 240, 1215, 495));
@@ -60,6 +69,7 @@ void Form1::Text1Change() {
     throw Error(ErrorCode::TypeMismatch,
                 QStringLiteral("Type mismatch: Weight answered %1, not a number").arg(answer.typeName()));
   label1_->setText(GeneralNumberText(weight, 7, QLocale()));
+  label1_->setAccessibleDescription(label1_->text());
   substance.Release();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/dialogs/testing/dialog_user.h"
 #include "platform/automation/testing/private_bus.h"
 #include "platform/automation/testing/test_runner.h"
+#include "platform/core/error.h"
 #include "platform/core/number_text.h"
 #include "platform/data/jet4_writer.h"
 #include "platform/forms/twips.h"
@@ -22,6 +23,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
@@ -111,16 +114,34 @@ TEST_F(Form1BusTest, StartsAsTheFormSaysAndSendsNothing) {
 }
 
 // Assistive technology hears the window's title, the box as the formula and
-// the label as the weight it shows, never the controls' names.
+// the label as a weight with the number it shows, never the controls' names.
 TEST_F(Form1BusTest, IsHeardByWhatItShows) {
   Form1 form;
-  auto heard = [](QObject* object) {
-    return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name);
+  auto heard = [](QObject* object, QAccessible::Text text = QAccessible::Name) {
+    return QAccessible::queryAccessibleInterface(object)->text(text);
   };
   EXPECT_EQ(heard(&form), QStringLiteral("Form1"));
   EXPECT_EQ(heard(form.Text1()), QStringLiteral("化学式"));
-  form.Label1()->setText(QStringLiteral("18.015"));
-  EXPECT_EQ(heard(form.Label1()), QStringLiteral("18.015"));
+  form.Text1()->setText(QStringLiteral("H2O"));
+  EXPECT_EQ(form.Label1()->text(), QStringLiteral("18.015"));
+  EXPECT_EQ(heard(form.Label1()), QStringLiteral("分子量"));
+  EXPECT_EQ(heard(form.Label1(), QAccessible::Description), QStringLiteral("18.015"));
+}
+
+// A paste longer than 32,767 characters reaches the server whole, which
+// raises its overflow rather than weighing the part a toolkit limit kept.
+TEST_F(Form1BusTest, TakesTheWholePaste) {
+  Form1 form;
+  std::optional<ErrorCode> raised;
+  form.UnhandledError = [&](const std::exception& error) {
+    const auto* ours = dynamic_cast<const Error*>(&error);
+    raised = ours ? ours->code() : ErrorCode::Automation;
+  };
+  form.Text1()->setText(QString(40000, u'H'));
+  EXPECT_EQ(form.Text1()->text().size(), 40000);
+  ASSERT_TRUE(raised.has_value()) << "the server weighed the paste";
+  EXPECT_EQ(*raised, ErrorCode::Overflow);
+  EXPECT_EQ(form.Label1()->text(), QStringLiteral("Label1"));
 }
 
 TEST_F(Form1BusTest, EveryKeystrokeIsOneWholeObjectLife) {

@@ -3,6 +3,9 @@
 // the rest is read as UTF-16. Overflow errors are expected; any other error,
 // a crash, or a result that differs from a plain recursive reading of the
 // same grammar is a finding.
+#include "calc/counted_formula.h"
+#include "calc/formula_details.h"
+#include "calc/formula_hints.h"
 #include "calc/formula_weight.h"
 #include "elements/element_table.h"
 #include "elements/testing/atoms_file.h"
@@ -130,6 +133,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!std::isfinite(*weight)) Finding("weight not finite", formula.left(200));
     for (QChar c : text)
       if (c == u'[' || c == u'{' || c == u']' || c == u'}') Finding("bracket left", formula.left(200));
+  }
+
+  // What the window and the scripts show beside a weight: the counted
+  // formula and the hints, for any text that has one, with no error.
+  if (weight) {
+    QString again = formula;
+    try {
+      const FormulaDetails details = FormulaWeightDetails(again, table);
+      (void)CountedFormula(details);
+      for (const FormulaHint& hint : FormulaHints(again, details.skipped, table)) {
+        if (hint.position < 1 || hint.position > again.size()) Finding("hint outside the text", formula.left(200));
+        (void)HintSentence(hint, HintLanguage::Japanese, QLocale::c());
+        (void)HintSentence(hint, HintLanguage::English, QLocale::c());
+      }
+    } catch (const Error& error) {
+      Finding("the details or hints raised where the weight did not", error.message());
+    }
   }
 
   // Short texts against the plain reading: the same weight bit for bit, or

@@ -1,5 +1,6 @@
 #include "server/chemical_substance.h"
 
+#include "calc/counted_formula.h"
 #include "calc/formula_weight.h"
 #include "elements/database_location.h"
 #include "platform/core/error.h"
@@ -20,6 +21,7 @@ constexpr uint32_t kWeightId = 0x6803002C;
 // Ids of the details interface, which no type library gives.
 constexpr uint32_t kCompositionId = 0x60040001;
 constexpr uint32_t kSkippedId = 0x60040002;
+constexpr uint32_t kCountedFormulaId = 0x60040003;
 
 // The nearest single, or Overflow where there is none.
 float NarrowToSingle(double weight) {
@@ -74,7 +76,11 @@ const automation::ClassDescription& ChemicalSubstanceClass() {
            kCompositionId},
           {QStringLiteral("Skipped"),
            {{QStringLiteral("position"), FieldType::Int32}, {QStringLiteral("text"), FieldType::Text}},
-           kSkippedId}}},
+           kSkippedId},
+          {QStringLiteral("CountedFormula"),
+           {{QStringLiteral("formula"), FieldType::Text}},
+           kCountedFormulaId,
+           automation::AnswerShape::Value}}},
     };
     return d;
   }();
@@ -123,6 +129,7 @@ std::vector<QVariantList> ChemicalSubstance::CallMethod(const automation::Method
     case kSkippedId:
       for (const SkippedRun& run : Details().skipped) rows.push_back({run.position, run.text});
       return rows;
+    case kCountedFormulaId: return {{CountedFormula(Details())}};
   }
   return Dispatch::CallMethod(method);
 }

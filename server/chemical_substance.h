@@ -54,7 +54,8 @@ class ChemicalSubstance : public automation::Dispatch {
   QVariant GetProperty(const automation::MemberDescription& member) override;
   void PutProperty(const automation::MemberDescription& member, const QVariant& value) override;
   // Composition() → a(sdd): symbol as stored, amount, mass fraction;
-  // Skipped() → a(is): position from 1 in Formula, the characters.
+  // Skipped() → a(is): position from 1 in Formula, the characters;
+  // CountedFormula() → s: the formula as counted, in Hill order.
   std::vector<QVariantList> CallMethod(const automation::MethodDescription& method) override;
   // The final-release step. A window the user sees stays, with its texts
   // and its binding: another program's release must not take it away.

@@ -224,6 +224,23 @@ TEST_F(ServerBusTest, DetailsGiveTheCompositionOfTheFormula) {
   }
 }
 
+TEST_F(ServerBusTest, DetailsGiveTheFormulaAsCounted) {
+  const std::pair<QString, QString> cases[] = {
+      {QStringLiteral("CuSO4･5H2O"), QStringLiteral("CuH10O9S")},
+      {QStringLiteral("CH3COOH"), QStringLiteral("C2H4O2")},
+      {QStringLiteral("[Co(NH3)6]Cl3"), QStringLiteral("Cl3CoH18N6")},
+      {QStringLiteral("CuSO4.5H2O"), QStringLiteral("CuH2O5.5S")},
+  };
+  Object substance = CreateObject(kIdentifier);
+  for (const auto& [formula, counted] : cases) {
+    substance.Put(QStringLiteral("Formula"), formula);
+    const QVariant answer = substance.CallValue(kDetails, QStringLiteral("CountedFormula"));
+    EXPECT_EQ(answer.metaType(), QMetaType::fromType<QString>());
+    EXPECT_EQ(answer.toString(), counted) << formula.toStdString();
+  }
+  EXPECT_EQ(substance.Get(QStringLiteral("Formula")).toString(), QStringLiteral("CuSO4.5H2O"));
+}
+
 TEST_F(ServerBusTest, DetailsSaySkippedCharactersAndWhere) {
   Object substance = CreateObject(kIdentifier);
   // What an input method gives for the hydrate's dot: skipped, with the 5
@@ -240,9 +257,10 @@ TEST_F(ServerBusTest, DetailsSaySkippedCharactersAndWhere) {
 TEST_F(ServerBusTest, DetailsRaiseWhatWeightRaises) {
   Object substance = CreateObject(kIdentifier);
   substance.Put(QStringLiteral("Formula"), QStringLiteral("[H") + QStringLiteral("9").repeated(400) + u']');
-  for (const QString& method : {QStringLiteral("Composition"), QStringLiteral("Skipped")}) {
+  for (const QString& method :
+       {QStringLiteral("Composition"), QStringLiteral("Skipped"), QStringLiteral("CountedFormula")}) {
     try {
-      substance.Call(kDetails, method);
+      substance.CallValue(kDetails, method);
       FAIL() << method.toStdString() << " answered";
     } catch (const Error& error) {
       EXPECT_EQ(error.code(), ErrorCode::Overflow) << error.what();
@@ -297,6 +315,7 @@ TEST_F(ServerBusTest, TheReadmeExamplesWork) {
   EXPECT_TRUE(xml.contains(QStringLiteral("interface Pelorin.ChemicalSubstance.Details"))) << xml.toStdString();
   EXPECT_TRUE(xml.contains(QStringLiteral("Composition(out a(sdd) composition)"))) << xml.toStdString();
   EXPECT_TRUE(xml.contains(QStringLiteral("Skipped(out a(is) skipped)"))) << xml.toStdString();
+  EXPECT_TRUE(xml.contains(QStringLiteral("CountedFormula(out s countedFormula)"))) << xml.toStdString();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "server/weigh_command.h"
 
+#include "calc/counted_formula.h"
 #include "calc/formula_details.h"
+#include "calc/formula_hints.h"
 #include "calc/formula_weight.h"
 #include "elements/database_location.h"
 #include "elements/element_table.h"
@@ -10,7 +12,9 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QStringList>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,6 +34,8 @@ constexpr char kCommand[] = "chemical --weigh";
 struct Options {
   std::optional<QString> table;
   bool composition = false;
+  bool counted = false;
+  bool strict = false;  // a line with skipped characters or a hint fails
   std::vector<const char*> formulas;  // as given, bytes and all
 };
 
@@ -52,6 +58,10 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     if (std::strncmp(arg, "--", 2) != 0) break;
     if (std::strcmp(arg, "--composition") == 0) {
       options.composition = true;
+    } else if (std::strcmp(arg, "--counted") == 0) {
+      options.counted = true;
+    } else if (std::strcmp(arg, "--strict") == 0) {
+      options.strict = true;
     } else if (std::strcmp(arg, "--table") == 0) {
       if (i + 1 >= argc) {
         Complain(QStringLiteral("--table needs a file"));
@@ -119,6 +129,8 @@ class LineReader {
 
   bool Next(std::string& line) {
     line.clear();
+    const bool first = !started_;
+    started_ = true;
     for (;;) {
       const char* begin = block_.data() + start_;
       const char* end = block_.data() + block_.size();
@@ -127,6 +139,7 @@ class LineReader {
         line.append(begin, stop);
         start_ += std::size_t(stop - begin) + 1;
         TrimReturn(line);
+        if (first) DropByteOrderMark(line);
         return true;
       }
       line.append(begin, end);
@@ -143,6 +156,7 @@ class LineReader {
     }
     // The last line, when it has no "\n".
     TrimReturn(line);
+    if (first) DropByteOrderMark(line);
     return !line.empty();
   }
 
@@ -150,6 +164,12 @@ class LineReader {
   static void TrimReturn(std::string& line) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
   }
+  // Editors on other systems begin a UTF-8 file with one; it is no part of
+  // the first formula.
+  static void DropByteOrderMark(std::string& line) {
+    if (line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+  }
+  bool started_ = false;
   static constexpr std::size_t kBlock = 1 << 16;
   std::function<void()> beforeWait_;
   std::string block_;
@@ -157,50 +177,97 @@ class LineReader {
   bool eof_ = false;
 };
 
+// What a script is told of a line the rules read otherwise than it likely
+// means: "position 6: skipped '・5'; position 6: ・ is U+30FB, ...".
+QString Remarks(const FormulaDetails& details, const std::vector<FormulaHint>& hints, const QLocale& locale) {
+  QStringList remarks;
+  for (const SkippedRun& run : details.skipped)
+    if (IsTellingRun(run)) remarks << QStringLiteral("position %1: skipped '%2'").arg(run.position).arg(run.text);
+  for (const FormulaHint& hint : hints)
+    remarks << QStringLiteral("position %1: %2")
+                   .arg(hint.position)
+                   .arg(HintSentence(hint, HintLanguage::English, locale));
+  return remarks.join(QLatin1String("; "));
+}
+
 class Weigher {
  public:
-  Weigher(const ElementTable& table, bool composition, Output& out)
-      : table_(table), composition_(composition), out_(out) {}
+  Weigher(const ElementTable& table, const Options& options, Output& out)
+      : table_(table), options_(options), out_(out) {}
 
-  // One formula, as raw bytes of UTF-8; false when it could not be weighed.
+  // One formula, as raw bytes of UTF-8; false when it could not be weighed,
+  // or with --strict when it was read otherwise than it likely means.
   bool Weigh(const char* bytes, std::size_t size, long long line) {
     out_.Append(bytes, size);
     out_.Append('\t');
     QString text = QString::fromUtf8(bytes, qsizetype(size));
     try {
-      if (!composition_) {
-        out_.Append(Number(FormulaWeight(text, table_)));
+      // The details only where a column or a remark needs them: most lines
+      // of a script are ordinary formulas, weighed at the plain speed.
+      const QString typed = text;
+      FormulaDetails details;
+      if (options_.counted || options_.composition) {
+        details = FormulaWeightDetails(text, table_);
       } else {
-        const FormulaDetails details = FormulaWeightDetails(text, table_);
-        out_.Append(Number(details.weight));
-        for (const ElementAmount& element : details.composition) {
-          out_.Append('\t');
-          out_.Append(element.symbol);
-          out_.Append('\t');
-          out_.Append(Number(element.amount));
-          out_.Append('\t');
-          out_.Append(Number(100 * details.MassFraction(element)));
-        }
+        const NotedWeight noted = FormulaWeightNotingSkips(text, table_);
+        details.weight = noted.weight;
+        if (noted.skipped) details.skipped = WeighedAgain(typed).skipped;
       }
+      const QString remarks = Remarks(details, FormulaHints(text, details.skipped, table_), locale_);
+      if (remarks.isEmpty() || !options_.strict) {
+        out_.Append(Number(details.weight));
+        if (options_.counted) {
+          out_.Append('\t');
+          out_.Append(CountedFormula(details));
+        }
+        if (options_.composition) AppendComposition(details);
+      }
+      out_.Append('\n');
+      if (!remarks.isEmpty()) Tell(line, remarks);
+      return remarks.isEmpty() || !options_.strict;
     } catch (const std::exception& error) {
       out_.Append('\n');
-      // What went before is on its way first, so that the two streams
-      // read in order where they meet.
-      out_.Flush();
-      Complain(QStringLiteral("line %1: %2").arg(line).arg(QString::fromUtf8(error.what())));
+      Tell(line, QString::fromUtf8(error.what()));
       return false;
     }
-    out_.Append('\n');
-    return true;
   }
 
  private:
+  FormulaDetails WeighedAgain(QString text) const { return FormulaWeightDetails(text, table_); }
+
+  void AppendComposition(const FormulaDetails& details) {
+    for (const ElementAmount& element : details.composition) {
+      out_.Append('\t');
+      out_.Append(element.symbol);
+      out_.Append('\t');
+      out_.Append(Number(element.amount));
+      out_.Append('\t');
+      out_.Append(Number(100 * details.MassFraction(element)));
+    }
+  }
+
+  // One line on stderr about input line `line`, after its line on stdout:
+  // where both streams go to one place, what went before is on its way
+  // first, so that they read in order; elsewhere the output keeps its
+  // large blocks.
+  void Tell(long long line, const QString& what) {
+    if (sharedStreams_) out_.Flush();
+    Complain(QStringLiteral("line %1: %2").arg(line).arg(what));
+  }
+
+  static bool StreamsShareAPlace() {
+    struct stat out{}, err{};
+    if (::fstat(STDOUT_FILENO, &out) != 0 || ::fstat(STDERR_FILENO, &err) != 0) return true;
+    return out.st_dev == err.st_dev && out.st_ino == err.st_ino;
+  }
+
   QString Number(double value) const { return GeneralNumberText(value, 15, locale_); }
 
   const ElementTable& table_;
-  const bool composition_;
+  const Options& options_;
   Output& out_;
   const QLocale locale_;
+  const bool sharedStreams_ = StreamsShareAPlace();
 };
 
 }  // namespace
@@ -228,7 +295,7 @@ int RunWeighCommand(int argc, char** argv) {
   const ElementTable table([&view]() -> DataControl& { return view; });
 
   Output out;
-  Weigher weigher(table, options->composition, out);
+  Weigher weigher(table, *options, out);
   bool all = true;
   long long line = 0;
   if (!options->formulas.empty()) {
@@ -243,15 +310,26 @@ int RunWeighCommand(int argc, char** argv) {
 
 QString WeighUsage() {
   return QStringLiteral(
-      "  --weigh [--table FILE] [--composition] [FORMULA...]\n"
+      "  --weigh [--table FILE] [--counted] [--composition] [--strict] [FORMULA...]\n"
       "      Weigh each FORMULA, or each line of standard input when none is given,\n"
       "      and write one line per formula: the formula, a tab, and its weight.\n"
-      "      --composition adds symbol, amount and mass percent of each element as\n"
-      "      further tab-separated columns. The element table is the one the window\n"
-      "      uses (never asked for: a missing file is an error) or FILE. A formula\n"
-      "      that cannot be weighed gets an empty weight and its reason on stderr\n"
-      "      with its line number. Exit status 0 when every formula was weighed,\n"
-      "      1 otherwise. Needs no display and no session bus.\n");
+      "      --counted adds the formula as counted, in Hill order; --composition\n"
+      "      symbol, amount and mass percent of each element, as further\n"
+      "      tab-separated columns. The element table is the one the window uses\n"
+      "      (never asked for: a missing file is an error) or FILE. A formula that\n"
+      "      cannot be weighed gets an empty weight and its reason on stderr with\n"
+      "      its line number; so does one with skipped characters or read otherwise\n"
+      "      than other tools mean it, with the position and the reason, while its\n"
+      "      weight is given unless --strict. Exit status 0 when every formula was\n"
+      "      weighed, 1 otherwise. Needs no display and no session bus.\n"
+      "\n"
+      "  Examples:\n"
+      "    $ chemical --weigh --counted 'CuSO4･5H2O' '[Co(NH3)6]Cl3'\n"
+      "    CuSO4･5H2O\t249.677\tCuH10O9S\n"
+      "    [Co(NH3)6]Cl3\t267.469194\tCl3CoH18N6\n"
+      "    $ chemical --weigh --strict 'CuSO4.5H2O' 2>/dev/null; echo $?\n"
+      "    CuSO4.5H2O\t\n"
+      "    1\n");
 }
 
 }  // namespace pelorin

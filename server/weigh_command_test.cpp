@@ -74,7 +74,7 @@ TEST_F(WeighCommandTest, WeighsItsArguments) {
   const Run run = Weigh({QStringLiteral("--table"), round_, QStringLiteral("H2O"), QStringLiteral("[H2O]2"),
                          QStringLiteral("-2H"), QStringLiteral("")});
   EXPECT_EQ(run.out, QStringLiteral("H2O\t18\n[H2O]2\t36\n-2H\t1\n\t0\n")) << run.err.toStdString();
-  EXPECT_EQ(run.err, QString());
+  EXPECT_EQ(run.err.toStdString(), "chemical --weigh: line 3: position 1: skipped '-2'\n");
   EXPECT_EQ(run.exitCode, 0);
 }
 
@@ -95,8 +95,52 @@ TEST_F(WeighCommandTest, StreamsStandardInputAndGoesOnPastABadLine) {
   EXPECT_EQ(run.out, QStringLiteral("H2O\t18\nH") + QString(400, u'9') +
                          QStringLiteral("\t\nCuSO4・5H2O\t177.606\n\t0\nH2\t2\n"));
   EXPECT_EQ(run.err, QStringLiteral("chemical --weigh: line 2: Overflow: the number at the head of the text is "
-                                    "beyond the range of a double\n"));
+                                    "beyond the range of a double\n"
+                                    "chemical --weigh: line 3: position 6: skipped '・5'; position 6: ・ is U+30FB, "
+                                    "no separator; with the halfwidth middle dot U+FF65 it is CuSO4･5H2O (249.606)\n"));
   EXPECT_EQ(run.exitCode, 1);
+}
+
+// A line read otherwise than other tools mean it keeps its weight and is
+// told on stderr, or fails with --strict; a byte-order mark in front of the
+// first line is no part of it.
+TEST_F(WeighCommandTest, TellsWhatWasReadOtherwiseAndFailsItWhenStrict) {
+  const QByteArray input = "\xEF\xBB\xBF" "CuSO4.5H2O\nH2O\nXx2\n";
+  const QString told = QStringLiteral(
+      "chemical --weigh: line 1: position 6: '.' in 4.5 read as a decimal point; a hydrate is CuSO4･5H2O "
+      "(249.606)\n"
+      "chemical --weigh: line 3: position 1: skipped 'Xx2'; position 1: the element table has no element Xx\n");
+  struct Case {
+    const char* name;
+    QStringList options;
+    QString out;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"Told", {}, QStringLiteral("CuSO4.5H2O\t185.606\nH2O\t18\nXx2\t0\n"), 0},
+      {"Strict", {QStringLiteral("--strict")}, QStringLiteral("CuSO4.5H2O\t\nH2O\t18\nXx2\t\n"), 1},
+      {"StrictWithColumns", {QStringLiteral("--strict"), QStringLiteral("--counted")},
+       QStringLiteral("CuSO4.5H2O\t\nH2O\t18\tH2O\nXx2\t\n"), 1},
+  };
+  for (const Case& c : cases) {
+    const Run run = Weigh(QStringList{QStringLiteral("--table"), round_} + c.options, input);
+    EXPECT_EQ(run.out.toStdString(), c.out.toStdString()) << c.name;
+    EXPECT_EQ(run.err.toStdString(), told.toStdString()) << c.name;
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.name;
+  }
+}
+
+TEST_F(WeighCommandTest, AddsTheCountedFormulaOnRequest) {
+  const Run run = Weigh({QStringLiteral("--table"), round_, QStringLiteral("--counted"), QStringLiteral("--composition"),
+                         QStringLiteral("CH3COOH"), QStringLiteral("[Co(NH3)6]Cl3"), QStringLiteral("")});
+  EXPECT_EQ(run.out.toStdString(), QStringLiteral("CH3COOH\t60.022\tC2H4O2\tC\t2\t40.02199193629\tH\t4\t6.66422311819"
+                                                   "\tO\t2\t53.31378494552\n"
+                                                   "[Co(NH3)6]Cl3\t267.325194\tCl3CoH18N6\tCo\t1\t22.0455068668163"
+                                                   "\tN\t6\t31.4381142841329\tH\t18\t6.73337208912677\tCl\t3"
+                                                   "\t39.783006759924\n"
+                                                   "\t0\t\n").toStdString());
+  EXPECT_EQ(run.err, QString());
+  EXPECT_EQ(run.exitCode, 0);
 }
 
 TEST_F(WeighCommandTest, AddsTheCompositionOnRequest) {

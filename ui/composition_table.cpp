@@ -24,8 +24,10 @@ CompositionTable::CompositionTable(QWidget* parent) : QTableWidget(0, 3, parent)
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setWordWrap(false);
   setCornerButtonEnabled(false);
-  // Reached by a click, never by Tab, which goes between Text1 and Text2.
-  setFocusPolicy(Qt::ClickFocus);
+  // Reached by Tab after the text boxes, and left by Tab and Shift+Tab:
+  // the arrow keys move between its cells.
+  setFocusPolicy(Qt::StrongFocus);
+  setTabKeyNavigation(false);
   setAccessibleName(QStringLiteral("組成"));
 }
 

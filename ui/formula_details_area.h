@@ -1,43 +1,56 @@
 #pragma once
 
 #include "calc/formula_details.h"
+#include "calc/formula_hints.h"
+
+#include <QFont>
+
+#include <vector>
 
 class QLabel;
+class QLineEdit;
 class QWidget;
 
 namespace pelorin {
 
 class CompositionTable;
 
-// What the window shows of the formula beyond its weight, in the free part
-// of the client area below the navigation bar: the composition table on the
-// left, under the bar, and the note on skipped characters beside it, where
-// the reason for a failed weight is shown otherwise. Both are placed in
-// twips like the other controls and move or resize none of them.
+// What the window shows of the formula beyond its weight: in the row under
+// Text2 the formula as counted, in Hill order, and in the free part of the
+// client area below the navigation bar the composition table on the left
+// and the note on skipped characters and hints beside it, where the reason
+// for a failed weight is shown otherwise. All are placed in twips like the
+// other controls and move or resize none of them.
 //
-// Both are made at the first weighing, not with the window: every creation
+// They are made at the first weighing, not with the window: every creation
 // of an object loads the window afresh, and a table would cost each load
 // more than all the other controls together, for a window a client's
 // server never shows.
 class FormulaDetailsArea {
  public:
-  // Their future parent, the client area; nothing is made yet.
-  explicit FormulaDetailsArea(QWidget* client) : client_(client) {}
+  // Their future parent, the client area, and the font of the window's
+  // captions; nothing is made yet.
+  FormulaDetailsArea(QWidget* client, const QFont& captionFont) : client_(client), captionFont_(captionFont) {}
 
-  // After a weighing: the table when the formula holds an element, the
-  // note when something other than white space was skipped.
-  void Show(const FormulaDetails& details);
-  // When there is no weight: neither.
+  // After a weighing: the counted formula and the table when the formula
+  // holds an element, the note when there is something to say.
+  void Show(const FormulaDetails& details, const std::vector<FormulaHint>& hints);
+  // When there is no weight: none of them.
   void Clear();
 
-  // Both, made hidden and empty when they do not exist yet.
+  // Each, made hidden and empty when they do not exist yet.
   CompositionTable* table();
   QLabel* hint();
+  QLineEdit* counted();
+  QLabel* countedCaption();
 
  private:
   void Make();
 
   QWidget* client_;
+  QFont captionFont_;
+  QLabel* countedCaption_ = nullptr;
+  QLineEdit* counted_ = nullptr;
   CompositionTable* table_ = nullptr;
   QLabel* hint_ = nullptr;
 };

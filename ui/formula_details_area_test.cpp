@@ -9,6 +9,7 @@
 #include "ui/data_navigator.h"
 #include "ui/frm_chemical.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -49,21 +50,32 @@ class FormulaDetailsAreaTest : public QObject {
   void followsText1_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("rows");  // symbol, amount, percent
+    QTest::addColumn<QString>("counted");
     QTest::addColumn<QString>("hint");
     QTest::newRow("hydrate") << QStringLiteral("CuSO4･5H2O")
-                             << QStringList{"Cu 1 25.45", "S 1 12.84", "O 9 57.67", "H 10 4.04"} << QString();
+                             << QStringList{"Cu 1 25.45", "S 1 12.84", "O 9 57.67", "H 10 4.04"}
+                             << QStringLiteral("CuH10O9S") << QString();
     QTest::newRow("complex") << QStringLiteral("[Co(NH3)6]Cl3")
-                             << QStringList{"Co 1 22.03", "N 6 31.42", "H 18 6.78", "Cl 3 39.76"} << QString();
+                             << QStringList{"Co 1 22.03", "N 6 31.42", "H 18 6.78", "Cl 3 39.76"}
+                             << QStringLiteral("Cl3CoH18N6") << QString();
+    QTest::newRow("hydrate with a point")
+        << QStringLiteral("CuSO4.5H2O") << QStringList{"Cu 1 34.24", "S 1 17.27", "O 5.5 47.41", "H 2 1.09"}
+        << QStringLiteral("CuH2O5.5S")
+        << QStringLiteral("「4.5」の「.」は小数点と読みました（水和物なら「CuSO4･5H2O」、249.677）。");
     QTest::newRow("input method's dot")
         << QStringLiteral("CuSO4・5H2O") << QStringList{"Cu 1 35.78", "S 1 18.05", "O 5 45.04", "H 2 1.14"}
-        << QStringLiteral("「・5」は読み飛ばしました。水和物の区切りは「･」か「+」です。");
-    QTest::newRow("nothing readable") << QStringLiteral("・") << QStringList{}
-                                      << QStringLiteral("「・」は読み飛ばしました。水和物の区切りは「･」か「+」です。");
-    QTest::newRow("empty") << QString() << QStringList{} << QString();
+        << QStringLiteral("CuH2O5S")
+        << QStringLiteral("「・5」は読み飛ばしました。"
+                          "「・」は全角の中黒で区切りではありません（半角中黒「･」なら「CuSO4･5H2O」、249.677）。");
+    QTest::newRow("nothing readable") << QStringLiteral("・") << QStringList{} << QString()
+                                      << QStringLiteral("「・」は読み飛ばしました。"
+                                                        "「・」は全角の中黒で区切りではありません（区切りは半角中黒「･」か「+」）。");
+    QTest::newRow("empty") << QString() << QStringList{} << QString() << QString();
   }
   void followsText1() {
     QFETCH(QString, typed);
     QFETCH(QStringList, rows);
+    QFETCH(QString, counted);
     QFETCH(QString, hint);
     FrmChemical window;
     Bind(window);
@@ -76,7 +88,62 @@ class FormulaDetailsAreaTest : public QObject {
     QCOMPARE(table->isVisible(), !rows.isEmpty());
     QCOMPARE(note->text(), hint);
     QCOMPARE(note->isVisible(), !hint.isEmpty());
+    QLineEdit* text3 = window.detailsArea().counted();
+    QCOMPARE(text3->text(), counted);
+    QCOMPARE(text3->isVisible(), !rows.isEmpty());
+    QCOMPARE(window.detailsArea().countedCaption()->isVisible(), !rows.isEmpty());
     QCOMPARE(window.Text1()->text(), typed);  // Text1 keeps what was typed
+  }
+
+  // What the note says and what the counted formula is reach assistive
+  // technology, and the table is one of the controls a keyboard reaches.
+  void isHeardAsShown() {
+    FrmChemical window;
+    Bind(window);
+    window.showNormal();
+    window.Text1()->setText(QStringLiteral("Xx2"));
+    auto heard = [](QObject* object, QAccessible::Text text) {
+      return QAccessible::queryAccessibleInterface(object)->text(text);
+    };
+    QLabel* note = window.detailsArea().hint();
+    QCOMPARE(heard(note, QAccessible::Name), QStringLiteral("化学式についての注意"));
+    QCOMPARE(heard(note, QAccessible::Description),
+             QStringLiteral("「Xx2」は読み飛ばしました。元素表に「Xx」という元素はありません。"));
+    window.Text1()->setText(QStringLiteral("H2O"));
+    QCOMPARE(heard(note, QAccessible::Description), QString());
+    QCOMPARE(heard(window.detailsArea().counted(), QAccessible::Name), QStringLiteral("読み取った式:"));
+    QCOMPARE(heard(window.detailsArea().counted(), QAccessible::Value), QStringLiteral("H2O"));
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(window.detailsArea().table());
+    QCOMPARE(table->text(QAccessible::Name), QStringLiteral("組成"));
+    QVERIFY(table->state().focusable);
+  }
+
+  // Tab goes Text1, Text2, then the counted formula and the table, and
+  // leaves the table again either way; the arrows move inside it.
+  void tabReachesAndLeavesTheTable() {
+    FrmChemical window;
+    Bind(window);
+    window.showNormal();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.Text1()->setFocus();
+    QTest::keyClicks(window.Text1(), QStringLiteral("H2O"));
+    CompositionTable* table = window.detailsArea().table();
+    QWidget* const forward[] = {window.Text2(), window.detailsArea().counted(), table, window.Text1()};
+    for (QWidget* next : forward) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), next);
+      if (next == table) {
+        table->setCurrentCell(0, 0);
+        QTest::keyClick(table, Qt::Key_Down);
+        QCOMPARE(table->currentRow(), 1);
+        QCOMPARE(QApplication::focusWidget(), table);
+      }
+    }
+    QTest::keyClick(window.Text1(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), table);
+    QTest::keyClick(table, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), window.detailsArea().counted());
   }
 
   void hiddenWhileNoWeightCanBeWorkedOut() {

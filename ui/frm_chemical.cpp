@@ -1,6 +1,7 @@
 #include "ui/frm_chemical.h"
 
 #include "calc/formula_details.h"
+#include "calc/formula_hints.h"
 #include "platform/core/error.h"
 #include "platform/core/number_text.h"
 #include "platform/data/data_control.h"
@@ -23,6 +24,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -96,6 +98,9 @@ QLabel* MakeLabel(QWidget* client, const char* name, const QString& text, const 
 QLineEdit* MakeTextBox(QWidget* client, const char* name, const QRect& twips) {
   auto* box = new QLineEdit(client);
   box->setObjectName(QString::fromLatin1(name));
+  // The whole text, however long: the toolkit's default limit would cut a
+  // longer paste at 32,767 characters in silence and weigh the rest.
+  box->setMaxLength(std::numeric_limits<int>::max());
   // No accessible name of its own: assistive technology names a text box
   // after the label whose buddy it is, so it hears the caption.
   forms::PlaceControl(box, twips);
@@ -180,7 +185,7 @@ FrmChemical::FrmChemical(QWidget* parent)
   label3_->setWordWrap(true);
   label3_->setForegroundRole(QPalette::PlaceholderText);
   label3_->hide();
-  details_ = std::make_unique<FormulaDetailsArea>(client);
+  details_ = std::make_unique<FormulaDetailsArea>(client, captionFont);
 
   BuildMenus();
   forms::PlaceClientArea(this, client, kClientArea);
@@ -218,9 +223,11 @@ void FrmChemical::Recalculate() {
   QString formula = text1_->text();
   QString weight;
   FormulaDetails details;
+  std::vector<FormulaHint> hints;
   try {
     details = FormulaWeightDetails(formula, table_);
     weight = GeneralNumberText(details.weight, 15, QLocale());
+    hints = FormulaHints(formula, details.skipped, table_);
   } catch (const std::exception& error) {
     details_->Clear();
     // An exception must not leave a Qt event handler, and a modal box on
@@ -230,7 +237,7 @@ void FrmChemical::Recalculate() {
     return;
   }
   ShowWeight(weight);
-  details_->Show(details);
+  details_->Show(details, hints);
 }
 
 void FrmChemical::ShowWeight(const QString& weight) {

@@ -14,6 +14,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
@@ -555,11 +556,23 @@ class FrmChemicalTest : public QObject {
     QVERIFY(!label3->isVisible());
   }
 
+  void overflowIsReportedNotThrown_data() {
+    QTest::addColumn<QString>("typed");
+    // A subscript of 400 nines lies beyond the range of a double.
+    QTest::newRow("a subscript beyond a double") << QStringLiteral("H") + QString(400, QLatin1Char('9'));
+    // More characters than a count holds, none of them cut by the box.
+    QTest::newRow("a paste of 40,000 characters") << QString(40000, u'H');
+  }
   void overflowIsReportedNotThrown() {
+    QFETCH(QString, typed);
     FrmChemical window;
     Bind(window, atomsPath_);
-    // A subscript of 400 nines lies beyond the range of a double.
-    window.Text1()->setText(QStringLiteral("H") + QString(400, QLatin1Char('9')));
+    window.showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QApplication::clipboard()->setText(typed);
+    window.Text1()->setFocus();
+    QTest::keyClick(window.Text1(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(window.Text1()->text().size(), typed.size());
     QVERIFY(window.Text2()->text().isEmpty());
     QCOMPARE(window.Text2()->toolTip(),
              WeightFailureText(Error(ErrorCode::Overflow, QStringLiteral("x"))));

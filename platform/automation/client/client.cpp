@@ -189,6 +189,15 @@ std::vector<QVariantList> Object::Call(const QString& interface, const QString& 
   return std::move(*rows);
 }
 
+QVariant Object::CallValue(const QString& interface, const QString& method) const {
+  const Remote& remote = Checked();
+  const Message reply = CallAndWait(Message::MethodCall(remote.service, remote.path, interface, method));
+  if (reply.Signature().size() != 1)
+    throw Error(ErrorCode::TypeMismatch,
+                QStringLiteral("%1.%2 answered '%3', not one value").arg(interface, method, reply.Signature()));
+  return reply.Arguments().value(0);
+}
+
 void Object::Release() {
   std::shared_ptr<Remote> remote = std::move(remote_);
   if (remote && remote.use_count() == 1) remote->SendRelease();

@@ -40,6 +40,9 @@ class Object {
   // array of structures: one list per structure, its fields as QString,
   // double or int.
   std::vector<QVariantList> Call(const QString& interface, const QString& method) const;
+  // Calls a method that takes no argument and answers one value: a
+  // QString, double or int.
+  QVariant CallValue(const QString& interface, const QString& method) const;
 
   // Drops this copy's reference; when it was the last, releases the object
   // in the server and throws what the release raised.

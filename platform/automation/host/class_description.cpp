@@ -27,10 +27,10 @@ bool ClassDescription::HasMethodInterface(const QString& busInterface) const {
 }
 
 QString MethodDescription::Signature() const {
-  QString signature = QStringLiteral("a(");
+  QString signature;
   for (const FieldDescription& field : fields)
     signature += field.type == FieldType::Text ? u's' : field.type == FieldType::Double ? u'd' : u'i';
-  return signature + u')';
+  return shape == AnswerShape::Value ? signature : QStringLiteral("a(") + signature + u')';
 }
 
 QString MemberIdText(uint32_t id) {

@@ -28,15 +28,19 @@ struct FieldDescription {
   FieldType type = FieldType::Text;
 };
 
-// A method that takes no argument and answers an array of structures, all
-// of the same fields: "a(sdd)" for the fields text, double, double. Up to
-// three fields.
+// What a method answers: an array of structures, all of the same fields
+// ("a(sdd)" for the fields text, double, double; up to three fields), or
+// the one value of its one field ("s").
+enum class AnswerShape { Rows, Value };
+
+// A method that takes no argument.
 struct MethodDescription {
   QString name;
   std::vector<FieldDescription> fields;
   uint32_t id = 0;
+  AnswerShape shape = AnswerShape::Rows;
 
-  QString Signature() const;  // "a(sdd)"
+  QString Signature() const;  // "a(sdd)", or "s" for a value
 };
 
 // A further interface of the class's objects, made of methods; on the bus

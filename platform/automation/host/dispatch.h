@@ -27,7 +27,8 @@ class Dispatch {
 
   // A method of one of the class's method interfaces: one row per
   // structure of the answer, each with the method's fields in order (a
-  // QString for text, a double, an int). The host checks the row shape.
+  // QString for text, a double, an int); a method that answers a value
+  // answers one row of its one field. The host checks the row shape.
   virtual std::vector<QVariantList> CallMethod(const MethodDescription& method);
 
   // The class's final-release step, run once when the last reference goes.

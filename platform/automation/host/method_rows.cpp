@@ -45,6 +45,14 @@ QVariant MethodAnswer(const MethodDescription& method, const std::vector<QVarian
   // Every row is checked before the first is written: the bus library
   // aborts the process on a structure left half written.
   CheckRows(method, rows);
+  if (method.shape == AnswerShape::Value) {
+    if (rows.size() != 1 || method.fields.size() != 1)
+      throw Error(ErrorCode::TypeMismatch, QStringLiteral("Method %1 answers one value, not %2 rows of %3 fields")
+                                               .arg(method.name)
+                                               .arg(rows.size())
+                                               .arg(method.fields.size()));
+    return rows.front().front();
+  }
   return QVariant::fromValue(StructureRows{method.Signature(), rows});
 }
 

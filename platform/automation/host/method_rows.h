@@ -11,8 +11,9 @@
 namespace pelorin::automation::wire {
 
 // The D-Bus value of an answer of `method`: its rows, checked, as
-// StructureRows (values.h) in a QVariant. A row whose fields do not
-// match the method's raises TypeMismatch naming the method.
+// StructureRows (values.h) in a QVariant, or for a method that answers a
+// value the one field of its one row. A row whose fields do not match the
+// method's raises TypeMismatch naming the method.
 QVariant MethodAnswer(const MethodDescription& method, const std::vector<QVariantList>& rows);
 
 }  // namespace pelorin::automation::wire

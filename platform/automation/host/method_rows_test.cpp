@@ -33,6 +33,17 @@ TEST(MethodRows, SendsAnArrayOfTheDescribedStructures) {
   EXPECT_EQ(wire::SignatureOf(wire::MethodAnswer(skipped, {{6, QStringLiteral("・5")}})), QStringLiteral("a(is)"));
 }
 
+TEST(MethodRows, AValueTravelsBare) {
+  const MethodDescription counted{QStringLiteral("CountedFormula"),
+                                  {{QStringLiteral("formula"), FieldType::Text}},
+                                  4,
+                                  AnswerShape::Value};
+  EXPECT_EQ(counted.Signature(), QStringLiteral("s"));
+  const QVariant answer = wire::MethodAnswer(counted, {{QStringLiteral("H2O")}});
+  EXPECT_EQ(wire::SignatureOf(answer), QStringLiteral("s"));
+  EXPECT_EQ(answer.toString(), QStringLiteral("H2O"));
+}
+
 TEST(MethodRows, ARowOfAnotherShapeIsAnError) {
   struct Case {
     const char* name;
@@ -42,12 +53,16 @@ TEST(MethodRows, ARowOfAnotherShapeIsAnError) {
     const char* says;
   };
   const MethodDescription none{QStringLiteral("Nothing"), {}, 3};
+  const MethodDescription value{QStringLiteral("Value"), {{QStringLiteral("formula"), FieldType::Text}}, 4,
+                                AnswerShape::Value};
   const Case cases[] = {
       {"TooFewFields", Composition(), {{QStringLiteral("H"), 2.0}}, ErrorCode::TypeMismatch,
        "Method Composition answered 2 fields in row 1, not 3"},
       {"WrongType", Composition(), {{QStringLiteral("H"), 2.0, 0.5}, {QStringLiteral("O"), QStringLiteral("1"), 0.5}},
        ErrorCode::TypeMismatch, "Method Composition answered QString for field amount of row 2"},
       {"NoField", none, {}, ErrorCode::Automation, "Method Nothing answers rows of no field"},
+      {"ValueOfTwoRows", value, {{QStringLiteral("H")}, {QStringLiteral("O")}}, ErrorCode::TypeMismatch,
+       "Method Value answers one value, not 2 rows of 1 fields"},
   };
   for (const Case& c : cases) {
     try {
