@@ -1,16 +1,17 @@
 // What one keystroke of the test client costs over a real bus: the object
 // life it runs in the server (create, put with a call back, get, release)
 // against a bare round trip, the server's memory over many lives, the cold
-// start of the server, Tovrin's own window typed into key by key, and what
+// start of the server, Tovrin's own window typed into key by key, what
 // another client waits while a client that went away has its many objects
-// released.
+// released, and many clients typing at once, each in a process of its own.
 //
 // Runs on a private dbus-daemon, with the built `chemical` started by the
 // bus exactly as a client's creation starts it. Prints plain tables.
 //
 //   keystroke_bench [--cycles N] [--warmup N] [--memory-cycles N]
 //                   [--cold-runs N] [--form-repetitions N] [--mass-objects N]
-//                   [--server PATH] [--only cycle|memory|cold|form|mass]...
+//                   [--clients N] [--client-cycles N]
+//                   [--server PATH] [--only cycle|memory|cold|form|mass|clients]...
 //
 // --server replaces the executable the bus starts, e.g. with a script that
 // runs `chemical` under perf or callgrind (it must pass its arguments on).
@@ -20,6 +21,7 @@
 #include "platform/automation/testing/private_bus.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
@@ -36,6 +38,8 @@
 #include <cstdlib>
 #include <deque>
 #include <exception>
+#include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -61,6 +65,8 @@ struct Options {
   int coldRuns = 7;
   int formRepetitions = 100;
   int massObjects = 20000;
+  int clients = 16;
+  int clientCycles = 2000;
   QString server = QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical");
   std::set<std::string> only;
 
@@ -371,6 +377,124 @@ void MeasureForm(const Options& options) {
   std::printf("  p99 %.2f ms (goal: well within 16 ms: %s)\n", p99ms, p99ms < 16.0 ? "met" : "missed");
 }
 
+// Many clients at once: each a process of its own with its own connection,
+// as many programs would be, typing its own formula as fast as the server
+// answers. Every cycle must give that formula's weight: a cycle that fails,
+// or weighs what another client put, counts against the server.
+const QString kClientFormulas[] = {
+    QStringLiteral("H2O"),          QStringLiteral("Ca(OH)2"),       QStringLiteral("(H2O)3"),
+    QStringLiteral("C6H12O6"),      QStringLiteral("Ca3(PO4)2"),     QStringLiteral("Co(NH3)6Cl3"),
+    QStringLiteral("K3Fe(CN)6"),    QStringLiteral("CuSO4+5H2O"),    QStringLiteral("[Co(NH3)6]Cl3"),
+    QStringLiteral("NaCl"),         QStringLiteral("KMnO4"),         QStringLiteral("H2SO4"),
+    QStringLiteral("C2H5OH"),       QStringLiteral("Fe2O3"),         QStringLiteral("NH4NO3"),
+    QStringLiteral("Al2(SO4)3"),
+};
+constexpr int kClientFormulaCount = int(std::size(kClientFormulas));
+const char kWorkerRole[] = "--client-worker";
+
+// The worker's side: `keystroke_bench --client-worker CYCLES FORMULA EXPECTED`.
+// Says "ready" after one cycle, waits for a line on stdin, runs its cycles
+// and answers one line: failed, wrong, then the cycle's and the put's
+// median, p99 and max in microseconds.
+int RunClientWorker(const QStringList& arguments) {
+  const int cycles = arguments.value(2).toInt();
+  const QString formula = arguments.value(3);
+  const float expected = arguments.value(4).toFloat();
+  QString boxText = formula;
+  ExportedObject box([&boxText] { return boxText; });
+  // Connected, and the server's work for a first client done; a failure
+  // here is a server's too, and shows again among the cycles.
+  try {
+    Cycle(box);
+  } catch (const std::exception&) {
+  }
+  std::printf("ready\n");
+  std::fflush(stdout);
+  char line[16];
+  if (!std::fgets(line, sizeof line, stdin)) return 1;
+  int failed = 0, wrong = 0;
+  std::vector<double> cycle, put;
+  cycle.reserve(cycles);
+  put.reserve(cycles);
+  for (int i = 0; i < cycles; ++i) {
+    const auto t0 = Clock::now();
+    try {
+      Object substance = CreateObject(kIdentifier);
+      const auto t1 = Clock::now();
+      substance.Put(QStringLiteral("Formula"), box);
+      put.push_back(Microseconds(Clock::now() - t1));
+      const float weight = static_cast<float>(substance.Get(QStringLiteral("Weight")).toDouble());
+      substance.Release();
+      if (weight != expected) ++wrong;
+    } catch (const std::exception&) {
+      ++failed;
+    }
+    cycle.push_back(Microseconds(Clock::now() - t0));
+  }
+  auto max = [](const std::vector<double>& us) { return us.empty() ? 0.0 : *std::max_element(us.begin(), us.end()); };
+  std::printf("%d %d %.1f %.1f %.1f %.1f %.1f %.1f\n", failed, wrong, Percentile(cycle, 50), Percentile(cycle, 99),
+              max(cycle), Percentile(put, 50), Percentile(put, 99), max(put));
+  return 0;
+}
+
+void MeasureClients(const Options& options, const ExportedObject& box) {
+  EnsureServer(box);
+  // Each formula's weight, weighed while this client is alone.
+  std::vector<float> expected;
+  for (const QString& formula : kClientFormulas) {
+    QString text = formula;
+    ExportedObject alone([&text] { return text; });
+    expected.push_back(Cycle(alone));
+  }
+  std::vector<std::unique_ptr<QProcess>> workers;
+  for (int i = 0; i < options.clients; ++i) {
+    auto worker = std::make_unique<QProcess>();
+    worker->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    worker->start(QCoreApplication::applicationFilePath(),
+                  {QLatin1String(kWorkerRole), QString::number(options.clientCycles),
+                   kClientFormulas[i % kClientFormulaCount],
+                   QString::number(expected[i % kClientFormulaCount], 'g', 9)});
+    workers.push_back(std::move(worker));
+  }
+  for (auto& worker : workers)
+    if (!worker->waitForReadyRead(60000) || worker->readLine().trimmed() != "ready")
+      throw std::runtime_error("a client did not get ready");
+  const auto t0 = Clock::now();
+  for (auto& worker : workers) {
+    worker->write("go\n");
+    worker->waitForBytesWritten(10000);
+  }
+  struct Result {
+    int failed = 0, wrong = 0;
+    double cycleMedian = 0, cycleP99 = 0, cycleMax = 0, putMedian = 0, putP99 = 0, putMax = 0;
+  };
+  std::vector<Result> results;
+  for (auto& worker : workers) {
+    if (!worker->waitForFinished(30 * 60000) || worker->exitCode() != 0)
+      throw std::runtime_error("a client did not finish its cycles");
+    const QList<QByteArray> f = worker->readAll().trimmed().split(' ');
+    if (f.size() != 8) throw std::runtime_error("a client's answer is not a result");
+    results.push_back({f[0].toInt(), f[1].toInt(), f[2].toDouble(), f[3].toDouble(), f[4].toDouble(),
+                       f[5].toDouble(), f[6].toDouble(), f[7].toDouble()});
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  std::printf("\n6. %d clients at once, %d keystrokes each, every client a process with its own formula\n",
+              options.clients, options.clientCycles);
+  std::printf("  %-6s %-14s %7s %7s %12s %12s %12s %12s %12s %12s\n", "client", "formula", "failed", "wrong",
+              "cycle p50 us", "cycle p99 us", "cycle max us", "put p50 us", "put p99 us", "put max us");
+  int failed = 0, wrong = 0;
+  for (int i = 0; i < options.clients; ++i) {
+    const Result& r = results[i];
+    failed += r.failed;
+    wrong += r.wrong;
+    std::printf("  %-6d %-14s %7d %7d %12.1f %12.1f %12.1f %12.1f %12.1f %12.1f\n", i + 1,
+                qPrintable(kClientFormulas[i % kClientFormulaCount]), r.failed, r.wrong, r.cycleMedian, r.cycleP99,
+                r.cycleMax, r.putMedian, r.putP99, r.putMax);
+  }
+  std::printf("  failed cycles %d, wrong weights %d of %d; %.0f keystrokes a second in all\n", failed, wrong,
+              options.clients * options.clientCycles, options.clients * options.clientCycles / seconds);
+}
+
 Options Parse(const QStringList& arguments) {
   Options options;
   for (int i = 1; i < arguments.size(); ++i) {
@@ -383,6 +507,8 @@ Options Parse(const QStringList& arguments) {
     else if (name == QLatin1String("--cold-runs")) options.coldRuns = value.toInt(&ok);
     else if (name == QLatin1String("--form-repetitions")) options.formRepetitions = value.toInt(&ok);
     else if (name == QLatin1String("--mass-objects")) options.massObjects = value.toInt(&ok);
+    else if (name == QLatin1String("--clients")) options.clients = value.toInt(&ok);
+    else if (name == QLatin1String("--client-cycles")) options.clientCycles = value.toInt(&ok);
     else if (name == QLatin1String("--server")) options.server = value;
     else if (name == QLatin1String("--only")) options.only.insert(value.toStdString());
     else throw std::runtime_error(("unknown option " + name).toStdString());
@@ -390,7 +516,7 @@ Options Parse(const QStringList& arguments) {
     ++i;
   }
   if (options.cycles < 1 || options.memoryCycles < 100 || options.coldRuns < 1 || options.formRepetitions < 1 ||
-      options.massObjects < 1)
+      options.massObjects < 1 || options.clients < 1 || options.clientCycles < 1)
     throw std::runtime_error("counts must be positive, and at least 100 memory cycles");
   return options;
 }
@@ -402,6 +528,8 @@ int main(int argc, char* argv[]) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   try {
+    // A client of the clients part, started by it on its bus.
+    if (app.arguments().value(1) == QLatin1String(kWorkerRole)) return RunClientWorker(app.arguments());
     const Options options = Parse(app.arguments());
     PrivateBus bus;
     bus.InstallService(kIdentifier, options.server);
@@ -419,6 +547,8 @@ int main(int argc, char* argv[]) {
     if (options.Runs("form")) MeasureForm(options);
     std::fflush(stdout);
     if (options.Runs("mass")) MeasureMassRelease(options, bus, box);
+    std::fflush(stdout);
+    if (options.Runs("clients")) MeasureClients(options, box);
     std::fflush(stdout);
     return 0;
   } catch (const std::exception& error) {

@@ -152,7 +152,7 @@ void ChemicalSubstance::PutProperty(const automation::MemberDescription& member,
 }
 
 void ChemicalSubstance::FinalRelease() {
-  if (!window_.IsShown()) window_.Unload();
+  if (!window_.IsInUse()) window_.Unload();
   if (keepNewerStoredPath_ && (g_saves != savesAtRead_ || StoredDataBaseFileName() != storedAtRead_)) return;
   if (g_gathered) {
     *g_gathered = DataBaseFileName;

@@ -17,9 +17,13 @@ class WindowSlot;
 // and the formula weight of that formula, worked out afresh at every read.
 //
 // Every object of the process shares the one window and its element view.
-// Creating an object loads the window and binds the element table; the final
-// release unloads the window and remembers the database path, whichever
-// object is released and whoever else still lives.
+// Creating an object loads the window and binds the element table. Every
+// final release remembers the database path; it unloads the window only when
+// nobody relies on it any more: not while the user sees it, and not while a
+// client holds another object, whose lookups go through that binding (the
+// server's own object holds nothing for anyone). So the last client's
+// release unloads a hidden window, and the next creation loads and binds it
+// again.
 class ChemicalSubstance : public automation::Dispatch {
  public:
   // The creation step: loads the window, then locates and binds the
@@ -57,8 +61,10 @@ class ChemicalSubstance : public automation::Dispatch {
   // Skipped() → a(is): position from 1 in Formula, the characters;
   // CountedFormula() → s: the formula as counted, in Hill order.
   std::vector<QVariantList> CallMethod(const automation::MethodDescription& method) override;
-  // The final-release step. A window the user sees stays, with its texts
-  // and its binding: another program's release must not take it away.
+  // The final-release step: stores the path, and unloads the window unless
+  // it is in use. A window the user sees stays, with its texts and its
+  // binding, and so does the binding another client's object weighs with:
+  // one program's release must not take them from anyone else.
   void FinalRelease() override;
 
   // Runs `releaseAll`, which makes many final releases one after another

@@ -10,6 +10,8 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
@@ -17,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <vector>
 
 QT_BEGIN_NAMESPACE
@@ -80,22 +84,6 @@ TEST_F(ServerBusTest, TakesTheFormulaFromAnObjectOfTheClient) {
   EXPECT_EQ(WeightOf(substance), static_cast<float>(expected));
 }
 
-TEST_F(ServerBusTest, ReleasingOneObjectUnloadsTheWindowTheOtherUses) {
-  Object first = CreateObject(kIdentifier);
-  Object second = CreateObject(kIdentifier);
-  second.Put(QStringLiteral("Formula"), QStringLiteral("H2O"));
-  EXPECT_NEAR(WeightOf(second), 18.015, 1e-4);
-  first.Release();
-  // The shared window went with the first object, and with it the element
-  // table: the next lookup loads the window again with nothing bound.
-  try {
-    WeightOf(second);
-    FAIL() << "weighed without an element table";
-  } catch (const Error& error) {
-    EXPECT_EQ(error.code(), ErrorCode::NoElementTable) << error.what();
-  }
-}
-
 TEST_F(ServerBusTest, ADamagedDatabaseFileReachesTheCreatingClient) {
   const QString damaged = gBus->Root() + QStringLiteral("/damaged.mdb");
   QFile file(damaged);
@@ -145,33 +133,108 @@ int LivingObjects() {
   return int(reply.arguments().value(0).toString().count(QStringLiteral("<node name=")));
 }
 
-TEST_F(ServerBusTest, AClientThatGoesAwayHasThePathOfItsObjectsStoredBeforeTheNextCall) {
-  const QString copy = gBus->Root() + QStringLiteral("/left behind.mdb");
+// Another program on the bus: a connection of its own, reaching the server
+// through QtDBus as any D-Bus client might.
+class OtherClient {
+ public:
+  explicit OtherClient(const QString& name) : name_(name), bus_(QDBusConnection::connectToBus(gBus->Address(), name)) {
+    EXPECT_TRUE(bus_->isConnected()) << bus_->lastError().message().toStdString();
+  }
+  ~OtherClient() { Leave(); }
+
+  QString Create() {
+    const QDBusMessage reply = Call(QStringLiteral("/"), QStringLiteral("Pelorin.Automation.ClassFactory"),
+                                    QStringLiteral("CreateInstance"), {});
+    return reply.arguments().value(0).value<QDBusObjectPath>().path();
+  }
+  // Puts `formula` and reads the weight, as a keystroke of a client does.
+  float Weigh(const QString& path, const QString& formula) {
+    Call(path, kProperties, QStringLiteral("Set"),
+         {kClassInterface, QStringLiteral("Formula"), QVariant::fromValue(QDBusVariant(formula))});
+    const QDBusMessage reply = Call(path, kProperties, QStringLiteral("Get"), {kClassInterface, QStringLiteral("Weight")});
+    return static_cast<float>(reply.arguments().value(0).value<QDBusVariant>().variant().toDouble());
+  }
+  void Release(const QString& path) { Call(path, QStringLiteral("Pelorin.Automation.Object"), QStringLiteral("Release"), {}); }
+  // The connection closes once no QDBusConnection refers to it.
+  void Leave() {
+    if (!bus_) return;
+    bus_.reset();
+    QDBusConnection::disconnectFromBus(name_);
+  }
+
+ private:
+  inline static const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+  inline static const QString kClassInterface = QStringLiteral("Pelorin._ChemicalSubstance");
+
+  QDBusMessage Call(const QString& path, const QString& interface, const QString& member, const QVariantList& args) {
+    QDBusMessage call = QDBusMessage::createMethodCall(kIdentifier, path, interface, member);
+    call.setArguments(args);
+    const QDBusMessage reply = bus_->call(call, QDBus::Block, 30000);
+    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage)
+        << member.toStdString() << ": " << reply.errorMessage().toStdString();
+    return reply;
+  }
+
+  QString name_;
+  std::optional<QDBusConnection> bus_;
+};
+
+// Something that ends objects other than ours while ours is half way
+// through a keystroke (its Formula put, its Weight not yet read).
+// `beforeTheEnd` runs once those objects are made and before they end.
+struct OthersCase {
+  const char* name;
+  void (*act)(const std::function<void()>& beforeTheEnd);
+};
+
+void PrintTo(const OthersCase& row, std::ostream* out) { *out << row.name; }
+
+const OthersCase kOthersCases[] = {
+    {"AnotherClientWeighsAndReleases",
+     [](const std::function<void()>& beforeTheEnd) {
+       OtherClient other(QStringLiteral("releasing client"));
+       const QString path = other.Create();
+       EXPECT_NEAR(other.Weigh(path, QStringLiteral("NaCl")), 22.98976928 + 35.45, 1e-4);
+       beforeTheEnd();
+       other.Release(path);
+     }},
+    {"AnotherClientGoesAwayHoldingObjects",
+     [](const std::function<void()>& beforeTheEnd) {
+       OtherClient other(QStringLiteral("leaving client"));
+       for (int i = 0; i < 20; ++i) other.Create();
+       ASSERT_EQ(LivingObjects(), 21);
+       beforeTheEnd();
+       other.Leave();
+       // The server lets them go together in one call of its own; the first
+       // answer after it finds their path stored.
+       QDeadlineTimer deadline(30000);
+       while (LivingObjects() != 1) ASSERT_FALSE(deadline.hasExpired()) << "the objects of the client that left live on";
+     }},
+    {"OurOwnOtherObjectIsReleased",
+     [](const std::function<void()>& beforeTheEnd) {
+       Object second = CreateObject(kIdentifier);
+       beforeTheEnd();
+       second.Release();
+     }},
+};
+
+class OthersEnd : public ServerBusTest, public testing::WithParamInterface<OthersCase> {};
+
+// Each final release stores the path its object used, and none of them takes
+// the element table from an object a client still holds.
+TEST_P(OthersEnd, OurObjectKeepsItsElementTableAndEachReleaseStoresThePath) {
+  Object ours = CreateObject(kIdentifier);
+  ours.Put(QStringLiteral("Formula"), QStringLiteral("H2O"));
+  const QString copy = gBus->Root() + QStringLiteral("/other copy.mdb");
   ASSERT_TRUE(QFile::exists(copy) || QFile::copy(kShipped, copy));
   StoreDatabasePath(copy);
-  Object witness = CreateObject(kIdentifier);
-  const QString name = QStringLiteral("leaving client");
-  {
-    QDBusConnection leaving = QDBusConnection::connectToBus(gBus->Address(), name);
-    ASSERT_TRUE(leaving.isConnected()) << leaving.lastError().message().toStdString();
-    for (int i = 0; i < 20; ++i) {
-      const QDBusMessage reply = leaving.call(
-          QDBusMessage::createMethodCall(kIdentifier, QStringLiteral("/"), QStringLiteral("Pelorin.Automation.ClassFactory"),
-                                         QStringLiteral("CreateInstance")),
-          QDBus::Block, 30000);
-      ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-    }
-  }
-  ASSERT_EQ(LivingObjects(), 21);
-  StoreDatabasePath(QStringLiteral("/nowhere/else.mdb"));
-  QDBusConnection::disconnectFromBus(name);
-  // The server lets the objects go together in one call of its own; the
-  // first answer after it finds their path stored.
-  QDeadlineTimer deadline(30000);
-  while (LivingObjects() != 1) ASSERT_FALSE(deadline.hasExpired()) << "the objects of the client that left live on";
+  GetParam().act([] { StoreDatabasePath(QStringLiteral("/nowhere/else.mdb")); });
+  EXPECT_NEAR(WeightOf(ours), 18.015, 1e-4);
   EXPECT_EQ(StoredDatabasePath(), copy);
-  witness.Release();
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, OthersEnd, testing::ValuesIn(kOthersCases),
+                         [](const testing::TestParamInfo<OthersCase>& info) { return info.param.name; });
 
 const QString kDetails = QStringLiteral("Pelorin.ChemicalSubstance.Details");
 
@@ -268,15 +331,6 @@ TEST_F(ServerBusTest, DetailsRaiseWhatWeightRaises) {
   }
   EXPECT_EQ(substance.Get(QStringLiteral("Formula")).toString().front(), u'(') << "brackets rewritten, as by Weight";
 
-  Object other = CreateObject(kIdentifier);
-  other.Release();  // unloads the shared window, and with it the element table
-  substance.Put(QStringLiteral("Formula"), QStringLiteral("H2O"));
-  try {
-    substance.Call(kDetails, QStringLiteral("Composition"));
-    FAIL() << "answered without an element table";
-  } catch (const Error& error) {
-    EXPECT_EQ(error.code(), ErrorCode::NoElementTable) << error.what();
-  }
 }
 
 // The examples the README gives, run as a user would.

@@ -23,6 +23,7 @@ bool UserCanSeeWindows() {
 ChemicalServer::ChemicalServer(const QStringList& arguments) : host_(Describe(), arguments) {
   window_.LoadedChanged = [this](bool loaded) { host_.SetWindowLoaded(loaded); };
   window_.ShownChanged = [this](bool shown) { host_.SetWindowShown(shown); };
+  window_.HeldByClients = [this] { return host_.ClientObjects() > 0; };
   window_.ExitCommand = [this] { ExitCommand(); };
   window_.ClosedByFrame = [this] {
     userHasLeft_ = true;
@@ -69,11 +70,12 @@ void ChemicalServer::Main() {
 }
 
 void ChemicalServer::ExitCommand() {
-  // The window goes with gSubstance's final release, which keeps only a
-  // window the user sees.
+  // The user leaves: the window goes out of sight, and with gSubstance's
+  // final release, unless clients' objects still weigh with its binding;
+  // the last of their releases unloads it then.
   window_.Hide();
   gSubstance.reset();
-  window_.Unload();
+  if (!window_.IsInUse()) window_.Unload();
 }
 
 void ChemicalServer::Activate() {

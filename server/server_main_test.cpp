@@ -23,6 +23,10 @@
 
 #include <functional>
 
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
+QT_END_NAMESPACE
+
 namespace pelorin {
 namespace {
 
@@ -174,6 +178,54 @@ TEST_F(ServerMainTest, AClientsReleaseLeavesTheUsersWindowAndItsText) {
     ChooseExit(window);
   });
   EXPECT_EQ(status, 0);
+}
+
+// A client that holds one object while the test acts: it creates it and
+// puts H2O, says "created", waits for a line, then weighs and releases.
+const char kHoldingClient[] = R"(import dbus, sys
+bus = dbus.SessionBus()
+path = bus.get_object('Pelorin.ChemicalSubstance', '/').CreateInstance(dbus_interface='Pelorin.Automation.ClassFactory')
+substance = bus.get_object('Pelorin.ChemicalSubstance', path)
+properties = dbus.Interface(substance, 'org.freedesktop.DBus.Properties')
+properties.Set('Pelorin._ChemicalSubstance', 'Formula', 'H2O')
+print('created', flush=True)
+sys.stdin.readline()
+print('%.3f' % properties.Get('Pelorin._ChemicalSubstance', 'Weight'), flush=True)
+dbus.Interface(substance, 'Pelorin.Automation.Object').Release()
+)";
+
+// Serves this process's events until `process` can read a line or has
+// ended, up to 30 s; the line, or empty text.
+QString LineOf(QProcess& process) {
+  QEventLoop loop;
+  QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
+  QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+  QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+  if (!process.canReadLine() && process.state() != QProcess::NotRunning) loop.exec();
+  return QString::fromUtf8(process.readLine()).trimmed();
+}
+
+TEST_F(ServerMainTest, TheExitCommandLeavesAClientsObjectItsTableAndTheLastReleaseEndsTheRun) {
+  QProcess client;
+  client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  QString weight;
+  bool hiddenAtExit = false;
+  const int status = RunServer({QStringLiteral("chemical")}, [&] {
+    QMainWindow* window = ShownWindow();
+    ASSERT_NE(window, nullptr) << "no window shown";
+    client.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(kHoldingClient)});
+    ASSERT_EQ(LineOf(client), QStringLiteral("created"));
+    ChooseExit(window);
+    hiddenAtExit = ShownWindow() == nullptr;
+    client.write("\n");
+    weight = LineOf(client);
+  });
+  client.waitForFinished(30000);
+  EXPECT_TRUE(hiddenAtExit) << "the user's window stayed in sight after the exit command";
+  EXPECT_EQ(weight, QStringLiteral("18.015")) << "the client's object lost its element table";
+  EXPECT_EQ(client.exitCode(), 0);
+  EXPECT_EQ(status, 0) << "the run did not end with the client's last release";
+  EXPECT_EQ(Stored(), kShipped);
 }
 
 TEST_F(ServerMainTest, ASecondUserStartShowsTheRunningServersWindowAndEnds) {

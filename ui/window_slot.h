@@ -35,6 +35,10 @@ class WindowSlot {
   bool IsLoaded() const { return window_ != nullptr; }
   // Loaded and shown to the user (minimized counts as shown).
   bool IsShown() const;
+  // Someone relies on the window now: the user sees it, or a client holds
+  // an object whose lookups go through its binding (HeldByClients says so).
+  // A final release unloads only a window nobody relies on.
+  bool IsInUse() const { return IsShown() || (HeldByClients && HeldByClients()); }
 
   // Creates the window, hidden; does nothing when it is loaded already.
   void Load();
@@ -64,10 +68,13 @@ class WindowSlot {
   // runs after every load (true) and unload (false), for the host that ends
   // the process when no window is loaded and no object lives. ShownChanged
   // runs whenever the window is shown or stops being shown (hide, unload).
+  // HeldByClients answers whether any client holds an object of the process
+  // (the server's own object does not count).
   std::function<void()> ExitCommand;
   std::function<void()> ClosedByFrame;
   std::function<void(bool loaded)> LoadedChanged;
   std::function<void(bool shown)> ShownChanged;
+  std::function<bool()> HeldByClients;
 
  private:
   void OnExitChosen();

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <iostream>
@@ -349,6 +350,29 @@ TEST(Waiting, UserInputWaitsWhileTheServerCallsBack) {
   EXPECT_EQ(text1.text(), QStringLiteral("a"));
 }
 
+// A client that does not answer the server's call back for its put holds
+// every other client while the server waits, but only for a bounded time:
+// the other client's call is answered while the silent one still sleeps,
+// and the silent one's put fails with a clear error.
+TEST(Waiting, AClientThatDoesNotAnswerItsCallBackHoldsOthersOnlyBriefly) {
+  const QString id = InstallToy();
+  Object mine = CreateObject(id);
+  QProcess silent;
+  silent.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  silent.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--silent-client=") + id});
+  ASSERT_TRUE(WaitFor([&] { return silent.canReadLine() || silent.state() == QProcess::NotRunning; }))
+      << "the silent client's call back never came";
+  ASSERT_EQ(silent.readLine().trimmed(), "called back");
+  // Sent while the server waits on the silent client; served after it.
+  EXPECT_EQ(mine.Get(QStringLiteral("Ratio")).toDouble(), static_cast<double>(1.0f / 3.0f));
+  EXPECT_FALSE(silent.canReadLine()) << "the server waited until the silent client woke up";
+  ASSERT_TRUE(silent.waitForFinished(30000)) << "the silent client did not end";
+  EXPECT_EQ(QString::fromUtf8(silent.readAll()).trimmed(),
+            QStringLiteral("Automation: The caller did not answer the call back for the default member of object "
+                           "/exported/1 within 2 s, so Text was not put"));
+  EXPECT_EQ(mine.Get(QStringLiteral("Text")).toString(), QString());
+}
+
 TEST(ProcessEnd, AnIdleServerForAClientEndsAfterItsLastObject) {
   const QString id = InstallToy({QStringLiteral("--idle-ms=300")});
   Object object = CreateObject(id);
@@ -365,10 +389,18 @@ TEST(ProcessEnd, AnIdleServerForAClientEndsAfterItsLastObject) {
   EXPECT_EQ(log.value(log.size() - 1), QStringLiteral("exit 0"));
 }
 
-// A bus that goes away takes every client with it: the server releases
-// their objects and, nobody seeing it, ends once idle. This runs on a bus
-// of its own, since it kills it.
-TEST(ProcessEnd, ABusThatGoesAwayTakesItsClientsAndTheIdleServerEnds) {
+// A bus that goes away takes every client with it, and no other can come:
+// the server releases their objects and, when nobody sees its window, ends
+// at once rather than after its idle time (ten minutes here). Each row runs
+// on a bus of its own, since it kills it.
+struct BusGoneCase {
+  const char* name;
+  bool shown;  // the server's window is shown to a user
+};
+
+class BusGone : public ::testing::TestWithParam<BusGoneCase> {};
+
+TEST_P(BusGone, TakesTheClientsAndEndsTheServerUnlessAUserSeesIt) {
   const QString id = ToyId();
   QProcess daemon;
   daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
@@ -383,7 +415,9 @@ TEST(ProcessEnd, ABusThatGoesAwayTakesItsClientsAndTheIdleServerEnds) {
   QProcess server;
   server.setProcessEnvironment(environment);
   server.setProcessChannelMode(QProcess::ForwardedChannels);
-  server.start(kToy, {QStringLiteral("--embedding"), QLatin1String("--id=") + id, QStringLiteral("--idle-ms=300")});
+  QStringList arguments = {QStringLiteral("--embedding"), QLatin1String("--id=") + id, QStringLiteral("--idle-ms=600000")};
+  if (GetParam().shown) arguments << QStringLiteral("--main=shown");
+  server.start(kToy, arguments);
   // Main runs once the server owns its name.
   ASSERT_TRUE(WaitFor([&] { return Log(id).contains(QStringLiteral("main mode=1")); }))
       << "the server did not take its name on the second bus within 15 s";
@@ -396,14 +430,32 @@ TEST(ProcessEnd, ABusThatGoesAwayTakesItsClientsAndTheIdleServerEnds) {
 
   daemon.terminate();
   ASSERT_TRUE(daemon.waitForFinished(15000)) << "the second bus did not end within 15 s";
-  ASSERT_TRUE(server.waitForFinished(15000)) << "the server outlived its bus by 15 s: " << Log(id).join(u'|').toStdString();
-  EXPECT_EQ(server.exitCode(), 0);
-  const QStringList log = Log(id);
-  for (const char* line : {"final 2", "final 3", "idle", "exit 0"})
-    EXPECT_TRUE(log.contains(QLatin1String(line))) << line << " missing from " << log.join(u'|').toStdString();
+  EXPECT_TRUE(WaitFor([&] {
+    const QStringList log = Log(id);
+    return log.contains(QStringLiteral("final 2")) && log.contains(QStringLiteral("final 3"));
+  })) << "the clients' objects outlived the bus: " << Log(id).join(u'|').toStdString();
+  if (GetParam().shown) {
+    // The user's window keeps the server, which serves the user without a bus.
+    EXPECT_FALSE(server.waitForFinished(500)) << Log(id).join(u'|').toStdString();
+    EXPECT_FALSE(Log(id).contains(QStringLiteral("idle")));
+    server.terminate();
+    server.waitForFinished(15000);
+  } else {
+    ASSERT_TRUE(server.waitForFinished(15000)) << "the server outlived its bus by 15 s: " << Log(id).join(u'|').toStdString();
+    EXPECT_EQ(server.exitCode(), 0);
+    const QStringList log = Log(id);
+    for (const char* line : {"idle", "final 1", "exit 0"})
+      EXPECT_TRUE(log.contains(QLatin1String(line))) << line << " missing from " << log.join(u'|').toStdString();
+  }
   client.kill();
   client.waitForFinished(15000);
 }
+
+void PrintTo(const BusGoneCase& row, std::ostream* out) { *out << row.name; }
+
+const BusGoneCase kBusGoneCases[] = {{"NobodySeesTheWindow", false}, {"AUserSeesTheWindow", true}};
+INSTANTIATE_TEST_SUITE_P(Windows, BusGone, ::testing::ValuesIn(kBusGoneCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct UserStartCase {
   const char* name;
@@ -461,6 +513,29 @@ QString RunProgram(const QString& program, const QStringList& arguments, int* ex
   }
   if (exitCode) *exitCode = process.exitCode();
   return QString::fromUtf8(process.readAll());
+}
+
+// A session bus configured to let other users in: the toy serves another
+// user here, so every call of this process comes from another account. The
+// bus is asked who the caller is; nothing of the class is reached.
+TEST(OtherUsers, AConnectionOfAnotherUserIsRefusedEveryCall) {
+  const QString id = InstallToy({QStringLiteral("--served-uid=%1").arg(::getuid() + 1)});
+  const QString refusal = QStringLiteral("org.freedesktop.DBus.Error.AccessDenied: %1 serves only the connections of its "
+                                         "own user (uid %2)").arg(id).arg(::getuid() + 1);
+  for (int call = 0; call < 2; ++call) {
+    try {
+      CreateObject(id);
+      ADD_FAILURE() << "another user's connection created an object";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.code(), ErrorCode::Automation);
+      EXPECT_EQ(e.message(), refusal);
+    }
+  }
+  const QDBusMessage introspection = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+      id, QStringLiteral("/objects"), QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect")));
+  EXPECT_EQ(introspection.errorName(), QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
+  const QStringList log = Log(id);
+  EXPECT_FALSE(log.contains(QStringLiteral("create 2"))) << log.join(u'|').toStdString();
 }
 
 TEST(OtherClients, GdbusSeesMembersAndIdsAndIsRefusedForeignObjects) {
@@ -543,10 +618,31 @@ static int ChildClient(const QString& id) {
   return QCoreApplication::exec();
 }
 
+// A client whose put of an object argument it does not answer in time: its
+// thread sleeps in the call back for 6 s, then it says what the put gave.
+static int SilentClient(const QString& id) {
+  using namespace pelorin::automation;
+  Object object = CreateObject(id);
+  ExportedObject box([] {
+    std::cout << "called back" << std::endl;
+    QThread::sleep(6);
+    return QStringLiteral("too late");
+  });
+  try {
+    object.Put(QStringLiteral("Text"), box);
+    std::cout << "put" << std::endl;
+  } catch (const pelorin::Error& e) {
+    std::cout << pelorin::ErrorCodeName(e.code()) << ": " << e.message().toStdString() << std::endl;
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
   const auto child = []() -> std::optional<int> {
-    for (const QString& a : QCoreApplication::arguments())
+    for (const QString& a : QCoreApplication::arguments()) {
       if (a.startsWith(QLatin1String("--child-client="))) return ChildClient(a.section(u'=', 1));
+      if (a.startsWith(QLatin1String("--silent-client="))) return SilentClient(a.section(u'=', 1));
+    }
     return std::nullopt;
   };
   return pelorin::automation::testing::RunTests(argc, argv,

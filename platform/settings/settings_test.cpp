@@ -2,6 +2,7 @@
 
 #include "platform/core/error.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -48,6 +51,36 @@ class SettingsTest : public ::testing::Test {
     QFile file(storePath());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(contents);
+  }
+
+  // A settings_save_loop saving into this test's store, its values padded
+  // by `padding` characters; its pid, or 0 when it cannot be started.
+  pid_t startSaveLoop(int padding = 0) {
+    // The child's scratch files go into the test's home, not the shared /tmp.
+    const QByteArray tmp = (home_.path() + QStringLiteral("/tmp")).toUtf8();
+    if (!QDir().mkpath(QString::fromUtf8(tmp))) return 0;
+    const QByteArray xdgEnv = "XDG_CONFIG_HOME=" + home_.path().toUtf8();
+    const QByteArray tmpEnv = "TMPDIR=" + tmp;
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e) {
+      if (strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0 && strncmp(*e, "TMPDIR=", 7) != 0) env.push_back(*e);
+    }
+    env.push_back(const_cast<char*>(xdgEnv.constData()));
+    env.push_back(const_cast<char*>(tmpEnv.constData()));
+    env.push_back(nullptr);
+    char program[] = SAVE_LOOP_PATH;
+    char app[] = "chemical";
+    char prefix[] = "/child";
+    QByteArray paddingText = QByteArray::number(padding);
+    char* argv[] = {program, app, prefix, paddingText.data(), nullptr};
+    pid_t child = 0;
+    return posix_spawn(&child, program, nullptr, nullptr, argv, env.data()) == 0 ? child : 0;
+  }
+
+  // The files beside the store, hidden ones too, by name.
+  QStringList filesBesideTheStore() const {
+    return QDir(QFileInfo(storePath()).absolutePath())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
   }
 
   QTemporaryDir home_;
@@ -315,6 +348,86 @@ TEST_F(SettingsTest, AnApplicationNameThatIsNoFileNameIsRefused) {
   EXPECT_FALSE(QFile::exists(home_.path() + QStringLiteral("/evil.ini")));
 }
 
+// What saves killed before their rename leave, beside what others keep
+// there: a save removes the first, whose writer is gone, and nothing else.
+TEST_F(SettingsTest, ASaveRemovesOnlyTheTemporaryFilesOfItsStoreWhoseWriterIsGone) {
+  SaveSetting(kApp, kSection, kKey, QStringLiteral("a"));
+  const QString folder = QFileInfo(storePath()).absolutePath();
+  const QStringList kept = {
+      QStringLiteral("chemical.ini.ABC.new"),        // no name a save makes
+      QStringLiteral("chemical.ini.abc12345.new"),   // nor this: too long
+      QStringLiteral("chemical.ini.abc.new.orig"),   // a user's copy
+      QStringLiteral("chemical.ini.live.new"),       // its writer still lives
+      QStringLiteral("other.ini.abc.new"),           // another store's
+  };
+  for (const QString& name : kept + QStringList{QStringLiteral("chemical.ini.x7.new"), QStringLiteral("chemical.ini.1a2b3c.new")}) {
+    QFile file(folder + u'/' + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+    file.write("[Settings]\nDataBaseFileName=half");
+  }
+  ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("chemical.ini.d1r.new")));
+  // A writer that lives holds the lock on its temporary file.
+  const int live = ::open(QFile::encodeName(folder + QStringLiteral("/chemical.ini.live.new")).constData(), O_RDONLY);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(::flock(live, LOCK_EX), 0);
+
+  SaveSetting(kApp, kSection, kKey, QStringLiteral("b"));
+  ::close(live);
+
+  QStringList expected = kept + QStringList{QStringLiteral("chemical.ini"), QStringLiteral("chemical.ini.d1r.new"),
+                                            QStringLiteral("chemical.ini.lock")};
+  expected.sort();
+  EXPECT_EQ(filesBesideTheStore(), expected);
+  EXPECT_EQ(GetSetting(kApp, kSection, kKey), QStringLiteral("b"));
+}
+
+// A save caught between making its temporary file and the rename, and
+// killed there: the file stays until the next save removes it.
+TEST_F(SettingsTest, ASaveKilledBeforeItsRenameLeavesAFileTheNextSaveRemoves) {
+  SaveSetting(kApp, kSection, kKey, QStringLiteral("a"));
+  const auto temporaries = [this] {
+    return filesBesideTheStore().filter(QRegularExpression(QStringLiteral("^chemical\\.ini\\.[0-9a-z]+\\.new$")));
+  };
+  // Values of megabytes, so that each save spends a while on its
+  // temporary file.
+  const pid_t child = startSaveLoop(4 << 20);
+  ASSERT_GT(child, 0);
+  // Killed whichever way the test ends, so that no stopped child is left.
+  struct Killed {
+    pid_t pid;
+    ~Killed() { Now(); }
+    void Now() {
+      if (pid <= 0) return;
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+      pid = 0;
+    }
+  } killed{child};
+  bool caught = false;
+  for (QDeadlineTimer deadline(60000); !caught && !deadline.hasExpired();) {
+    if (temporaries().isEmpty()) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      continue;
+    }
+    // Stopped, the child stays where it is: still before its rename if the
+    // file is still there.
+    ASSERT_EQ(::kill(child, SIGSTOP), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+    caught = !temporaries().isEmpty();
+    if (!caught) {
+      ASSERT_EQ(::kill(child, SIGCONT), 0);
+    }
+  }
+  killed.Now();
+  ASSERT_TRUE(caught) << "no save was caught before its rename within a minute";
+  ASSERT_EQ(temporaries().size(), 1) << "the killed save left its temporary file";
+
+  SaveSetting(kApp, kSection, kKey, QStringLiteral("after"));
+  EXPECT_EQ(filesBesideTheStore(), QStringList({QStringLiteral("chemical.ini"), QStringLiteral("chemical.ini.lock")}));
+  EXPECT_EQ(GetSetting(kApp, kSection, kKey), QStringLiteral("after"));
+}
+
 // A child saves in a loop and is killed at random moments; after every kill
 // the store must read back as one whole value that the child wrote, or the
 // one before, with the other key intact.
@@ -323,30 +436,14 @@ TEST_F(SettingsTest, AProcessKilledWhileSavingLeavesAWholeStore) {
   SaveSetting(kApp, kSection, kKey, initial);
   SaveSetting(kApp, kSection, QStringLiteral("Other"), QStringLiteral("keep"));
 
-  // The child's scratch files go into the test's home, not the shared /tmp.
-  const QByteArray tmp = (home_.path() + QStringLiteral("/tmp")).toUtf8();
-  ASSERT_TRUE(QDir().mkpath(QString::fromUtf8(tmp)));
-  const QByteArray xdgEnv = "XDG_CONFIG_HOME=" + home_.path().toUtf8();
-  const QByteArray tmpEnv = "TMPDIR=" + tmp;
-  std::vector<char*> env;
-  for (char** e = environ; *e; ++e) {
-    if (strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0 && strncmp(*e, "TMPDIR=", 7) != 0) env.push_back(*e);
-  }
-  env.push_back(const_cast<char*>(xdgEnv.constData()));
-  env.push_back(const_cast<char*>(tmpEnv.constData()));
-  env.push_back(nullptr);
 
   const QRegularExpression shape(QStringLiteral("^/(initial|child)/(\\d+)/(x*)/end$"));
   std::mt19937 random(20240601);
   std::uniform_int_distribution<int> delayMs(0, 30);
   QSet<QString> seen;
   for (int round = 0; round < 50; ++round) {
-    char program[] = SAVE_LOOP_PATH;
-    char app[] = "chemical";
-    char prefix[] = "/child";
-    char* argv[] = {program, app, prefix, nullptr};
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, program, nullptr, nullptr, argv, env.data()), 0);
+    const pid_t child = startSaveLoop();
+    ASSERT_GT(child, 0);
     // Kill it among its saves: once the child has written its first value
     // (its start takes a while, longer under the sanitizers), at a random
     // moment after that.

@@ -8,12 +8,14 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -125,16 +127,58 @@ bool WriteAll(int fd, const QByteArray& data) {
 
 }  // namespace
 
-// Replaces the file at `path` (the file a symbolic link there points to) by
-// `contents`, atomically: a temporary file beside it is written, reaches the
-// disk by one fdatasync, and only then is renamed over it. So whenever the
-// process dies, or the power fails, the file holds either the old contents
-// or the new, whole. The folder is not synced: that would only make the
-// rename itself durable, and a rename lost to a power failure leaves the old
-// store, whole, which the next save writes again. The file keeps its
-// permissions; a new one gets the usual 0666 less the umask. Every failure
-// is reported through Fail with the system's reason, and leaves no
-// temporary file behind.
+namespace {
+
+// A temporary file of ReplaceFile for the store `base` in its folder:
+// "<base>.<1 to 7 of 0-9a-z>.new", the name it makes.
+bool IsTemporaryOf(const char* name, const QByteArray& base) {
+  const size_t length = std::strlen(name);
+  const size_t suffix = 4;  // ".new"
+  if (length < size_t(base.size()) + 2 + suffix || std::memcmp(name, base.constData(), size_t(base.size())) != 0 ||
+      name[base.size()] != '.' || std::strcmp(name + length - suffix, ".new") != 0)
+    return false;
+  const char* random = name + base.size() + 1;
+  const size_t randomLength = length - size_t(base.size()) - 1 - suffix;
+  if (randomLength > 7) return false;
+  for (size_t i = 0; i < randomLength; ++i)
+    if (!std::isdigit(static_cast<unsigned char>(random[i])) && !(random[i] >= 'a' && random[i] <= 'z')) return false;
+  return true;
+}
+
+}  // namespace
+
+// Removes the temporary files of saves of `target` whose writer died before
+// its rename (a save killed mid-write): each writer holds a lock on its
+// temporary file until the file has become the store or is removed, and the
+// kernel drops that lock with the writer, so a file whose lock can be taken
+// has no writer left. Only names ReplaceFile makes for this store are
+// touched. Best effort: whatever cannot be removed stays for the next save.
+void RemoveStaleTemporaries(const QByteArray& target) {
+  const qsizetype slash = target.lastIndexOf('/');
+  const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+  const QByteArray base = target.mid(slash + 1);
+  const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return;
+  DIR* dir = ::fdopendir(dirFd);
+  if (!dir) {
+    ::close(dirFd);
+    return;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!IsTemporaryOf(entry->d_name, base)) continue;
+    const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat held {}, named {};
+    // Still the file of that name once its lock is ours: no writer raced us.
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
+        named.st_ino == held.st_ino)
+      ::unlinkat(dirFd, entry->d_name, 0);
+    ::close(fd);
+  }
+  ::closedir(dir);  // closes dirFd
+}
+
 void ReplaceFile(const QString& path, const QByteArray& contents) {
   QString target = path;
   const QFileInfo info(path);
@@ -145,6 +189,7 @@ void ReplaceFile(const QString& path, const QByteArray& contents) {
   const bool exists = ::stat(targetName.constData(), &old) == 0;
   if (exists && ::access(targetName.constData(), W_OK) != 0) Fail(path, SystemReason(errno));
 
+  RemoveStaleTemporaries(targetName);
   QByteArray tempName;
   int fd = -1;
   for (int attempt = 0; fd < 0; ++attempt) {
@@ -152,24 +197,27 @@ void ReplaceFile(const QString& path, const QByteArray& contents) {
     fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && (errno != EEXIST || attempt > 16)) Fail(path, SystemReason(errno));
   }
-  // Closes the temporary file, and removes it unless it has become the store.
+  // Removes the temporary file unless it has become the store, then closes
+  // it: its lock, which tells a later save that this writer still lives,
+  // lasts until the name is gone or is the store's.
   struct Temporary {
     const QByteArray& name;
     int& fd;
     bool renamed = false;
     ~Temporary() {
-      if (fd >= 0) ::close(fd);
       if (!renamed) ::unlink(name.constData());
+      if (fd >= 0) ::close(fd);
     }
   } temporary{tempName, fd};
   // The reason is taken before the temporary file is cleaned up.
   const auto fail = [&path] { Fail(path, SystemReason(errno)); };
 
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) fail();
   if (exists && ::fchmod(fd, old.st_mode & 07777) != 0) fail();
   if (!WriteAll(fd, contents)) fail();
+  // Any error of the write is reported here, so the close after the rename
+  // has none left to report.
   if (::fdatasync(fd) != 0) fail();
-  const int written = std::exchange(fd, -1);
-  if (::close(written) != 0) fail();
   if (::rename(tempName.constData(), targetName.constData()) != 0) fail();
   temporary.renamed = true;
 }

@@ -59,7 +59,9 @@ class StoreLock {
 // store, whole, which the next save writes again. The file keeps its
 // permissions; a new one gets the usual 0666 less the umask. Every failure
 // is reported through Fail with the system's reason, and leaves no
-// temporary file behind.
+// temporary file behind. Called with the store's lock held, it first
+// removes what saves killed before their rename left: the temporary files
+// of this store whose writer is gone, and nothing else.
 void ReplaceFile(const QString& path, const QByteArray& contents);
 
 }  // namespace pelorin::settings_file

@@ -15,9 +15,17 @@ namespace {
 
 // The server's call back into a client for an object argument's default
 // member blocks this thread (so that no other call or window event slips in
-// while a put is half done); a client that does not answer must not freeze
-// the server for ever.
-constexpr int kCallbackTimeoutMs = 10000;
+// while a put is half done), and every other client waits meanwhile. A
+// client serves it inside its own wait for the put: a keystroke's put, call
+// back included, takes well under 0.1 s even with 16 clients typing at once
+// on a loaded machine. So a client that has not answered in 2 s is not
+// going to, and the others must not wait on it any longer.
+constexpr int kCallbackTimeoutMs = 2000;
+
+// Connections whose user the bus has told, remembered. Far more than the
+// clients that live at once; past it the memory starts afresh, and a
+// connection calling again is asked about again.
+constexpr std::size_t kRememberedSenders = 4096;
 
 bool IsCallOf(const Message& call, const BusInterface& interface, const char* method) {
   return wire::IsCallOf(call.Interface(), call.Member(), call.Signature(), interface, method);
@@ -26,15 +34,23 @@ bool IsCallOf(const Message& call, const BusInterface& interface, const char* me
 }  // namespace
 
 CallAnswerer::CallAnswerer(const ServerDescription& description, BusConnection& bus, CallQueue& calls,
-                           ObjectTable& objects, HostSteps steps)
+                           ObjectTable& objects, unsigned long servedUser, HostSteps steps)
     : description_(description),
       bus_(bus),
       calls_(calls),
       objects_(objects),
       steps_(std::move(steps)),
-      applicationPath_(ApplicationPath(description_.classDescription.programmaticIdentifier)) {}
+      applicationPath_(ApplicationPath(description_.classDescription.programmaticIdentifier)),
+      servedUser_(servedUser) {}
 
 void CallAnswerer::OnCall(const Message& message) {
+  if (!FromServedUser(message.Sender())) {
+    bus_.SendAnswer(message, message.ErrorReply(QLatin1String(DBUS_ERROR_ACCESS_DENIED),
+                                                QStringLiteral("%1 serves only the connections of its own user (uid %2)")
+                                                    .arg(description_.classDescription.programmaticIdentifier)
+                                                    .arg(servedUser_)));
+    return;
+  }
   const QString path = message.Path();
   const bool introspection = message.Member() == QLatin1String("Introspect") &&
                              (message.Interface().isEmpty() ||
@@ -51,6 +67,18 @@ void CallAnswerer::OnCall(const Message& message) {
   }
   calls_.Enqueue({[this, message] { Serve(message); },
                   [this, message](const Error& e) { bus_.SendAnswer(message, message.ErrorReply(e)); }});
+}
+
+// A session bus lets in only its own user unless configured otherwise; we
+// do not rely on that. The bus is asked once per connection; a connection
+// it says nothing of is refused.
+bool CallAnswerer::FromServedUser(const QString& sender) {
+  if (const auto known = senderServed_.find(sender); known != senderServed_.end()) return known->second;
+  const std::optional<unsigned long> user = bus_.UnixUserOf(sender);
+  if (senderServed_.size() >= kRememberedSenders) senderServed_.clear();
+  const bool served = user == servedUser_;
+  senderServed_.emplace(sender, served);
+  return served;
 }
 
 bool CallAnswerer::IsApplicationPath(const QString& path) const {
@@ -210,6 +238,13 @@ QVariant CallAnswerer::ReadDefaultMember(const Message& message, const QString& 
   // Waited for without serving anything, so that no other call or window
   // event slips in while a put is half done.
   const Message reply = bus_.Call(get, kCallbackTimeoutMs);
+  if (reply.ErrorName() == QLatin1String(DBUS_ERROR_NO_REPLY))
+    throw Error(ErrorCode::Automation,
+                QStringLiteral("The caller did not answer the call back for the default member of object %1 within "
+                               "%2 s, so %3 was not put")
+                    .arg(path)
+                    .arg(kCallbackTimeoutMs / 1000)
+                    .arg(m.name));
   if (!reply.IsReturn() || reply.Arguments().isEmpty())
     throw Error(ErrorCode::TypeMismatch,
                 QStringLiteral("Cannot read the default member of object %1 on the caller's connection for %2: %3")

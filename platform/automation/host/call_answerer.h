@@ -14,6 +14,7 @@
 #include "platform/automation/wire/bus_message.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace pelorin::automation::wire {
@@ -31,17 +32,20 @@ class CallAnswerer {
     std::function<void()> rearmIdle;
   };
 
+  // Only connections of the Unix user `servedUser` are answered.
   CallAnswerer(const ServerDescription& description, BusConnection& bus, CallQueue& calls, ObjectTable& objects,
-               HostSteps steps);
+               unsigned long servedUser, HostSteps steps);
   CallAnswerer(const CallAnswerer&) = delete;
   CallAnswerer& operator=(const CallAnswerer&) = delete;
 
-  // Every call that reaches the connection. Introspection, which touches no
-  // object, is answered at once; any other call to a path we serve waits its
-  // turn in the call queue.
+  // Every call that reaches the connection. A call from another user's
+  // connection is refused at once; introspection, which touches no object,
+  // is answered at once; any other call to a path we serve waits its turn in
+  // the call queue.
   void OnCall(const Message& message);
 
  private:
+  bool FromServedUser(const QString& sender);
   bool IsApplicationPath(const QString& path) const;
   QStringList ApplicationChild(const QString& path) const;
   void Serve(const Message& message);
@@ -63,6 +67,10 @@ class CallAnswerer {
   ObjectTable& objects_;
   const HostSteps steps_;
   const QString applicationPath_;
+  const unsigned long servedUser_;
+  // Whether each connection that has called is the served user's, as the
+  // bus said when it first called; unique names are never used again.
+  std::map<QString, bool> senderServed_;
   // The object whose Release is being answered, released once it is.
   std::shared_ptr<Dispatch> answeredRelease_;
 };

@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
+#include <unistd.h>
+
 #include <cstdio>
 
 namespace pelorin::automation {
@@ -39,7 +41,8 @@ ServerHost::Impl::Impl(ServerDescription description, const QStringList& argumen
       live_(std::make_shared<LiveState>()),
       calls_([this] { ScheduleEndCheck(); }),
       applicationPath_(wire::ApplicationPath(description_.classDescription.programmaticIdentifier)),
-      idleTimeout_(IdleTimeoutFromEnvironment()) {
+      idleTimeout_(IdleTimeoutFromEnvironment()),
+      servedUser_(::getuid()) {
   live_->host = this;
   idleTimer_.setSingleShot(true);
   QObject::connect(&idleTimer_, &QTimer::timeout, this, [this] { OnIdle(); });
@@ -98,9 +101,12 @@ int ServerHost::Impl::Exec() {
     if (watched_.count(client)) OnClientGone(client);
   };
   handlers.disconnected = [this] {
-    // Every client is gone with the bus.
+    // Every client is gone with the bus, and no other can come: once their
+    // objects are released, the server is idle at once.
+    busGone_ = true;
     const std::set<QString> clients = watched_;
     for (const QString& client : clients) OnClientGone(client);
+    ArmIdle();
   };
   try {
     bus_ = wire::BusConnection::ConnectToSession(std::move(handlers));
@@ -115,7 +121,8 @@ int ServerHost::Impl::Exec() {
   steps.createObject = [this] { return CreateObject(); };
   steps.watchClient = [this](const QString& client) { WatchClient(client); };
   steps.rearmIdle = [this] { ArmIdle(); };
-  answerer_ = std::make_unique<wire::CallAnswerer>(description_, *bus_, calls_, objects_, std::move(steps));
+  answerer_ =
+      std::make_unique<wire::CallAnswerer>(description_, *bus_, calls_, objects_, servedUser_, std::move(steps));
   RegisterWhenNothingElseServes();
 
   wire::BusConnection::NameRequest owned;
@@ -229,9 +236,11 @@ bool ServerHost::Impl::Idle() const {
   return description_.idle && mainDone_ && objects_.Empty() && !windowShown_;
 }
 
+// A server whose bus has gone serves nobody and can be reached by nobody:
+// it does not wait out the idle time.
 void ServerHost::Impl::ArmIdle() {
   if (Idle())
-    idleTimer_.start(idleTimeout_);
+    idleTimer_.start(busGone_ ? std::chrono::milliseconds(0) : idleTimeout_);
   else
     idleTimer_.stop();
 }
@@ -320,6 +329,7 @@ void ServerHost::SetWindowShown(bool shown) { impl_->SetWindowShown(shown); }
 int ServerHost::LiveObjects() const { return impl_->LiveObjects(); }
 int ServerHost::ClientObjects() const { return impl_->ClientObjects(); }
 void ServerHost::SetIdleTimeout(std::chrono::milliseconds timeout) { impl_->SetIdleTimeout(timeout); }
+void ServerHost::SetServedUser(unsigned long user) { impl_->SetServedUser(user); }
 int ServerHost::Exec() { return impl_->Exec(); }
 
 }  // namespace pelorin::automation

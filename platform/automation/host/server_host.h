@@ -95,6 +95,11 @@ class ServerHost {
   // (a number of seconds, fractions allowed) when set at start.
   void SetIdleTimeout(std::chrono::milliseconds timeout);
 
+  // The Unix user whose connections the host serves: the process's own
+  // unless set, before Exec. A session bus may be configured to let other
+  // users in; their calls are refused with org.freedesktop.DBus.Error.AccessDenied.
+  void SetServedUser(unsigned long user);
+
   // Registers, takes the bus name, runs Main, then runs the event loop.
   // Answers the process's exit status: 0 at a normal end and after a user's
   // second start has shown the running server's window; 1 when Main raised an

@@ -35,6 +35,7 @@ class ServerHost::Impl : public QObject {
   int LiveObjects() const { return live_->count; }
   int ClientObjects() const { return objects_.Size(); }
   void SetIdleTimeout(std::chrono::milliseconds timeout);
+  void SetServedUser(unsigned long user) { servedUser_ = user; }
   void SetWindowLoaded(bool loaded);
   void SetWindowShown(bool shown);
   std::shared_ptr<Dispatch> CreateObject();
@@ -82,9 +83,12 @@ class ServerHost::Impl : public QObject {
   bool ownsName_ = false;
   const QString applicationPath_;
   bool ending_ = false;
+  // The bus closed our connection: nothing can reach us any more.
+  bool busGone_ = false;
   bool endCheckQueued_ = false;
   QTimer idleTimer_;
   std::chrono::milliseconds idleTimeout_;
+  unsigned long servedUser_;
 };
 
 }  // namespace pelorin::automation

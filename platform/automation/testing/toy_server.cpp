@@ -3,7 +3,12 @@
 // runs a nested event loop the way a modal prompt does. It writes what
 // happens to $XDG_DATA_HOME/<identifier>.log, one line per event.
 //
-//   toy_server [--embedding] [--id=<bus name>] [--main=keep|release|fail] [--idle-ms=<n>]
+//   toy_server [--embedding] [--id=<bus name>] [--main=keep|release|fail|shown] [--idle-ms=<n>]
+//              [--served-uid=<n>]
+//
+// --served-uid makes the host serve the connections of that Unix user, as
+// if the toy ran as that user: the calls of this user's then come from
+// another account.
 
 #include "platform/automation/host/server_host.h"
 
@@ -114,6 +119,8 @@ int main(int argc, char** argv) {
       throw Error(ErrorCode::Database, QStringLiteral("Cannot open toy.mdb: file not found"));
     g_own = host.CreateObject();
     host.SetWindowLoaded(true);
+    // As if a user saw the window: no idle end.
+    if (mainMode == QLatin1String("shown")) host.SetWindowShown(true);
     if (mainMode == QLatin1String("release")) {
       g_own.reset();
       host.SetWindowLoaded(false);
@@ -132,6 +139,8 @@ int main(int argc, char** argv) {
   bool ok = false;
   const int idleMs = Option(arguments, QStringLiteral("idle-ms")).toInt(&ok);
   if (ok) host.SetIdleTimeout(std::chrono::milliseconds(idleMs));
+  const unsigned long servedUid = Option(arguments, QStringLiteral("served-uid")).toULong(&ok);
+  if (ok) host.SetServedUser(servedUid);
   const int status = host.Exec();
   g_own.reset();
   Log(QStringLiteral("exit %1").arg(status));

@@ -288,6 +288,13 @@ QStringList BusConnection::ActivatableNames() {
   return reply.Arguments().constFirst().toStringList();
 }
 
+std::optional<unsigned long> BusConnection::UnixUserOf(const QString& uniqueName) {
+  BusError error;
+  const unsigned long user = dbus_bus_get_unix_user(connection_, uniqueName.toUtf8().constData(), &error.error);
+  if (error.IsSet() || user == static_cast<unsigned long>(-1)) return std::nullopt;
+  return user;
+}
+
 // The rule is sent without waiting: the bus reads our messages in order,
 // so it is in place before the answer to any later call of ours.
 void BusConnection::WatchPeer(const QString& uniqueName) {

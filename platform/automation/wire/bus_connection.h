@@ -61,6 +61,9 @@ class BusConnection {
   std::optional<bool> NameHasOwner(const QString& name);
   // The names the bus can start a server for; empty when it does not answer.
   QStringList ActivatableNames();
+  // The Unix user of the connection `uniqueName`, as the bus knows it; none
+  // when the bus does not say (the peer has gone, or the bus does not answer).
+  std::optional<unsigned long> UnixUserOf(const QString& uniqueName);
 
   // peerGone is called once `uniqueName` leaves; Unwatch ends the watch.
   void WatchPeer(const QString& uniqueName);
