@@ -1,7 +1,7 @@
 // chemical --weigh over generated formulas: lines a second and the peak
 // resident memory of the weigher, for a hundred thousand and for a million
 // lines, so that a memory that grows with the input shows.
-//   build/bin/weigh_bench [--composition] [LINES...]
+//   build/bin/weigh_bench [--composition] [--uncertainty] [LINES...]
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
   QStringList extra;
   QList<long long> counts;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--composition") == 0) extra << QStringLiteral("--composition");
+    if (std::strcmp(argv[i], "--composition") == 0 || std::strcmp(argv[i], "--uncertainty") == 0)
+      extra << QString::fromLatin1(argv[i]);
     else counts << std::atoll(argv[i]);
   }
   if (counts.isEmpty()) counts = {100000, 1000000};

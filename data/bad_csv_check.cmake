@@ -1,26 +1,14 @@
-# make_chemical_mdb on CSV files each with one fault: each run must fail,
-# name the line and say what is wrong, and leave no chemical.mdb behind.
-#   cmake -DTOOL=... -DWORK_DIR=... -P bad_csv_check.cmake
+# A build tool on CSV files each with one fault: each run must fail, name
+# the line and say what is wrong, and leave nothing behind.
+#   cmake -DTOOL=... -DWORK_DIR=... -DCASES=... -P bad_csv_check.cmake
+# CASES sets `cases`, entries "name|file contents|part of the message", and
+# may set `leading_args`: files the tool reads before the CSV, which it
+# writes into WORK_DIR. The tool is run as TOOL <leading_args> <csv> <output>.
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
-set(good "ID,SYMBOL,WEIGHT\n1,H,1.008\n")
-# name | file contents | part of the message
-set(cases
-  "header|ID,SYM,WEIGHT\n1,H,1.008\n|:1: the header must be ID,SYMBOL,WEIGHT"
-  "fields|${good}2,He\n|:3: 2 fields"
-  "extra|${good}2,He,4.0026,x\n|:3: 4 fields"
-  "id|${good}x,He,4.0026\n|:3: ID \"x\""
-  "idrange|${good}9999999999,He,4.0026\n|:3: ID \"9999999999\""
-  "weight|${good}2,He,4.0O26\n|:3: WEIGHT \"4.0O26\""
-  "exponent|${good}2,He,4e0\n|:3: WEIGHT \"4e0\""
-  "blank|${good}\n2,He,4.0026\n|:3: 1 fields"
-  "symbol|${good}2,,4.0026\n|:3: SYMBOL is empty"
-  "spaced|${good}2, He,4.0026\n|:3: SYMBOL \" He\""
-  "duplicate|${good}1,He,4.0026\n|:3: ID 1 appears twice"
-  "crlf|ID,SYMBOL,WEIGHT\r\n1,H,1.008\r\n|:1: a carriage return"
-  "empty||the file is empty"
-  "norows|ID,SYMBOL,WEIGHT\n|no element rows")
+set(leading_args "")
+include(${CASES})
 set(failures "")
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" parts "${case}")
@@ -29,11 +17,12 @@ foreach(case IN LISTS cases)
   list(GET parts 2 expected)
   string(REPLACE "\\n" "\n" contents "${contents}")
   string(REPLACE "\\r" "\r" contents "${contents}")
-  file(WRITE ${WORK_DIR}/${name}.csv "${contents}")
-  execute_process(COMMAND ${TOOL} ${WORK_DIR}/${name}.csv ${WORK_DIR}/${name}.mdb
+  string(REPLACE " " "_" file "${name}")
+  file(WRITE ${WORK_DIR}/${file}.csv "${contents}")
+  execute_process(COMMAND ${TOOL} ${leading_args} ${WORK_DIR}/${file}.csv ${WORK_DIR}/${file}.out
     RESULT_VARIABLE rc ERROR_VARIABLE err)
   string(FIND "${err}" "${expected}" at)
-  if(rc EQUAL 0 OR at EQUAL -1 OR EXISTS ${WORK_DIR}/${name}.mdb)
+  if(rc EQUAL 0 OR at EQUAL -1 OR EXISTS ${WORK_DIR}/${file}.out)
     list(APPEND failures "${name}: exit ${rc}, said \"${err}\", wanted \"${expected}\"")
   endif()
 endforeach()

@@ -2,6 +2,7 @@
 
 #include "calc/counted_formula.h"
 #include "calc/formula_weight.h"
+#include "calc/weight_uncertainty.h"
 #include "elements/database_location.h"
 #include "platform/core/error.h"
 #include "ui/frm_chemical.h"
@@ -22,6 +23,7 @@ constexpr uint32_t kWeightId = 0x6803002C;
 constexpr uint32_t kCompositionId = 0x60040001;
 constexpr uint32_t kSkippedId = 0x60040002;
 constexpr uint32_t kCountedFormulaId = 0x60040003;
+constexpr uint32_t kWeightUncertaintyId = 0x60040004;
 
 // The nearest single, or Overflow where there is none.
 float NarrowToSingle(double weight) {
@@ -80,6 +82,10 @@ const automation::ClassDescription& ChemicalSubstanceClass() {
           {QStringLiteral("CountedFormula"),
            {{QStringLiteral("formula"), FieldType::Text}},
            kCountedFormulaId,
+           automation::AnswerShape::Value},
+          {QStringLiteral("WeightUncertainty"),
+           {{QStringLiteral("standardUncertainty"), FieldType::Double}},
+           kWeightUncertaintyId,
            automation::AnswerShape::Value}}},
     };
     return d;
@@ -130,6 +136,15 @@ std::vector<QVariantList> ChemicalSubstance::CallMethod(const automation::Method
       for (const SkippedRun& run : Details().skipped) rows.push_back({run.position, run.text});
       return rows;
     case kCountedFormulaId: return {{CountedFormula(Details())}};
+    case kWeightUncertaintyId: {
+      // An error rather than NaN for an unknown uncertainty: NaN would pass
+      // for a number through a client's arithmetic, and an error says why.
+      const WeightUncertainty uncertainty = FormulaWeightUncertainty(Details());
+      if (!uncertainty.standard)
+        throw Error(ErrorCode::UnknownUncertainty,
+                    QStringLiteral("The uncertainty of the weight is unknown: %1").arg(uncertainty.Reason()));
+      return {{*uncertainty.standard}};
+    }
   }
   return Dispatch::CallMethod(method);
 }

@@ -60,6 +60,9 @@ class ChemicalSubstance : public automation::Dispatch {
   // Composition() → a(sdd): symbol as stored, amount, mass fraction;
   // Skipped() → a(is): position from 1 in Formula, the characters;
   // CountedFormula() → s: the formula as counted, in Hill order.
+  // WeightUncertainty() → d: the weight's standard uncertainty from the
+  // standard atomic weights, or UnknownUncertainty saying which element
+  // they do not cover.
   std::vector<QVariantList> CallMethod(const automation::MethodDescription& method) override;
   // The final-release step: stores the path, and unloads the window unless
   // it is in use. A window the user sees stays, with its texts and its

@@ -317,11 +317,36 @@ TEST_F(ServerBusTest, DetailsSaySkippedCharactersAndWhere) {
   EXPECT_EQ(WeightOf(substance), static_cast<float>(63.546 + 32.06 + 5 * 15.999 + 2 * 1.008));
 }
 
+// The standard uncertainty, worked out by hand: u(H) = 0.00027/√12 and
+// u(O) = 0.00074/√12 from their intervals, sqrt((2 u(H))² + u(O)²) =
+// 2.6445e-4 for water; Tc has no standard atomic weight.
+TEST_F(ServerBusTest, DetailsGiveTheUncertaintyOfTheWeight) {
+  Object substance = CreateObject(kIdentifier);
+  substance.Put(QStringLiteral("Formula"), QStringLiteral("[H2O]"));
+  const QVariant water = substance.CallValue(kDetails, QStringLiteral("WeightUncertainty"));
+  ASSERT_EQ(water.metaType(), QMetaType::fromType<double>());
+  EXPECT_NEAR(water.toDouble(), 2.6445e-4, 1e-8);
+  EXPECT_EQ(substance.Get(QStringLiteral("Formula")).toString(), QStringLiteral("(H2O)"))
+      << "the details change Formula only as Weight does";
+
+  substance.Put(QStringLiteral("Formula"), QStringLiteral("NaTcO4"));
+  try {
+    substance.CallValue(kDetails, QStringLiteral("WeightUncertainty"));
+    FAIL() << "answered an uncertainty for technetium";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.code(), ErrorCode::UnknownUncertainty);
+    EXPECT_EQ(error.message(),
+              QStringLiteral("The uncertainty of the weight is unknown: Tc has no standard atomic weight"));
+  }
+  EXPECT_FLOAT_EQ(WeightOf(substance), 22.98976928 + 97 + 4 * 15.999) << "the weight itself is known";
+}
+
 TEST_F(ServerBusTest, DetailsRaiseWhatWeightRaises) {
   Object substance = CreateObject(kIdentifier);
   substance.Put(QStringLiteral("Formula"), QStringLiteral("[H") + QStringLiteral("9").repeated(400) + u']');
   for (const QString& method :
-       {QStringLiteral("Composition"), QStringLiteral("Skipped"), QStringLiteral("CountedFormula")}) {
+       {QStringLiteral("Composition"), QStringLiteral("Skipped"), QStringLiteral("CountedFormula"),
+        QStringLiteral("WeightUncertainty")}) {
     try {
       substance.CallValue(kDetails, method);
       FAIL() << method.toStdString() << " answered";
@@ -370,6 +395,7 @@ TEST_F(ServerBusTest, TheReadmeExamplesWork) {
   EXPECT_TRUE(xml.contains(QStringLiteral("Composition(out a(sdd) composition)"))) << xml.toStdString();
   EXPECT_TRUE(xml.contains(QStringLiteral("Skipped(out a(is) skipped)"))) << xml.toStdString();
   EXPECT_TRUE(xml.contains(QStringLiteral("CountedFormula(out s countedFormula)"))) << xml.toStdString();
+  EXPECT_TRUE(xml.contains(QStringLiteral("WeightUncertainty(out d weightUncertainty)"))) << xml.toStdString();
 }
 
 }  // namespace

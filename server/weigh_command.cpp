@@ -4,6 +4,7 @@
 #include "calc/formula_details.h"
 #include "calc/formula_hints.h"
 #include "calc/formula_weight.h"
+#include "calc/weight_uncertainty.h"
 #include "elements/database_location.h"
 #include "elements/element_table.h"
 #include "platform/core/error.h"
@@ -34,6 +35,7 @@ constexpr char kCommand[] = "chemical --weigh";
 struct Options {
   std::optional<QString> table;
   bool composition = false;
+  bool uncertainty = false;
   bool counted = false;
   bool strict = false;  // a line with skipped characters or a hint fails
   std::vector<const char*> formulas;  // as given, bytes and all
@@ -58,6 +60,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     if (std::strncmp(arg, "--", 2) != 0) break;
     if (std::strcmp(arg, "--composition") == 0) {
       options.composition = true;
+    } else if (std::strcmp(arg, "--uncertainty") == 0) {
+      options.uncertainty = true;
     } else if (std::strcmp(arg, "--counted") == 0) {
       options.counted = true;
     } else if (std::strcmp(arg, "--strict") == 0) {
@@ -196,7 +200,8 @@ class Weigher {
       : table_(table), options_(options), out_(out) {}
 
   // One formula, as raw bytes of UTF-8; false when it could not be weighed,
-  // or with --strict when it was read otherwise than it likely means.
+  // when its uncertainty was asked for and is unknown, or with --strict
+  // when it was read otherwise than it likely means.
   bool Weigh(const char* bytes, std::size_t size, long long line) {
     out_.Append(bytes, size);
     out_.Append('\t');
@@ -206,7 +211,7 @@ class Weigher {
       // of a script are ordinary formulas, weighed at the plain speed.
       const QString typed = text;
       FormulaDetails details;
-      if (options_.counted || options_.composition) {
+      if (options_.counted || options_.composition || options_.uncertainty) {
         details = FormulaWeightDetails(text, table_);
       } else {
         const NotedWeight noted = FormulaWeightNotingSkips(text, table_);
@@ -214,8 +219,10 @@ class Weigher {
         if (noted.skipped) details.skipped = WeighedAgain(typed).skipped;
       }
       const QString remarks = Remarks(details, FormulaHints(text, details.skipped, table_), locale_);
+      QString unknownUncertainty;
       if (remarks.isEmpty() || !options_.strict) {
         out_.Append(Number(details.weight));
+        if (options_.uncertainty) unknownUncertainty = AppendUncertainty(details);
         if (options_.counted) {
           out_.Append('\t');
           out_.Append(CountedFormula(details));
@@ -224,7 +231,8 @@ class Weigher {
       }
       out_.Append('\n');
       if (!remarks.isEmpty()) Tell(line, remarks);
-      return remarks.isEmpty() || !options_.strict;
+      if (!unknownUncertainty.isEmpty()) Tell(line, QStringLiteral("the uncertainty is unknown: ") + unknownUncertainty);
+      return (remarks.isEmpty() || !options_.strict) && unknownUncertainty.isEmpty();
     } catch (const std::exception& error) {
       out_.Append('\n');
       Tell(line, QString::fromUtf8(error.what()));
@@ -234,6 +242,17 @@ class Weigher {
 
  private:
   FormulaDetails WeighedAgain(QString text) const { return FormulaWeightDetails(text, table_); }
+
+  // The standard uncertainty as a column. Where it is unknown the column
+  // stays empty, so that the columns behind it keep their places, and the
+  // reason comes back.
+  QString AppendUncertainty(const FormulaDetails& details) {
+    const WeightUncertainty uncertainty = FormulaWeightUncertainty(details);
+    out_.Append('\t');
+    if (!uncertainty.standard) return uncertainty.Reason();
+    out_.Append(Number(*uncertainty.standard));
+    return QString();
+  }
 
   void AppendComposition(const FormulaDetails& details) {
     for (const ElementAmount& element : details.composition) {
@@ -310,18 +329,23 @@ int RunWeighCommand(int argc, char** argv) {
 
 QString WeighUsage() {
   return QStringLiteral(
-      "  --weigh [--table FILE] [--counted] [--composition] [--strict] [FORMULA...]\n"
+      "  --weigh [--table FILE] [--uncertainty] [--counted] [--composition] [--strict]\n"
+      "          [FORMULA...]\n"
       "      Weigh each FORMULA, or each line of standard input when none is given,\n"
       "      and write one line per formula: the formula, a tab, and its weight.\n"
-      "      --counted adds the formula as counted, in Hill order; --composition\n"
-      "      symbol, amount and mass percent of each element, as further\n"
-      "      tab-separated columns. The element table is the one the window uses\n"
+      "      --uncertainty adds the weight's standard uncertainty from the standard\n"
+      "      atomic weights; where they do not give it (an element without one, or a\n"
+      "      table weight other than the shipped one) the column is empty and the\n"
+      "      reason goes to stderr. --counted adds the formula as counted, in Hill\n"
+      "      order; --composition symbol, amount and mass percent of each element;\n"
+      "      all as further tab-separated columns, in that order. The element table is the one the window uses\n"
       "      (never asked for: a missing file is an error) or FILE. A formula that\n"
       "      cannot be weighed gets an empty weight and its reason on stderr with\n"
       "      its line number; so does one with skipped characters or read otherwise\n"
       "      than other tools mean it, with the position and the reason, while its\n"
       "      weight is given unless --strict. Exit status 0 when every formula was\n"
-      "      weighed, 1 otherwise. Needs no display and no session bus.\n"
+      "      weighed (with its uncertainty, when asked for), 1 otherwise. Needs no\n"
+      "      display and no session bus.\n"
       "\n"
       "  Examples:\n"
       "    $ chemical --weigh --counted 'CuSO4･5H2O' '[Co(NH3)6]Cl3'\n"

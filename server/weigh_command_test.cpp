@@ -150,6 +150,34 @@ TEST_F(WeighCommandTest, AddsTheCompositionOnRequest) {
   EXPECT_EQ(run.exitCode, 0);
 }
 
+// Water's standard uncertainty by hand: sqrt((2 × 0.00027/√12)² +
+// (0.00074/√12)²) from the intervals of H and O.
+TEST_F(WeighCommandTest, AddsTheUncertaintyAsTheThirdColumnWhereItIsKnown) {
+  const QString shipped = QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical.mdb");
+  const Run run = Weigh({QStringLiteral("--table"), shipped, QStringLiteral("--composition"),
+                         QStringLiteral("--uncertainty"), QStringLiteral("H2O"), QStringLiteral("NaTcO4")});
+  const QStringList lines = run.out.split(u'\n');
+  ASSERT_EQ(lines.size(), 3) << run.out.toStdString();
+  const QStringList water = lines[0].split(u'\t');
+  ASSERT_EQ(water.size(), 9) << lines[0].toStdString();
+  EXPECT_EQ(water.mid(0, 2), (QStringList{QStringLiteral("H2O"), QStringLiteral("18.015")}));
+  EXPECT_NEAR(water[2].toDouble(), 2.6445e-4, 1e-8);
+  EXPECT_EQ(water[3], QStringLiteral("H"));
+  // Technetium has none: an empty column, the others in place, and why.
+  EXPECT_TRUE(lines[1].startsWith(QStringLiteral("NaTcO4\t183.98576928\t\tNa\t1\t"))) << lines[1].toStdString();
+  EXPECT_EQ(run.err,
+            QStringLiteral("chemical --weigh: line 2: the uncertainty is unknown: Tc has no standard atomic weight\n"));
+  EXPECT_EQ(run.exitCode, 1);
+
+  // A table of other weights than the shipped ones has none either.
+  const Run round = Weigh({QStringLiteral("--table"), round_, QStringLiteral("--uncertainty"), QStringLiteral("H2O")});
+  EXPECT_EQ(round.out, QStringLiteral("H2O\t18\t\n"));
+  EXPECT_EQ(round.err, QStringLiteral("chemical --weigh: line 1: the uncertainty is unknown: the element table gives "
+                                      "H the weight 1, not 1.008, the one its standard atomic weight's uncertainty "
+                                      "is stated for\n"));
+  EXPECT_EQ(round.exitCode, 1);
+}
+
 TEST_F(WeighCommandTest, AMissingTableIsAnError) {
   struct Case {
     const char* name;

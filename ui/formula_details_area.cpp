@@ -1,13 +1,17 @@
 #include "ui/formula_details_area.h"
 
 #include "calc/counted_formula.h"
+#include "calc/weight_uncertainty.h"
 #include "platform/forms/twips.h"
 #include "ui/composition_table.h"
 #include "ui/formula_note.h"
+#include "ui/uncertainty_note.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 
+#include <algorithm>
 #include <limits>
 
 namespace pelorin {
@@ -19,9 +23,23 @@ namespace {
 const QRect kCountedCaption(240, 1320, 1815, 255);
 const QRect kCounted(2040, 1320, 4620, 375);
 // Below the navigation bar (whose bottom is at 2295) and within the client
-// area (4125 high): the table as wide as the bar, the note to its right.
+// area (4125 high): the table as wide as the bar; to its right a column of
+// the uncertainty and, below as many lines as it takes, the note.
 const QRect kTable(120, 2415, 3135, 1590);
-const QRect kHint(3375, 2415, 3285, 1590);
+const QRect kColumn(3375, 2415, 3285, 1590);
+constexpr int kColumnGap = 120;
+
+QLabel* MakeNote(QWidget* client, const char* name, const QString& accessibleName) {
+  auto* label = new QLabel(client);
+  label->setObjectName(QLatin1String(name));
+  label->setAccessibleName(accessibleName);
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setWordWrap(true);
+  forms::PlaceControl(label, kColumn);
+  label->hide();
+  return label;
+}
 
 }  // namespace
 
@@ -51,21 +69,36 @@ void FormulaDetailsArea::Make() {
   forms::PlaceControl(table_, kTable);
   table_->hide();
 
-  hint_ = new QLabel(client);
-  hint_->setObjectName(QStringLiteral("Label4"));
-  // Its name says what it is; what it says reaches assistive technology as
-  // its description, which changes with it.
-  hint_->setAccessibleName(QStringLiteral("化学式についての注意"));
-  hint_->setTextFormat(Qt::PlainText);
-  hint_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  hint_->setWordWrap(true);
-  forms::PlaceControl(hint_, kHint);
-  hint_->hide();
+  // Each note's name says what it is; what it says reaches assistive
+  // technology as its description, which changes with it.
+  uncertainty_ = MakeNote(client, "Label6", QStringLiteral("分子量の不確かさ"));
+  // Selectable, so that a user can copy the numbers.
+  uncertainty_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  hint_ = MakeNote(client, "Label4", QStringLiteral("化学式についての注意"));
+}
+
+void FormulaDetailsArea::PlaceColumn() {
+  // The uncertainty takes two lines, or three for the reason it is unknown;
+  // the note begins below whichever it is.
+  const qreal dpi = forms::LogicalDpi(client_);
+  const QRect column = forms::TwipsToPixels(kColumn, dpi);
+  int top = column.top();
+  if (uncertainty_->isVisibleTo(client_)) {
+    const int height = std::min(uncertainty_->heightForWidth(column.width()), column.height());
+    uncertainty_->setGeometry(column.left(), top, column.width(), height);
+    top += height + forms::TwipsToPixels(kColumnGap, dpi);
+  }
+  hint_->setGeometry(column.left(), top, column.width(), std::max(0, column.bottom() + 1 - top));
 }
 
 CompositionTable* FormulaDetailsArea::table() {
   Make();
   return table_;
+}
+
+QLabel* FormulaDetailsArea::uncertainty() {
+  Make();
+  return uncertainty_;
 }
 
 QLabel* FormulaDetailsArea::hint() {
@@ -92,10 +125,16 @@ void FormulaDetailsArea::Show(const FormulaDetails& details, const std::vector<F
   countedCaption_->setVisible(any);
   table_->Fill(details);
   table_->setVisible(any);
+  const QString uncertainty =
+      any ? UncertaintyNote(details.weight, FormulaWeightUncertainty(details), QLocale()) : QString();
+  uncertainty_->setText(uncertainty);
+  uncertainty_->setAccessibleDescription(uncertainty);
+  uncertainty_->setVisible(any);
   const QString note = FormulaNote(details.skipped, hints);
   hint_->setText(note);
   hint_->setAccessibleDescription(note);
   hint_->setVisible(!note.isEmpty());
+  PlaceColumn();
 }
 
 void FormulaDetailsArea::Clear() {
@@ -105,6 +144,9 @@ void FormulaDetailsArea::Clear() {
   countedCaption_->hide();
   table_->setRowCount(0);
   table_->hide();
+  uncertainty_->clear();
+  uncertainty_->setAccessibleDescription(QString());
+  uncertainty_->hide();
   hint_->clear();
   hint_->setAccessibleDescription(QString());
   hint_->hide();

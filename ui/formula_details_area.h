@@ -18,9 +18,10 @@ class CompositionTable;
 // What the window shows of the formula beyond its weight: in the row under
 // Text2 the formula as counted, in Hill order, and in the free part of the
 // client area below the navigation bar the composition table on the left
-// and the note on skipped characters and hints beside it, where the reason
-// for a failed weight is shown otherwise. All are placed in twips like the
-// other controls and move or resize none of them.
+// and beside it the weight with its uncertainty and under that the note on
+// skipped characters and hints, where the reason for a failed weight is
+// shown otherwise. All are placed in twips like the other controls and move
+// or resize none of them.
 //
 // They are made at the first weighing, not with the window: every creation
 // of an object loads the window afresh, and a table would cost each load
@@ -32,26 +33,30 @@ class FormulaDetailsArea {
   // captions; nothing is made yet.
   FormulaDetailsArea(QWidget* client, const QFont& captionFont) : client_(client), captionFont_(captionFont) {}
 
-  // After a weighing: the counted formula and the table when the formula
-  // holds an element, the note when there is something to say.
+  // After a weighing: the counted formula, the table and the uncertainty
+  // when the formula holds an element, the note when there is something to
+  // say.
   void Show(const FormulaDetails& details, const std::vector<FormulaHint>& hints);
   // When there is no weight: none of them.
   void Clear();
 
   // Each, made hidden and empty when they do not exist yet.
   CompositionTable* table();
+  QLabel* uncertainty();
   QLabel* hint();
   QLineEdit* counted();
   QLabel* countedCaption();
 
  private:
   void Make();
+  void PlaceColumn();
 
   QWidget* client_;
   QFont captionFont_;
   QLabel* countedCaption_ = nullptr;
   QLineEdit* counted_ = nullptr;
   CompositionTable* table_ = nullptr;
+  QLabel* uncertainty_ = nullptr;
   QLabel* hint_ = nullptr;
 };
 

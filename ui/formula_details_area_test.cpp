@@ -47,35 +47,45 @@ class FormulaDetailsAreaTest : public QObject {
     jet4::WriteDatabase(atomsPath_, {fixtures::OrdinaryAtoms()});
   }
 
+  // The expanded uncertainties by hand, from u(Cu) = 0.003/√3, u(S) =
+  // 0.017/√12, u(O) = 0.00074/√12, u(H) = 0.00027/√12, u(Co) = 0.000003/√3,
+  // u(N) = 0.00085/√12, u(Cl) = 0.011/√12: 2 × 0.0056024 for the hydrate,
+  // 2 × 0.0097410 for the complex, 2 × 0.0053374 with O 5.5, 2 × 0.0053149
+  // without the 5H2O.
   void followsText1_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("rows");  // symbol, amount, percent
     QTest::addColumn<QString>("counted");
+    QTest::addColumn<QString>("uncertainty");
     QTest::addColumn<QString>("hint");
+    const QString expanded = QStringLiteral("\n標準原子量による拡張不確かさ");
     QTest::newRow("hydrate") << QStringLiteral("CuSO4･5H2O")
                              << QStringList{"Cu 1 25.45", "S 1 12.84", "O 9 57.67", "H 10 4.04"}
-                             << QStringLiteral("CuH10O9S") << QString();
+                             << QStringLiteral("CuH10O9S") << QStringLiteral("249.677 ± 0.011 (k = 2)") + expanded
+                             << QString();
     QTest::newRow("complex") << QStringLiteral("[Co(NH3)6]Cl3")
                              << QStringList{"Co 1 22.03", "N 6 31.42", "H 18 6.78", "Cl 3 39.76"}
-                             << QStringLiteral("Cl3CoH18N6") << QString();
+                             << QStringLiteral("Cl3CoH18N6")
+                             << QStringLiteral("267.469 ± 0.019 (k = 2)") + expanded << QString();
     QTest::newRow("hydrate with a point")
         << QStringLiteral("CuSO4.5H2O") << QStringList{"Cu 1 34.24", "S 1 17.27", "O 5.5 47.41", "H 2 1.09"}
-        << QStringLiteral("CuH2O5.5S")
+        << QStringLiteral("CuH2O5.5S") << QStringLiteral("185.617 ± 0.011 (k = 2)") + expanded
         << QStringLiteral("「4.5」の「.」は小数点と読みました（水和物なら「CuSO4･5H2O」、249.677）。");
     QTest::newRow("input method's dot")
         << QStringLiteral("CuSO4・5H2O") << QStringList{"Cu 1 35.78", "S 1 18.05", "O 5 45.04", "H 2 1.14"}
-        << QStringLiteral("CuH2O5S")
+        << QStringLiteral("CuH2O5S") << QStringLiteral("177.617 ± 0.011 (k = 2)") + expanded
         << QStringLiteral("「・5」は読み飛ばしました。"
                           "「・」は全角の中黒で区切りではありません（半角中黒「･」なら「CuSO4･5H2O」、249.677）。");
-    QTest::newRow("nothing readable") << QStringLiteral("・") << QStringList{} << QString()
+    QTest::newRow("nothing readable") << QStringLiteral("・") << QStringList{} << QString() << QString()
                                       << QStringLiteral("「・」は読み飛ばしました。"
                                                         "「・」は全角の中黒で区切りではありません（区切りは半角中黒「･」か「+」）。");
-    QTest::newRow("empty") << QString() << QStringList{} << QString() << QString();
+    QTest::newRow("empty") << QString() << QStringList{} << QString() << QString() << QString();
   }
   void followsText1() {
     QFETCH(QString, typed);
     QFETCH(QStringList, rows);
     QFETCH(QString, counted);
+    QFETCH(QString, uncertainty);
     QFETCH(QString, hint);
     FrmChemical window;
     Bind(window);
@@ -86,6 +96,8 @@ class FormulaDetailsAreaTest : public QObject {
     QLabel* note = window.detailsArea().hint();
     QCOMPARE(Rows(*table), rows);
     QCOMPARE(table->isVisible(), !rows.isEmpty());
+    QCOMPARE(window.detailsArea().uncertainty()->text(), uncertainty);
+    QCOMPARE(window.detailsArea().uncertainty()->isVisible(), !uncertainty.isEmpty());
     QCOMPARE(note->text(), hint);
     QCOMPARE(note->isVisible(), !hint.isEmpty());
     QLineEdit* text3 = window.detailsArea().counted();
@@ -146,12 +158,39 @@ class FormulaDetailsAreaTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), window.detailsArea().counted());
   }
 
+  // A table whose H is not the shipped one, and Tc, which has no standard
+  // atomic weight: the window says so, and the weight stands.
+  void saysWhyTheUncertaintyIsUnknown() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("older.mdb"));
+    jet4::Table atoms = fixtures::OrdinaryAtoms();
+    atoms.rows = {{int32_t{1}, QStringLiteral("H"), 1.0079}, {int32_t{8}, QStringLiteral("O"), 15.999},
+                  {int32_t{43}, QStringLiteral("Tc"), 97.0}};
+    jet4::WriteDatabase(path, {atoms});
+    FrmChemical window;
+    window.elementView().DatabaseName = path;
+    window.elementView().RecordSource = QStringLiteral("ATOMS");
+    window.elementView().Refresh();
+    window.showNormal();
+    window.Text1()->setText(QStringLiteral("H2O"));
+    QCOMPARE(window.Text2()->text(), QStringLiteral("18.0148"));
+    QLabel* uncertainty = window.detailsArea().uncertainty();
+    QCOMPARE(uncertainty->text(),
+             QStringLiteral("不確かさ: 不明\n元素表の H の原子量 1.0079 は、付属の元素表の 1.008 と異なります。"));
+    window.Text1()->setText(QStringLiteral("TcO2"));
+    QCOMPARE(uncertainty->text(), QStringLiteral("不確かさ: 不明\nTc には標準原子量がありません。"));
+    QVERIFY(uncertainty->isVisible());
+    // Heard as shown.
+    QCOMPARE(QAccessible::queryAccessibleInterface(uncertainty)->text(QAccessible::Description), uncertainty->text());
+  }
+
   void hiddenWhileNoWeightCanBeWorkedOut() {
     FrmChemical window;
     window.showNormal();
     window.Text1()->setText(QStringLiteral("CuSO4・5H2O"));  // nothing bound
     QVERIFY(window.Text2()->text().isEmpty());
     QVERIFY(!window.detailsArea().table()->isVisible());
+    QVERIFY(!window.detailsArea().uncertainty()->isVisible());
     QVERIFY(!window.detailsArea().hint()->isVisible());
     QVERIFY(window.findChild<QLabel*>(QStringLiteral("Label3"))->isVisible());
 
@@ -160,6 +199,7 @@ class FormulaDetailsAreaTest : public QObject {
     QVERIFY(window.detailsArea().table()->isVisible());
     window.Text1()->setText(QStringLiteral("H") + QString(400, u'9'));  // overflow
     QVERIFY(!window.detailsArea().table()->isVisible());
+    QVERIFY(!window.detailsArea().uncertainty()->isVisible());
   }
 
   void ctrlCCopiesTabSeparatedText() {
@@ -191,17 +231,23 @@ class FormulaDetailsAreaTest : public QObject {
     window.Text1()->setText(QStringLiteral("CuSO₄·5H₂O"));
     QVERIFY(window.detailsArea().table()->isVisible());
     QVERIFY(window.detailsArea().hint()->isVisible());
+    QVERIFY(window.detailsArea().uncertainty()->isVisible());
     for (int i = 0; i < int(std::size(fixed)); ++i) QCOMPARE(fixed[i]->geometry(), before[i]);
     QCOMPARE(window.centralWidget()->size(), client);
     QCOMPARE(client, QSize(forms::TwipsToPixels(6780, dpi), forms::TwipsToPixels(4125, dpi)));
     const QRect inside = window.centralWidget()->rect();
     const int barBottom = window.dbChemical()->geometry().bottom();
-    for (QWidget* added : {static_cast<QWidget*>(window.detailsArea().table()),
-                           static_cast<QWidget*>(window.detailsArea().hint())}) {
-      QVERIFY(inside.contains(added->geometry()));
-      QVERIFY(added->geometry().top() > barBottom);
-      for (QWidget* w : fixed) QVERIFY(!added->geometry().intersects(w->geometry()));
+    const QList<QWidget*> added = {window.detailsArea().table(), window.detailsArea().uncertainty(),
+                                   window.detailsArea().hint()};
+    for (QWidget* a : added) {
+      QVERIFY(inside.contains(a->geometry()));
+      QVERIFY(a->geometry().top() > barBottom);
+      for (QWidget* w : fixed) QVERIFY(!a->geometry().intersects(w->geometry()));
+      for (QWidget* b : added) QVERIFY(a == b || !a->geometry().intersects(b->geometry()));
     }
+    // The uncertainty fits its place, whatever the lines it takes.
+    QLabel* uncertainty = window.detailsArea().uncertainty();
+    QVERIFY(uncertainty->heightForWidth(uncertainty->width()) <= uncertainty->height());
     // The four rows of the hydrate fit without scrolling.
     QVERIFY(!window.detailsArea().table()->verticalScrollBar()->isVisible());
   }

@@ -21,6 +21,7 @@ constexpr NamedCode kNamedCodes[] = {
     {ErrorCode::NoSuchObject, "NoSuchObject"},
     {ErrorCode::Automation, "Automation"},
     {ErrorCode::Settings, "Settings"},
+    {ErrorCode::UnknownUncertainty, "UnknownUncertainty"},
 };
 
 }  // namespace

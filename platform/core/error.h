@@ -23,6 +23,9 @@ enum class ErrorCode {
   NoSuchObject,    // a call on an object that is gone or never was
   Automation,      // any other failure of the automation host or its peer
   Settings,        // the per-user settings store could not be written
+  // a weight's uncertainty asked for where the standard atomic weights do
+  // not give it: an element without one, or a weight other than the shipped
+  UnknownUncertainty,
 };
 
 // Name of the code as it appears in D-Bus error names: "Overflow", "Database", ...

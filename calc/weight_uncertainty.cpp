@@ -1,0 +1,41 @@
+#include "calc/weight_uncertainty.h"
+
+#include "calc/standard_atomic_weights.h"
+#include "platform/core/number_text.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace pelorin {
+
+QString WeightUncertainty::Reason() const {
+  if (standard) return QString();
+  const QLocale c = QLocale::c();
+  if (!shippedWeight) return QStringLiteral("%1 has no standard atomic weight").arg(symbol);
+  return QStringLiteral("the element table gives %1 the weight %2, not %3, the one its standard atomic weight's "
+                        "uncertainty is stated for")
+      .arg(symbol, GeneralNumberText(tableWeight, 15, c), GeneralNumberText(*shippedWeight, 15, c));
+}
+
+WeightUncertainty FormulaWeightUncertainty(const FormulaDetails& details) {
+  WeightUncertainty result;
+  double sum = 0;
+  for (const ElementAmount& element : details.composition) {
+    if (element.amount == 0) continue;
+    const StandardAtomicWeight* entry = FindStandardAtomicWeight(element.symbol);
+    if (!entry || element.atomicWeight != entry->shippedWeight) {
+      result.symbol = element.symbol;
+      result.tableWeight = element.atomicWeight;
+      if (entry) result.shippedWeight = entry->shippedWeight;
+      return result;
+    }
+    // hypot, not a sum of squares: an amount that the weight still holds
+    // can square beyond a double.
+    sum = std::hypot(sum, element.amount * entry->StandardUncertainty());
+  }
+  result.standard = sum;
+  return result;
+}
+
+}  // namespace pelorin

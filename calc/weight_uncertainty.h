@@ -1,0 +1,40 @@
+#pragma once
+
+#include "calc/formula_details.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace pelorin {
+
+// The uncertainty of a formula weight that comes from the standard atomic
+// weights, or why it is unknown.
+//
+// The atoms of one element share one atomic weight, so their uncertainties
+// add up in full (amount × u); those of different elements are independent
+// and add in quadrature. It holds only where the table gives every element
+// the weight the shipped table gives it: those weights are what the standard
+// atomic weights' uncertainties are stated for.
+struct WeightUncertainty {
+  // The standard uncertainty of the weight; none when it is unknown.
+  std::optional<double> standard;
+
+  // When unknown: the first element, in order of first appearance, that the
+  // standard atomic weights do not cover.
+  QString symbol;          // as the table stores it
+  double tableWeight = 0;  // the weight the calculation used
+  // The shipped weight the table's differs from; none when the element has
+  // no standard atomic weight at all.
+  std::optional<double> shippedWeight;
+
+  // Why it is unknown, in English, for programmers: "Tc has no standard
+  // atomic weight".
+  QString Reason() const;
+};
+
+// From what one weighing read. An element whose amount is 0 adds nothing,
+// known or not: its weight does not enter the formula's.
+WeightUncertainty FormulaWeightUncertainty(const FormulaDetails& details);
+
+}  // namespace pelorin

@@ -1,0 +1,40 @@
+#pragma once
+
+// The strict reading of the data files the build turns into the programs'
+// data (elements.csv, standard_atomic_weights.csv): whatever they hold
+// becomes what every program computes with, so a line that is not exactly
+// right stops the build with the file, the line's number and what is wrong.
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace pelorin::csv {
+
+// What is wrong with one line; ReadRows puts the file and line in front.
+struct BadLine : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Reads `path`: lines end with a line feed alone, the first is exactly
+// `header`, every further one has as many comma-separated fields as the
+// header (no quoting: the data holds no commas). Calls `row` with the fields
+// of each further line and its number from 1; a BadLine that `row` throws
+// comes back as a runtime_error naming the file and the line. Answers the
+// number of rows read.
+int ReadRows(const std::string& path, const std::string& header,
+             const std::function<void(const std::vector<std::string>& fields, int line)>& row);
+
+// A whole number of at most 10 digits: the ID of an element.
+int32_t ParseId(const std::string& field);
+// A decimal number with a point and no exponent, 0 or more, such as 55.845:
+// from_chars gives the double nearest the text whatever the locale, so
+// 1.008 arrives as exactly the double that the text 1.008 names. `column`
+// names the field in the message.
+double ParseDecimal(const std::string& field, const std::string& column);
+// An element symbol: printable ASCII, no blank, no quote, at most `maxLength`.
+std::string ParseSymbol(const std::string& field, std::size_t maxLength);
+
+}  // namespace pelorin::csv
