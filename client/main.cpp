@@ -14,9 +14,12 @@ int main(int argc, char* argv[]) {
     pelorin::forms::ReportNoDisplay(argv[0]);
     return 1;
   }
+  // The window's class, as its desktop entry's StartupWMClass names it, and
+  // the entry Wayland names the window after.
+  QCoreApplication::setApplicationName(QStringLiteral("Tovrin"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.pelorin.Tovrin"));
   QApplication app(argc, argv);
   pelorin::translation::InstallToolkitTranslation();
-  QCoreApplication::setApplicationName(QStringLiteral("Tovrin"));
   QCoreApplication::setApplicationVersion(QStringLiteral("1.00"));
   pelorin::Form1 form;
   form.show();

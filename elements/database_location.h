@@ -3,11 +3,18 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace pelorin {
 
 class CommonDialog;
 class DataControl;
+class Error;
+
+// Tells a user that the file about to be bound is no element table: the
+// database engine's error for it. Given one, the locating steps ask again
+// after it instead of passing the error on.
+using TellBadFile = std::function<void(const Error& engineError)>;
 
 // The one test by which the server decides whether a path names a file: true
 // exactly when the file's length can be queried, which here means that the
@@ -58,13 +65,25 @@ QString RememberedDataBaseFileName(const QString& executablePath);
 // `dialog` (the types "ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙ(*.mdb)" and "全てのﾌｧｲﾙ(*.*)", the first
 // selected, the name "*.mdb") and takes the prompt's FileName whatever the
 // user did. Then, if a file is there, binds `data` to it and the table ATOMS
-// and refreshes it, the engine's error passing to the caller unchanged;
-// otherwise calls `unloadWindow`. Nothing is stored here.
+// and refreshes it; otherwise calls `unloadWindow`. Nothing is stored here.
+// A file that is there but that the engine cannot open as an element table:
+// without `badFile` its error passes to the caller unchanged (a server
+// started for a client has nobody to ask). With it, the error goes to
+// `badFile` and the same prompt opens again, as often as the user picks
+// such a file; a cancel there leaves the window unloaded, as above.
 void LocateDataBaseFile(QString& DataBaseFileName, DataControl& data, CommonDialog& dialog,
-                        const std::function<void()>& unloadWindow, const QString& executablePath);
+                        const std::function<void()>& unloadWindow, const QString& executablePath,
+                        const TellBadFile& badFile = {});
 // The same for the running executable (QCoreApplication::applicationFilePath()).
 void LocateDataBaseFile(QString& DataBaseFileName, DataControl& data, CommonDialog& dialog,
-                        const std::function<void()>& unloadWindow);
+                        const std::function<void()>& unloadWindow, const TellBadFile& badFile = {});
+
+// The user's own choice of the element table: the locating steps' prompt,
+// the same file types and name; a picked file that is no element table goes
+// to `badFile` and the prompt opens again. Binds `data` to the file picked
+// and answers its path; answers nothing when the user cancels, and `data`
+// keeps what it was bound to, also after a bad pick. Nothing is stored here.
+std::optional<QString> ChooseDataBaseFile(DataControl& data, CommonDialog& dialog, const TellBadFile& badFile);
 
 // The remembered path as the store holds it now; empty when nothing is
 // stored (or the store cannot be read).

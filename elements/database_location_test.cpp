@@ -47,16 +47,20 @@ using dialogs::testing::FileDialogView;
 
 // Answers `expected` open prompts the way a user would: picks `choice` by
 // typing it, or cancels when there is none; notes how each was set up.
+// Given a list, answers one prompt with each choice in turn.
 class PromptUser {
  public:
   explicit PromptUser(std::optional<QString> choice, int expected)
+      : PromptUser(QList<std::optional<QString>>(expected, choice)) {}
+  explicit PromptUser(QList<std::optional<QString>> choices)
       : user_(QStringLiteral("the open prompt"), QFileDialog::staticMetaObject,
-              [this, choice](QDialog* dialog) {
+              [this, choices](QDialog* dialog) {
+                const std::optional<QString> choice = choices.value(prompts_.size());
                 prompts_ << dialogs::testing::LookAt(static_cast<QFileDialog*>(dialog));
                 return choice ? dialogs::testing::TypeFileName(*choice)(dialog)
                               : dialogs::testing::ClickCancel()(dialog);
               },
-              expected) {}
+              int(choices.size())) {}
 
   const QList<FileDialogView>& prompts() const { return prompts_; }
   bool done() const { return user_.Done(); }
@@ -282,6 +286,98 @@ class DatabaseLocationTest : public QObject {
     QCOMPARE(run.unloads, 0);
     QCOMPARE(run.name, file);
     QVERIFY(!run.data.IsOpen());
+  }
+
+  // Told of and asked again, with the same prompt, for as long as the user
+  // names files the engine cannot open as an element table: a stored one
+  // or one picked. The prompt's cancel unloads as at the first prompt.
+  void aFileThatIsNoElementTableIsToldOfAndAskedForAgain_data() {
+    QTest::addColumn<QString>("storedFile");      // relative to the home
+    QTest::addColumn<QStringList>("picks");       // each prompt's answer; "" cancels
+    QTest::addColumn<QStringList>("told");        // the files whose errors were told
+    QTest::addColumn<QString>("bound");           // empty: unloaded
+    QTest::newRow("stored, then a good pick") << "bad.mdb" << QStringList{"good.mdb"} << QStringList{"bad.mdb"}
+                                              << "good.mdb";
+    QTest::newRow("stored, then a cancel") << "bad.mdb" << QStringList{""} << QStringList{"bad.mdb"} << "";
+    QTest::newRow("gone, two bad picks, a good one")
+        << "gone.mdb" << QStringList{"bad.mdb", "empty.mdb", "good.mdb"} << QStringList{"bad.mdb", "empty.mdb"}
+        << "good.mdb";
+    QTest::newRow("stored, then a name of no file") << "bad.mdb" << QStringList{"typed.mdb"}
+                                                    << QStringList{"bad.mdb"} << "";
+  }
+  void aFileThatIsNoElementTableIsToldOfAndAskedForAgain() {
+    QFETCH(QString, storedFile);
+    QFETCH(QStringList, picks);
+    QFETCH(QStringList, told);
+    QFETCH(QString, bound);
+    WriteElementTable(home_->filePath("good.mdb"));
+    WriteElementTable(home_->filePath("bad.mdb"), QStringLiteral("ELEMENTS"));
+    QVERIFY(WriteBytes(home_->filePath("empty.mdb"), QByteArray()));
+    SaveSetting("chemical", kSection, kKey, home_->filePath(storedFile));
+    QList<std::optional<QString>> choices;
+    for (const QString& pick : picks)
+      choices << (pick.isEmpty() ? std::nullopt : std::optional<QString>(home_->filePath(pick)));
+
+    PromptUser user(choices);
+    Run run;
+    QStringList tellings;
+    LocateDataBaseFile(run.name, run.data, run.dialog, [&run] { ++run.unloads; }, exe_, [&](const Error& e) {
+      QCOMPARE(e.code(), ErrorCode::Database);
+      tellings << e.message();
+    });
+    QVERIFY2(user.done(), qPrintable(user.problem()));
+    for (const FileDialogView& seen : user.prompts()) {
+      QCOMPARE(seen.types, (QStringList{u"ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙ(*.mdb)"_qs, u"全てのﾌｧｲﾙ(*.*)"_qs}));
+      QCOMPARE(seen.selectedType, 0);
+      QCOMPARE(seen.fileNameBox, QStringLiteral("*.mdb"));
+    }
+    QCOMPARE(tellings.size(), told.size());
+    for (qsizetype i = 0; i < told.size(); ++i)
+      QVERIFY2(tellings[i].contains(home_->filePath(told[i])), qPrintable(tellings[i]));
+    QCOMPARE(run.unloads, bound.isEmpty() ? 1 : 0);
+    QCOMPARE(run.data.IsOpen(), !bound.isEmpty());
+    if (!bound.isEmpty()) QCOMPARE(run.name, home_->filePath(bound));
+    if (bound.isEmpty()) QVERIFY(!FileExists(run.name));
+    QCOMPARE(stored(), home_->filePath(storedFile));  // nothing is stored before the release
+  }
+
+  // The user's own pick: bound at once when it is an element table; a bad
+  // pick is told of and asked again, and a cancel keeps the table bound.
+  void choosingAFileBindsItOrKeepsTheTableBound_data() {
+    QTest::addColumn<QStringList>("picks");
+    QTest::addColumn<int>("tellings");
+    QTest::addColumn<QString>("chosen");  // empty: nothing chosen, the old table stays
+    QTest::newRow("a good pick") << QStringList{"other.mdb"} << 0 << "other.mdb";
+    QTest::newRow("a bad pick, then a good one") << QStringList{"bad.mdb", "other.mdb"} << 1 << "other.mdb";
+    QTest::newRow("a bad pick, then a cancel") << QStringList{"bad.mdb", ""} << 1 << "";
+    QTest::newRow("a cancel") << QStringList{""} << 0 << "";
+  }
+  void choosingAFileBindsItOrKeepsTheTableBound() {
+    QFETCH(QStringList, picks);
+    QFETCH(int, tellings);
+    QFETCH(QString, chosen);
+    WriteElementTable(defaultFile_);
+    WriteElementTable(home_->filePath("other.mdb"));
+    WriteElementTable(home_->filePath("bad.mdb"), QStringLiteral("ELEMENTS"));
+    QList<std::optional<QString>> choices;
+    for (const QString& pick : picks)
+      choices << (pick.isEmpty() ? std::nullopt : std::optional<QString>(home_->filePath(pick)));
+    Run run;
+    locate(run);
+    PromptUser user(choices);
+    int told = 0;
+    const std::optional<QString> answer =
+        ChooseDataBaseFile(run.data, run.dialog, [&](const Error&) { ++told; });
+    QVERIFY2(user.done(), qPrintable(user.problem()));
+    QCOMPARE(told, tellings);
+    QVERIFY(run.data.IsOpen());
+    const QString expected = chosen.isEmpty() ? defaultFile_ : home_->filePath(chosen);
+    QCOMPARE(run.data.DatabaseName, expected);
+    QCOMPARE(answer.has_value(), !chosen.isEmpty());
+    if (answer) QCOMPARE(*answer, expected);
+    run.data.FindFirst(u"SYMBOL", u"he");
+    QVERIFY(!run.data.NoMatch());
+    QCOMPARE(stored(), QStringLiteral("<nothing>"));
   }
 
   void aDamagedSettingsFileReadsAsNothingStored() {

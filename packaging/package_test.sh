@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes the .deb with CPack from the build tree, as a release would, and
 # checks what it holds: exactly the files of package_files.txt, the
-# dependencies dpkg-shlibdeps found, a service file naming /usr/bin/chemical,
-# and a lintian run with no error and no warning.
+# dependencies dpkg-shlibdeps found, the example script as docs/ has it, a
+# service file naming /usr/bin/chemical, and a lintian run with no error and
+# no warning.
 #   package_test.sh BUILD_DIR PACKAGE_FILES
 set -euo pipefail
 build=$1 expected=$2
@@ -31,6 +32,11 @@ for library in libqt6widgets6 libdbus-1-3 libmdb3 libc6 qt6-qpa-plugins dbus-ses
   [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = pelorin ] || fail "the package is not named pelorin"
+
+# The example is the script the README shows, as it stands in docs/.
+top=$(cd "$(dirname "$0")/.." && pwd)
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/pelorin/examples/weigh.py | cmp -s - "$top/docs/weigh.py" ||
+  fail "the package's examples/weigh.py is not docs/weigh.py"
 
 exec_line=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/dbus-1/services/Pelorin.ChemicalSubstance.service | grep '^Exec=')
 [ "$exec_line" = "Exec='/usr/bin/chemical' --embedding" ] || fail "the service file says: $exec_line"

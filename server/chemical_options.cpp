@@ -20,7 +20,8 @@ std::optional<int> AnswerChemicalOptions(int argc, char* argv[]) {
         {{QStringLiteral("unregister")},
          QStringLiteral("Remove the user's service file if it names this executable, and exit.")},
         {{QStringLiteral("weigh")},
-         QStringLiteral("Weigh formulas without a window, display or bus (below), and exit.")}},
+         QStringLiteral("Weigh formulas without a window, display or bus (below), and exit."),
+         true}},
        QStringLiteral("\nBatch weighing:\n") + WeighUsage()});
 }
 

@@ -93,19 +93,29 @@ const automation::ClassDescription& ChemicalSubstanceClass() {
   return description;
 }
 
-ChemicalSubstance::ChemicalSubstance(WindowSlot& window)
+ChemicalSubstance::ChemicalSubstance(WindowSlot& window, const TellBadFile& badFile)
     : window_(window),
       // Every lookup goes through the window, which loads it (hidden, with
       // nothing bound) when another object's release has unloaded it.
       table_([&window]() -> DataControl& { return window.Window().elementView(); }) {
-  LoadWindow();
+  LoadWindow(badFile);
 }
 
-void ChemicalSubstance::LoadWindow() {
+void ChemicalSubstance::LoadWindow(const TellBadFile& badFile) {
   window_.Load();
   FrmChemical& form = window_.Window();
   LocateDataBaseFile(DataBaseFileName, form.elementView(), form.commonDialog(),
-                     [this] { window_.Unload(); });
+                     [this] { window_.Unload(); }, badFile);
+}
+
+void ChemicalSubstance::ChooseDataBaseFile(const TellBadFile& badFile) {
+  FrmChemical& form = window_.Window();
+  const std::optional<QString> chosen = pelorin::ChooseDataBaseFile(form.elementView(), form.commonDialog(), badFile);
+  if (!chosen) return;
+  DataBaseFileName = *chosen;
+  SavePath(DataBaseFileName);
+  // What is stored now is this object's own choice.
+  NoteStoredPath();
 }
 
 void ChemicalSubstance::NoteStoredPath() {

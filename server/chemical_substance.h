@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/formula_details.h"
+#include "elements/database_location.h"
 #include "elements/element_table.h"
 #include "platform/automation/host/class_description.h"
 #include "platform/automation/host/dispatch.h"
@@ -28,12 +29,20 @@ class ChemicalSubstance : public automation::Dispatch {
  public:
   // The creation step: loads the window, then locates and binds the
   // database file, prompting for it when it is missing. The engine's error
-  // for a file that is no element table passes to the caller.
-  explicit ChemicalSubstance(WindowSlot& window);
+  // for a file that is no element table passes to the caller; given
+  // `badFile` (a user is there to ask), it goes there and the prompt asks
+  // again.
+  explicit ChemicalSubstance(WindowSlot& window, const TellBadFile& badFile = {});
 
   // The creation step again, for an object that outlived the window: loads
   // it and locates and binds the database file once more.
-  void LoadWindow();
+  void LoadWindow(const TellBadFile& badFile = {});
+
+  // "ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙを開く(&O)...": the user picks an element table with the
+  // locating steps' prompt; it is bound at once, becomes this object's path
+  // and is stored as the final release stores it. A cancel changes nothing.
+  // A failed save raises the Settings error, with the new table bound.
+  void ChooseDataBaseFile(const TellBadFile& badFile);
 
   // Notes the remembered path as it is stored now, once the creation step
   // has read it; for the server's own object, whose path may grow old.

@@ -21,6 +21,11 @@ int main(int argc, char* argv[]) {
     pelorin::forms::ReportNoDisplay(argv[0]);
     return 1;
   }
+  // The window's class (WM_CLASS on X11) is the application's name, which
+  // the desktop entry names as its StartupWMClass; Wayland names the window
+  // after the entry itself. So the desktop matches the window to its launcher.
+  QCoreApplication::setApplicationName(QStringLiteral("chemical"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.pelorin.Chemical"));
   QApplication app(argc, argv);
   pelorin::translation::InstallToolkitTranslation();
   // The window's close by its frame only unloads it; the host decides when

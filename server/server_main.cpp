@@ -1,10 +1,13 @@
 #include "server/server_main.h"
 
+#include "platform/core/error.h"
 #include "server/chemical_substance.h"
+#include "ui/error_box.h"
 #include "ui/frm_chemical.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace pelorin {
@@ -18,6 +21,9 @@ bool UserCanSeeWindows() {
   return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
+const QString kNoElementTable = QStringLiteral(
+    "このファイルは元素表として開けませんでした。表 ATOMS のある Access のデータベースファイルを選んでください。");
+
 }  // namespace
 
 ChemicalServer::ChemicalServer(const QStringList& arguments) : host_(Describe(), arguments) {
@@ -25,6 +31,7 @@ ChemicalServer::ChemicalServer(const QStringList& arguments) : host_(Describe(),
   window_.ShownChanged = [this](bool shown) { host_.SetWindowShown(shown); };
   window_.HeldByClients = [this] { return host_.ClientObjects() > 0; };
   window_.ExitCommand = [this] { ExitCommand(); };
+  window_.OpenCommand = [this] { OpenCommand(); };
   window_.ClosedByFrame = [this] {
     userHasLeft_ = true;
     ReleaseWhenUserHasLeft();
@@ -38,14 +45,12 @@ automation::ServerDescription ChemicalServer::Describe() {
   automation::ServerDescription d;
   d.classDescription = ChemicalSubstanceClass();
   d.create = [this]() -> std::unique_ptr<automation::Dispatch> {
-    return std::make_unique<ChemicalSubstance>(window_);
+    return std::make_unique<ChemicalSubstance>(window_, creatingForUser_ ? TellUser() : TellBadFile());
   };
   d.main = [this] { Main(); };
   d.reportError = [](const Error& error) {
     if (!UserCanSeeWindows()) return;
-    QMessageBox box(QMessageBox::Critical, FrmChemical::ApplicationTitle(),
-                    QStringLiteral("Velmora を開始できませんでした。\r\n%1").arg(error.message()));
-    box.exec();
+    ShowErrorBox(nullptr, QMessageBox::Critical, QStringLiteral("Velmora を開始できませんでした。"), error);
   };
   // Nobody sees the window and no client holds an object: the server's own
   // object goes, which ends the process, without putting back a path that
@@ -60,10 +65,25 @@ automation::ServerDescription ChemicalServer::Describe() {
   return d;
 }
 
-void ChemicalServer::Main() {
+TellBadFile ChemicalServer::TellUser() {
+  return [this](const Error& error) {
+    ShowErrorBox(&window_.Window(), QMessageBox::Warning, kNoElementTable, error);
+  };
+}
+
+void ChemicalServer::CreateSubstance(bool forUser) {
+  creatingForUser_ = forUser;
+  const auto done = qScopeGuard([this] { creatingForUser_ = false; });
   gSubstance = host_.CreateObjectAs<ChemicalSubstance>();
   gSubstance->NoteStoredPath();
-  if (host_.StartMode() == 1)
+}
+
+void ChemicalServer::Main() {
+  // Only a user can be asked again for a file that is no element table; for
+  // a client the start ends on it, with one line on stderr.
+  const bool forClient = host_.StartMode() == 1;
+  CreateSubstance(!forClient);
+  if (forClient)
     window_.Hide();
   else
     window_.Show();
@@ -81,12 +101,26 @@ void ChemicalServer::ExitCommand() {
 void ChemicalServer::Activate() {
   userHasLeft_ = false;
   if (!gSubstance) {
-    gSubstance = host_.CreateObjectAs<ChemicalSubstance>();
-    gSubstance->NoteStoredPath();
+    CreateSubstance(true);
   } else if (!window_.IsLoaded()) {
-    gSubstance->LoadWindow();
+    gSubstance->LoadWindow(TellUser());
   }
   window_.Activate();
+}
+
+void ChemicalServer::OpenCommand() {
+  // The entry is on the user's window, which the server's own object holds.
+  if (!gSubstance) return;
+  try {
+    gSubstance->ChooseDataBaseFile(TellUser());
+  } catch (const Error& error) {
+    // A menu command may not let an error leave the toolkit's handler: the
+    // pick bound but not stored, or the file changed after it was tried.
+    ShowErrorBox(&window_.Window(), QMessageBox::Warning,
+                 error.code() == ErrorCode::Settings ? QStringLiteral("元素表のファイルを記憶できませんでした。")
+                                                     : kNoElementTable,
+                 error);
+  }
 }
 
 void ChemicalServer::ReleaseWhenUserHasLeft() {

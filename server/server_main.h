@@ -1,5 +1,6 @@
 #pragma once
 
+#include "elements/database_location.h"
 #include "platform/automation/host/server_host.h"
 #include "ui/window_slot.h"
 
@@ -30,10 +31,19 @@ class ChemicalServer {
   // A user's second start asked for the window: it is shown to the user,
   // loaded and bound again first when it had gone.
   void Activate();
+  // "ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙを開く(&O)...": the user picks the element table for the
+  // server's own object, which binds and stores it at once.
+  void OpenCommand();
 
  private:
   automation::ServerDescription Describe();
   void ReleaseWhenUserHasLeft();
+  // Shows the user the engine's error for a file that is no element table,
+  // in a box over the window.
+  TellBadFile TellUser();
+  // Makes the server's own object; for a user, who can be asked again when
+  // the file is no element table.
+  void CreateSubstance(bool forUser);
 
   WindowSlot window_;
   automation::ServerHost host_;
@@ -42,6 +52,9 @@ class ChemicalServer {
   // the server's own object is released as the exit command would.
   bool userHasLeft_ = false;
   QTimer recheck_;
+  // While set, a creation is a user's: a bad file is shown and asked again
+  // for rather than ending the creation.
+  bool creatingForUser_ = false;
 };
 
 }  // namespace pelorin

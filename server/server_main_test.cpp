@@ -6,6 +6,8 @@
 #include "elements/database_location.h"
 #include "platform/automation/testing/private_bus.h"
 #include "platform/automation/testing/test_runner.h"
+#include "platform/data/jet4_writer.h"
+#include "platform/dialogs/testing/dialog_user.h"
 #include "platform/settings/settings.h"
 #include "server/testing/chemical_fixture.h"
 
@@ -13,9 +15,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -38,11 +44,14 @@ QString Stored() {
   return GetSetting(Application(), QStringLiteral("Settings"), QStringLiteral("DataBaseFileName"));
 }
 
-// Main has run: the window is loaded, and a shown one has its focus.
-bool MainHasRun() {
+// Main has run: no box or prompt of its own is up, and the window is shown
+// with its focus, or for a client loaded and hidden.
+bool MainHasRun(bool forClient) {
+  if (QApplication::activeModalWidget()) return false;
   for (QWidget* widget : QApplication::topLevelWidgets())
-    if (widget->objectName() == QLatin1String("frmChemical"))
-      return !widget->isVisible() || widget->focusWidget() != nullptr;
+    if (widget->objectName() == QLatin1String("frmChemical") &&
+        (forClient ? !widget->isVisible() : widget->isVisible() && widget->focusWidget() != nullptr))
+      return true;
   return false;
 }
 
@@ -51,13 +60,14 @@ bool MainHasRun() {
 // two minutes fails and is ended.
 int RunServer(const QStringList& arguments, std::function<void()> during) {
   ChemicalServer server(arguments);
+  const bool forClient = arguments.contains(QStringLiteral("--embedding"));
   QElapsedTimer waited;
   waited.start();
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (!MainHasRun() && waited.elapsed() < 30000) return;
+    if (!MainHasRun(forClient) && waited.elapsed() < 30000) return;
     poll.stop();
-    if (!MainHasRun()) ADD_FAILURE() << "Main had not loaded the window within 30 s";
+    if (!MainHasRun(forClient)) ADD_FAILURE() << "Main had not loaded the window within 30 s";
     during();
   });
   poll.start(10);
@@ -107,6 +117,68 @@ Finished RunBeside(const QString& program, const QStringList& arguments) {
 }
 
 void ChooseExit(QMainWindow* window) { window->findChild<QAction*>(QStringLiteral("mnuFileExitItem"))->trigger(); }
+
+QString WeightOf(QMainWindow* window, const QString& formula) {
+  auto* text1 = window->findChild<QLineEdit*>(QStringLiteral("Text1"));
+  text1->clear();  // so that the formula is a change
+  text1->setText(formula);
+  return window->findChild<QLineEdit*>(QStringLiteral("Text2"))->text();
+}
+
+using dialogs::testing::DialogUser;
+
+// A box as the user read it: the sentence, and the detail under it.
+struct BoxSeen {
+  QString text;
+  QString detail;
+  bool plain = false;  // both read as plain text: a path may hold "<"
+};
+
+// Reads the message box that came and clicks its OK.
+DialogUser::Answer ReadTheBox(QList<BoxSeen>& seen) {
+  return [&seen](QDialog* dialog) {
+    auto* box = qobject_cast<QMessageBox*>(dialog);
+    if (!box) {
+      dialog->reject();
+      return QStringLiteral("expected a message box, and rejected %1").arg(dialog->metaObject()->className());
+    }
+    auto* detail = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    seen << BoxSeen{box->text(), box->informativeText(),
+                    box->textFormat() == Qt::PlainText && detail && detail->textFormat() == Qt::PlainText};
+    return dialogs::testing::ClickButton(QDialogButtonBox::Ok, QStringLiteral("OK"))(dialog);
+  };
+}
+
+// Files beside the test's own: one that is no Access file, and an element
+// table whose hydrogen weighs 2, so that its weights tell it apart.
+class Tables {
+ public:
+  Tables() {
+    QFile bad(Bad());
+    EXPECT_TRUE(bad.open(QIODevice::WriteOnly) && bad.write(QByteArray("no database\n").repeated(300)) > 0);
+    jet4::WriteDatabase(Other(), {jet4::Table{QStringLiteral("ATOMS"),
+                                              {{QStringLiteral("ID"), jet4::ColumnType::Long},
+                                               {QStringLiteral("SYMBOL"), jet4::ColumnType::Text, 3},
+                                               {QStringLiteral("WEIGHT"), jet4::ColumnType::Double}},
+                                              {{int32_t{1}, QStringLiteral("H"), 2.0},
+                                               {int32_t{8}, QStringLiteral("O"), 16.0}}}});
+  }
+  QString Bad() const { return dir_.filePath(QStringLiteral("no database.mdb")); }
+  QString Other() const { return dir_.filePath(QStringLiteral("other.mdb")); }
+
+ private:
+  QTemporaryDir dir_;
+};
+
+// The box for a file that is no element table: Japanese, with the engine's
+// message, which names the file, as its detail.
+void ExpectToldOf(const QList<BoxSeen>& seen, const QString& file) {
+  ASSERT_EQ(seen.size(), 1);
+  EXPECT_EQ(seen[0].text, QStringLiteral("このファイルは元素表として開けませんでした。表 ATOMS のある Access の"
+                                         "データベースファイルを選んでください。"));
+  EXPECT_TRUE(seen[0].detail.contains(file)) << seen[0].detail.toStdString();
+  EXPECT_TRUE(seen[0].plain);
+}
 
 class ServerMainTest : public testing::Test {
  protected:
@@ -251,6 +323,67 @@ TEST_F(ServerMainTest, ASecondUserStartShowsTheRunningServersWindowAndEnds) {
   qputenv("PELORIN_AUTOMATION_IDLE_SECONDS", "1");
   EXPECT_TRUE(hiddenBefore);
   EXPECT_EQ(status, 0);
+}
+
+// A user's start over a stored file that is no element table: the engine's
+// error in a box, then the prompt again, instead of the end of the run.
+TEST_F(ServerMainTest, AStoredFileThatIsNoElementTableIsToldOfAndAskedForAgain) {
+  const Tables tables;
+  for (const bool pick : {true, false}) {
+    SaveSetting(Application(), QStringLiteral("Settings"), QStringLiteral("DataBaseFileName"), tables.Bad());
+    QList<BoxSeen> seen;
+    DialogUser user(QStringLiteral("the box, then the prompt"), QDialog::staticMetaObject,
+                    dialogs::testing::InTurn({ReadTheBox(seen), pick ? dialogs::testing::TypeFileName(tables.Other())
+                                                                     : dialogs::testing::ClickCancel()}),
+                    2);
+    QString weight = QStringLiteral("<not weighed>");
+    const int status = RunServer({QStringLiteral("chemical")}, [&] {
+      QMainWindow* window = ShownWindow();
+      ASSERT_NE(window, nullptr) << "no window shown";
+      weight = WeightOf(window, QStringLiteral("H2O"));
+      ChooseExit(window);
+    });
+    EXPECT_TRUE(user.Done()) << user.Problem().toStdString();
+    ExpectToldOf(seen, tables.Bad());
+    EXPECT_EQ(status, 0);
+    // A cancel leaves the window unbound, and "*.mdb" stored: the next start asks.
+    EXPECT_EQ(weight, pick ? QStringLiteral("20") : QString()) << "pick " << pick;
+    EXPECT_EQ(Stored(), pick ? tables.Other() : QStringLiteral("*.mdb"));
+  }
+}
+
+// The file menu's entry asks with the same prompt; a pick that is an element
+// table is bound and stored at once, a bad one is told of and asked again,
+// and a cancel leaves the bound table.
+TEST_F(ServerMainTest, TheOpenEntryBindsAndStoresThePickAtOnce) {
+  const Tables tables;
+  const int status = RunServer({QStringLiteral("chemical")}, [&] {
+    QMainWindow* window = ShownWindow();
+    ASSERT_NE(window, nullptr) << "no window shown";
+    auto* open = window->findChild<QAction*>(QStringLiteral("mnuFileOpenItem"));
+    ASSERT_NE(open, nullptr);
+    {
+      QList<BoxSeen> seen;
+      DialogUser user(QStringLiteral("the prompt, the box, the prompt"), QDialog::staticMetaObject,
+                      dialogs::testing::InTurn({dialogs::testing::TypeFileName(tables.Bad()), ReadTheBox(seen),
+                                                dialogs::testing::ClickCancel()}),
+                      3);
+      open->trigger();
+      EXPECT_TRUE(user.Done()) << user.Problem().toStdString();
+      ExpectToldOf(seen, tables.Bad());
+      EXPECT_EQ(WeightOf(window, QStringLiteral("H2O")), QStringLiteral("18.015")) << "the bound table went";
+      EXPECT_EQ(Stored(), kShipped);
+    }
+    DialogUser user(QStringLiteral("the prompt"), QFileDialog::staticMetaObject,
+                    dialogs::testing::TypeFileName(tables.Other()));
+    open->trigger();
+    EXPECT_TRUE(user.Done()) << user.Problem().toStdString();
+    EXPECT_EQ(WeightOf(window, QStringLiteral("H2O")), QStringLiteral("20"));
+    EXPECT_EQ(Stored(), tables.Other()) << "not stored at once";
+    ChooseExit(window);
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(Stored(), tables.Other()) << "the exit put the old path back";
 }
 
 TEST_F(ServerMainTest, TheIdleEndKeepsAPathStoredAfterItsOwnObjectReadOne) {

@@ -8,18 +8,29 @@
 #include <QKeyEvent>
 #include <QLocale>
 
+#include <algorithm>
+
 namespace pelorin {
 
-CompositionTable::CompositionTable(QWidget* parent) : QTableWidget(0, 3, parent) {
+namespace {
+// Above and below a row's text, in pixels together.
+constexpr int kRowPadding = 4;
+}  // namespace
+
+CompositionTable::CompositionTable(QWidget* parent, const QFont& font) : QTableWidget(0, 3, parent) {
+  setFont(font);
+  horizontalHeader()->setFont(font);
   setHorizontalHeaderLabels({QStringLiteral("元素"), QStringLiteral("数"), QStringLiteral("質量%")});
   verticalHeader()->hide();
   horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   horizontalHeader()->setHighlightSections(false);
   // Compact rows, so that the common formulas fit without scrolling.
-  const int row = fontMetrics().height() + 4;
+  const int row = QFontMetrics(font).height() + kRowPadding;
   verticalHeader()->setMinimumSectionSize(row);
   verticalHeader()->setDefaultSectionSize(row);
   horizontalHeader()->setFixedHeight(row);
+  // Whole rows scroll into view, never a part of one.
+  setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setWordWrap(false);
@@ -58,6 +69,22 @@ QString CompositionTable::TabSeparatedText() const {
     text += cells.join(u'\t') + u'\n';
   }
   return text;
+}
+
+void CompositionTable::resizeEvent(QResizeEvent* event) {
+  QTableWidget::resizeEvent(event);
+  ShareOutRows();
+}
+
+void CompositionTable::ShareOutRows() {
+  // The rows that fit whole below the heading, each made a little taller
+  // by what is left over, so that the last one shown is not cut.
+  const int least = QFontMetrics(font()).height() + kRowPadding;
+  const int room = viewport()->height();
+  const int rows = std::max(1, room / least);
+  const int row = std::max(least, room / rows);
+  verticalHeader()->setMinimumSectionSize(least);
+  verticalHeader()->setDefaultSectionSize(row);
 }
 
 void CompositionTable::keyPressEvent(QKeyEvent* event) {

@@ -14,7 +14,9 @@ class CompositionTable : public QTableWidget {
   Q_OBJECT
 
  public:
-  explicit CompositionTable(QWidget* parent = nullptr);
+  // Set in `font`; its rows share the table's height out among themselves,
+  // so that none is ever shown cut (more than fit are reached by scrolling).
+  explicit CompositionTable(QWidget* parent, const QFont& font);
 
   // Fills the table from `details`; empty when it holds no element.
   void Fill(const FormulaDetails& details);
@@ -23,6 +25,10 @@ class CompositionTable : public QTableWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void ShareOutRows();
 };
 
 }  // namespace pelorin

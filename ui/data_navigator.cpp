@@ -14,16 +14,26 @@ namespace {
 // The buttons are as wide as the bar's own buttons have always been: 300
 // twips, 20 pixels at 96 DPI, which leaves the caption most of the bar.
 constexpr int kButtonWidthTwips = 300;
+// Around the caption's text, in pixels on each side: its frame's line and
+// its margin.
+constexpr int kCaptionFramePixels = 1;
+constexpr int kCaptionMarginPixels = 2;
 }  // namespace
+
+QSize DataNavigator::CaptionRoomTwips(const QSize& barTwips, qreal dpi) {
+  const int chrome = static_cast<int>(2 * (kCaptionFramePixels + kCaptionMarginPixels) * forms::kTwipsPerInch / dpi);
+  return {barTwips.width() - 4 * kButtonWidthTwips - chrome, barTwips.height() - chrome};
+}
 
 DataNavigator::DataNavigator(QWidget* parent)
     : QWidget(parent), control_(std::make_unique<DataControl>()), caption_(new QLabel(this)) {
   setAccessibleName(QStringLiteral("レコードの移動"));
   caption_->setObjectName(QStringLiteral("caption"));
   caption_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  caption_->setLineWidth(kCaptionFramePixels);
   caption_->setAutoFillBackground(true);
   caption_->setBackgroundRole(QPalette::Base);
-  caption_->setMargin(2);
+  caption_->setMargin(kCaptionMarginPixels);
   caption_->setTextFormat(Qt::PlainText);
 
   auto* row = new QHBoxLayout(this);

@@ -29,6 +29,11 @@ class DataNavigator : public QWidget {
   QString caption() const;
   void setCaption(const QString& caption);
 
+  // The room, in twips on a screen of `dpi`, that the caption's text has on
+  // a bar of `barTwips`: the bar less its four buttons and the caption's
+  // frame and margins.
+  static QSize CaptionRoomTwips(const QSize& barTwips, qreal dpi);
+
  private:
   // Runs one move of the view; with no table open there is nothing to move.
   void Move(void (DataControl::*move)());

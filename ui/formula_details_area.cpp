@@ -28,9 +28,12 @@ const QRect kCounted(2040, 1320, 4620, 375);
 const QRect kTable(120, 2415, 3135, 1590);
 const QRect kColumn(3375, 2415, 3285, 1590);
 constexpr int kColumnGap = 120;
+// The smallest size a long note is set in; a longer one is cut at the end.
+constexpr qreal kSmallestHintPoints = 6;
 
-QLabel* MakeNote(QWidget* client, const char* name, const QString& accessibleName) {
+QLabel* MakeNote(QWidget* client, const QFont& font, const char* name, const QString& accessibleName) {
   auto* label = new QLabel(client);
+  label->setFont(font);
   label->setObjectName(QLatin1String(name));
   label->setAccessibleName(accessibleName);
   label->setTextFormat(Qt::PlainText);
@@ -43,10 +46,14 @@ QLabel* MakeNote(QWidget* client, const char* name, const QString& accessibleNam
 
 }  // namespace
 
+CaptionPlace FormulaDetailsArea::CountedCaption() {
+  return {QStringLiteral("読み取った式:"), kCountedCaption.width(), kCountedCaption.height()};
+}
+
 void FormulaDetailsArea::Make() {
   if (table_) return;
   QWidget* const client = client_;
-  countedCaption_ = new QLabel(QStringLiteral("読み取った式:"), client);
+  countedCaption_ = new QLabel(CountedCaption().text, client);
   countedCaption_->setObjectName(QStringLiteral("Label5"));
   countedCaption_->setFont(captionFont_);
   countedCaption_->setTextFormat(Qt::PlainText);
@@ -64,17 +71,17 @@ void FormulaDetailsArea::Make() {
   forms::PlaceControl(counted_, kCounted);
   counted_->hide();
 
-  table_ = new CompositionTable(client);
+  table_ = new CompositionTable(client, captionFont_);
   table_->setObjectName(QStringLiteral("gridComposition"));
   forms::PlaceControl(table_, kTable);
   table_->hide();
 
   // Each note's name says what it is; what it says reaches assistive
   // technology as its description, which changes with it.
-  uncertainty_ = MakeNote(client, "Label6", QStringLiteral("分子量の不確かさ"));
+  uncertainty_ = MakeNote(client, captionFont_, "Label6", QStringLiteral("分子量の不確かさ"));
   // Selectable, so that a user can copy the numbers.
   uncertainty_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  hint_ = MakeNote(client, "Label4", QStringLiteral("化学式についての注意"));
+  hint_ = MakeNote(client, captionFont_, "Label4", QStringLiteral("化学式についての注意"));
 }
 
 void FormulaDetailsArea::PlaceColumn() {
@@ -135,6 +142,19 @@ void FormulaDetailsArea::Show(const FormulaDetails& details, const std::vector<F
   hint_->setAccessibleDescription(note);
   hint_->setVisible(!note.isEmpty());
   PlaceColumn();
+  FitHint();
+}
+
+void FormulaDetailsArea::FitHint() {
+  // The note's length depends on what it says, and its room on the
+  // uncertainty above it: a long one is set smaller, half a point at a
+  // time, until it fits.
+  QFont font = captionFont_;
+  hint_->setFont(font);
+  while (hint_->heightForWidth(hint_->width()) > hint_->height() && font.pointSizeF() > kSmallestHintPoints) {
+    font.setPointSizeF(font.pointSizeF() - 0.5);
+    hint_->setFont(font);
+  }
 }
 
 void FormulaDetailsArea::Clear() {

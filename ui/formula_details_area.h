@@ -2,6 +2,7 @@
 
 #include "calc/formula_details.h"
 #include "calc/formula_hints.h"
+#include "ui/window_fonts.h"
 
 #include <QFont>
 
@@ -40,6 +41,10 @@ class FormulaDetailsArea {
   // When there is no weight: none of them.
   void Clear();
 
+  // The caption of the counted formula and its room, which the window's
+  // captions' font must fit.
+  static CaptionPlace CountedCaption();
+
   // Each, made hidden and empty when they do not exist yet.
   CompositionTable* table();
   QLabel* uncertainty();
@@ -50,6 +55,7 @@ class FormulaDetailsArea {
  private:
   void Make();
   void PlaceColumn();
+  void FitHint();
 
   QWidget* client_;
   QFont captionFont_;

@@ -24,6 +24,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -43,6 +45,7 @@ const QRect kLabel3(240, 2520, 6300, 1215);
 
 const QString kLabel1Caption = QStringLiteral("Chemical Formula:");
 const QString kLabel2Caption = QStringLiteral("Molecular Weight:");
+const QString kBarCaption = QStringLiteral("ChemicalFormula");
 
 // Every creation of an object loads the window afresh, and measuring the
 // captions over and over is a good part of a load; the fonts depend only on
@@ -51,7 +54,8 @@ const QString kLabel2Caption = QStringLiteral("Molecular Weight:");
 // is the window's: set before its controls exist, so that they take it as
 // they are made rather than being laid out again each, and taken by the
 // menus and the About box too, whose "Version 2.0" is read as well. The
-// labels get the captions' font as they are made. Answers the captions' font.
+// labels, the navigation bar and what lies below it get the captions' font.
+// Answers the captions' font.
 QFont ApplyWindowFonts(QWidget* window) {
   static QHash<QString, WindowFonts> chosen;
   const QFont desktop = window->font();
@@ -59,8 +63,11 @@ QFont ApplyWindowFonts(QWidget* window) {
   const QString key = desktop.key() + QLatin1Char('@') + QString::number(dpi);
   auto found = chosen.constFind(key);
   if (found == chosen.constEnd()) {
-    const CaptionPlace captions[] = {{kLabel1Caption, kLabel1.width()},
-                                     {kLabel2Caption, kLabel2.width()}};
+    const QSize bar = DataNavigator::CaptionRoomTwips(kDbChemical.size(), dpi);
+    const CaptionPlace captions[] = {{kLabel1Caption, kLabel1.width(), kLabel1.height()},
+                                     {kLabel2Caption, kLabel2.width(), kLabel2.height()},
+                                     {kBarCaption, bar.width(), bar.height()},
+                                     FormulaDetailsArea::CountedCaption()};
     found = chosen.insert(key, ChooseWindowFonts(desktop, dpi, captions, kText2.height()));
   }
   window->setFont(found->boxes);
@@ -144,6 +151,36 @@ QAction* MakeSeparator(QMenu* menu, const char* name, bool first) {
   return separator;
 }
 
+// Qt sizes a menu by the whole-pixel widths of its captions, while its style
+// measures them exactly when it draws them, leaves them a little less room
+// beside a shortcut column, and cuts the middle out of one that is wider:
+// with a large font the widest caption came out cut ("ﾊﾞｰｼﾞｮﾝ情…(A)...").
+// The menu is widened by the largest shortfall of the measure, and by two
+// characters for the room its style keeps to itself.
+// Measuring a menu costs a load as much as the rest of the window; the
+// widths depend only on the menu's font and captions, so each is measured
+// once a font.
+void KeepCaptionsWhole(QMenu* menu) {
+  static QHash<QString, int> widths;
+  const QString key = menu->objectName() + QLatin1Char('@') + menu->font().key() + QLatin1Char('@') +
+                      QString::number(forms::LogicalDpi(menu));
+  auto found = widths.constFind(key);
+  if (found == widths.constEnd()) {
+    const QFontMetrics whole(menu->font());
+    const QFontMetricsF exact(menu->font());
+    int shortfall = 0;
+    for (const QAction* action : menu->actions()) {
+      if (action->isSeparator() || action->text().isEmpty()) continue;
+      const int drawn =
+          static_cast<int>(std::ceil(exact.horizontalAdvance(QString(action->text()).remove(QLatin1Char('&')))));
+      const int sized = whole.boundingRect(QRect(), Qt::TextSingleLine | Qt::TextShowMnemonic, action->text()).width();
+      shortfall = std::max(shortfall, drawn - sized);
+    }
+    found = widths.insert(key, menu->sizeHint().width() + shortfall + 2 * whole.averageCharWidth());
+  }
+  menu->setMinimumWidth(*found);
+}
+
 }  // namespace
 
 FrmChemical::FrmChemical(QWidget* parent)
@@ -178,10 +215,12 @@ FrmChemical::FrmChemical(QWidget* parent)
 
   dbChemical_ = new DataNavigator(client);
   dbChemical_->setObjectName(QStringLiteral("dbChemical"));
-  dbChemical_->setCaption(QStringLiteral("ChemicalFormula"));
+  dbChemical_->setFont(captionFont);
+  dbChemical_->setCaption(kBarCaption);
   forms::PlaceControl(dbChemical_, kDbChemical);
 
   label3_ = MakeLabel(client, "Label3", QString(), kLabel3);
+  label3_->setFont(captionFont);
   label3_->setWordWrap(true);
   label3_->setForegroundRole(QPalette::PlaceholderText);
   label3_->hide();
@@ -202,8 +241,17 @@ DataControl& FrmChemical::elementView() const { return dbChemical_->control(); }
 void FrmChemical::BuildMenus() {
   QMenu* file = MakeMenu(menuBar(), "mnuFile", QStringLiteral("ﾌｧｲﾙ(&F)"));
   MakeSeparator(file, "mnuFile1", true);
+  QAction* open = MakeAction(file, "mnuFileOpenItem", QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙを開く(&O)..."));
+  connect(open, &QAction::triggered, this, &FrmChemical::openChosen);
   QAction* exit = MakeAction(file, "mnuFileExitItem", QStringLiteral("Velmoraの終了(&X)"));
   connect(exit, &QAction::triggered, this, &FrmChemical::exitChosen);
+  // Ctrl+Q ends a desktop program; the entry itself keeps no shortcut of its
+  // own, so the key belongs to the window and runs the same command.
+  auto* quit = new QAction(this);
+  quit->setObjectName(QStringLiteral("quitKey"));
+  quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  addAction(quit);
+  connect(quit, &QAction::triggered, this, &FrmChemical::exitChosen);
 
   QMenu* help = MakeMenu(menuBar(), "mnuHelp", QStringLiteral("ﾍﾙﾌﾟ(&H)"));
   QAction* contents = MakeAction(help, "mnuHelpIndexItem", QStringLiteral("目次(&C)"));
@@ -215,6 +263,8 @@ void FrmChemical::BuildMenus() {
   MakeSeparator(help, "mnuHelp1", false);
   QAction* about = MakeAction(help, "mnuHelpAboutItem", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)..."));
   connect(about, &QAction::triggered, this, &FrmChemical::About);
+  KeepCaptionsWhole(file);
+  KeepCaptionsWhole(help);
 }
 
 void FrmChemical::Recalculate() {

@@ -56,8 +56,12 @@ class FrmChemical : public QMainWindow {
   static QString ApplicationTitle();
 
  signals:
-  // "Velmoraの終了(&X)" was chosen; what follows is the server's business.
+  // "Velmoraの終了(&X)" was chosen, or Ctrl+Q pressed; what follows is the
+  // server's business.
   void exitChosen();
+  // "ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙを開く(&O)..." was chosen: the server asks for an element
+  // table and binds it.
+  void openChosen();
   // The user closed the window by its frame (the close has been accepted).
   void closedByFrame();
 

@@ -1,8 +1,11 @@
 // Draws the window as a user sees it, restored, with a formula typed, and
 // saves a picture of that part of the screen: the picture in docs/ is made
 // with it. Run under an X server (xvfb-run), with the element table beside
-// the program:  frm_chemical_snapshot out.png [formula] [file|help|about]
+// the program:  frm_chemical_snapshot [--font FONT] out.png [formula] [file|help|about]
 // The optional last argument opens that menu, or the About box, in the picture.
+// --font stands in for the desktop's font, in QFont::fromString's form
+// ("DejaVu Sans,14"), where no desktop sets one; QT_SCALE_FACTOR gives a
+// denser screen.
 #include "platform/core/error.h"
 #include "platform/data/data_control.h"
 #include "platform/translation/toolkit_translation.h"
@@ -21,9 +24,18 @@
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   pelorin::translation::InstallToolkitTranslation();
-  const QStringList args = app.arguments();
+  QStringList args = app.arguments();
+  if (args.size() > 2 && args.at(1) == QLatin1String("--font")) {
+    QFont desktop;
+    if (!desktop.fromString(args.at(2))) {
+      qCritical("not a font: %s", qPrintable(args.at(2)));
+      return 2;
+    }
+    QApplication::setFont(desktop);
+    args.remove(1, 2);
+  }
   if (args.size() < 2) {
-    qCritical("usage: frm_chemical_snapshot out.png [formula] [file|help|about]");
+    qCritical("usage: frm_chemical_snapshot [--font FONT] out.png [formula] [file|help|about]");
     return 2;
   }
   pelorin::WindowSlot slot;

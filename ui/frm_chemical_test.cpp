@@ -5,7 +5,9 @@
 #include "platform/data/jet4_writer.h"
 #include "platform/dialogs/common_dialog.h"
 #include "platform/forms/twips.h"
+#include "ui/composition_table.h"
 #include "ui/data_navigator.h"
+#include "ui/formula_details_area.h"
 #include "ui/window_fonts.h"
 #include "ui/window_slot.h"
 
@@ -24,6 +26,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -163,15 +166,17 @@ class FrmChemicalTest : public QObject {
   // The fonts are worked out once for each starting font; every later window
   // must still get the fonts it would have got alone, and a change of the
   // application's font must be fitted afresh. The captions get the largest
-  // font that fits their labels; the text boxes never a font smaller than
-  // the application's, and one whose digits read clearly whenever a size
-  // that fits the box has them so; both are of one family.
+  // font that fits their places; the text boxes the application's size
+  // where its line fits the box, else the largest that fits, and one whose
+  // digits read clearly whenever a size that fits the box has them so; both
+  // are of one family.
   void windowFontsFitCaptionsAndKeepTheBoxesReadable_data() {
     QTest::addColumn<QString>("family");
     QTest::addColumn<qreal>("pointSize");
     QTest::newRow("small enough already") << QString() << 7.0;
-    QTest::newRow("needs shrinking") << QString() << 24.0;
     QTest::newRow("the default") << QString() << 0.0;
+    QTest::newRow("a large desktop font") << QString() << 14.0;
+    QTest::newRow("needs shrinking") << QString() << 24.0;
     // A Japanese face whose Latin letters have one width, O and 0 one oval,
     // and whose point hinting puts a pixel below the baseline at 8.5 points:
     // its proportional twin serves.
@@ -181,6 +186,7 @@ class FrmChemicalTest : public QObject {
     QFETCH(QString, family);
     QFETCH(qreal, pointSize);
     const QFont original = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(original); });
     QFont start = original;
     if (!family.isEmpty()) {
       if (!QFontDatabase::hasFamily(family)) QSKIP("the face is not installed");
@@ -193,30 +199,95 @@ class FrmChemicalTest : public QObject {
     for (int load = 0; load < 2; ++load) {
       FrmChemical window;
       const QFont font = window.Label1()->font();
-      for (const QLabel* label : {window.Label1(), window.Label2()}) {
-        QCOMPARE(label->font(), font);
-        QVERIFY(QFontMetrics(font).horizontalAdvance(label->text()) <= label->width());
-      }
+      QCOMPARE(window.dbChemical()->font(), font);
+      auto fits = [&](const QFont& f) {
+        const QFontMetrics metrics(f);
+        for (const QLabel* label : {window.Label1(), window.Label2()})
+          if (metrics.horizontalAdvance(label->text()) > label->width() || metrics.height() > label->height())
+            return false;
+        return true;
+      };
+      QCOMPARE(window.Label2()->font(), font);
+      QVERIFY(fits(font));
       if (font.pointSizeF() < expected.pointSizeF()) {
         QFont larger = font;
         larger.setPointSizeF(font.pointSizeF() + 0.5);
-        const QFontMetrics metrics(larger);
-        QVERIFY(metrics.horizontalAdvance(window.Label1()->text()) > window.Label1()->width() ||
-                metrics.horizontalAdvance(window.Label2()->text()) > window.Label2()->width());
+        // The bar's caption may be what holds the captions back.
+        const auto* caption = window.dbChemical()->findChild<QLabel*>(QStringLiteral("caption"));
+        QVERIFY(!fits(larger) || QFontMetrics(larger).horizontalAdvance(caption->text()) >
+                                     caption->contentsRect().width() - 2 * caption->margin());
       } else {
         QCOMPARE(font.pointSizeF(), expected.pointSizeF());
       }
       const QFont box = window.Text2()->font();
       QCOMPARE(window.Text1()->font(), box);
       QCOMPARE(QFontInfo(box).family(), QFontInfo(font).family());
-      QVERIFY2(box.pointSizeF() >= expected.pointSizeF(), "the result's font is smaller than the desktop's");
-      if (QFontMetrics(expected).height() + 6 <= window.Text2()->height())
+      const int lineRoom = window.Text2()->height() - 6;
+      QVERIFY2(QFontMetrics(box).height() <= lineRoom, qPrintable(box.toString()));
+      if (QFontMetrics(expected).height() <= lineRoom) {
+        QVERIFY2(box.pointSizeF() >= expected.pointSizeF(), "the result's font is smaller than the desktop's");
         QVERIFY2(DigitsReadClearly(box), qPrintable(box.toString()));
+      } else {
+        QFont larger = box;
+        larger.setPointSizeF(box.pointSizeF() + 0.5);
+        QVERIFY2(QFontMetrics(larger).height() > lineRoom, "the boxes' font could be larger");
+      }
       if (!family.isEmpty()) QVERIFY2(QFontInfo(box).family() != QFontInfo(start).family(), "kept IPAGothic");
       fonts << font << box;
     }
-    QApplication::setFont(original);
     QCOMPARE(fonts.mid(2), fonts.mid(0, 2));
+  }
+
+  // Every text the window shows fits its place, at the desktop fonts people
+  // use: the captions, the bar's caption, the boxes' line, every row of the
+  // composition table that is shown, the uncertainty and the note on
+  // skipped characters.
+  void everyTextFitsAtDesktopFonts_data() {
+    QTest::addColumn<qreal>("pointSize");
+    for (const qreal size : {9.0, 10.5, 12.0, 14.0}) QTest::newRow(qPrintable(QString::number(size))) << size;
+  }
+  void everyTextFitsAtDesktopFonts() {
+    QFETCH(qreal, pointSize);
+    const QFont original = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(original); });
+    QFont desktop = original;
+    desktop.setPointSizeF(pointSize);
+    QApplication::setFont(desktop);
+    FrmChemical window;
+    Bind(window, atomsPath_);
+    window.showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Four elements, as a hydrate has, and characters the note names.
+    Type(window.Text1(), u"CuSO4・5H2O (Ｈ２Ｏ)"_qs);
+
+    auto* caption = window.dbChemical()->findChild<QLabel*>(QStringLiteral("caption"));
+    const QRect captionRoom = caption->contentsRect().marginsRemoved(QMargins(caption->margin(), caption->margin(),
+                                                                              caption->margin(), caption->margin()));
+    QVERIFY2(caption->fontMetrics().horizontalAdvance(caption->text()) <= captionRoom.width(), "the bar's caption is cut");
+    QVERIFY2(caption->fontMetrics().height() <= captionRoom.height(), "the bar's caption is cut below");
+    for (const QLabel* label : {window.Label1(), window.Label2(), window.detailsArea().countedCaption()})
+      QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width() &&
+                   label->fontMetrics().height() <= label->height(),
+               qPrintable(label->objectName()));
+
+    auto* table = window.detailsArea().table();
+    QVERIFY(table->isVisible());
+    QCOMPARE(table->rowCount(), 4);
+    const QRect viewport = table->viewport()->rect();
+    int whole = 0;
+    for (int r = 0; r < table->rowCount(); ++r) {
+      const QRect row = table->visualRect(table->model()->index(r, 0));
+      if (!row.intersects(viewport)) continue;
+      QVERIFY2(viewport.contains(row), qPrintable(QStringLiteral("row %1 is cut").arg(r + 1)));
+      QVERIFY(table->fontMetrics().height() <= row.height());
+      ++whole;
+    }
+    QVERIFY2(whole >= 4, qPrintable(QStringLiteral("only %1 of a hydrate's 4 elements shown").arg(whole)));
+
+    for (QLabel* note : {window.detailsArea().uncertainty(), window.detailsArea().hint()}) {
+      QVERIFY2(note->isVisible(), qPrintable(note->objectName()));
+      QVERIFY2(note->heightForWidth(note->width()) <= note->height(), qPrintable(note->text()));
+    }
   }
 
   // The measure of the test above, on its own, with the faces set-up installs.
@@ -264,6 +335,9 @@ class FrmChemicalTest : public QObject {
     QTest::addColumn<QKeySequence>("shortcut");
     QTest::newRow("mnuFile") << "mnuFile" << "ﾌｧｲﾙ(&F)" << QKeySequence(Qt::ALT | Qt::Key_F)
                              << QKeySequence();
+    QTest::newRow("mnuFileOpenItem") << "mnuFileOpenItem" << "ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙを開く(&O)..."
+                                     << QKeySequence(Qt::ALT | Qt::Key_O) << QKeySequence();
+    // Ctrl+Q belongs to the window, not to the entry.
     QTest::newRow("mnuFileExitItem") << "mnuFileExitItem" << "Velmoraの終了(&X)"
                                      << QKeySequence(Qt::ALT | Qt::Key_X) << QKeySequence();
     QTest::newRow("mnuHelp") << "mnuHelp" << "ﾍﾙﾌﾟ(&H)" << QKeySequence(Qt::ALT | Qt::Key_H)
@@ -296,7 +370,7 @@ class FrmChemicalTest : public QObject {
     QCOMPARE(names(window.menuBar()->actions()), (QStringList{"mnuFile", "mnuHelp"}));
     auto* file = window.findChild<QMenu*>(QStringLiteral("mnuFile"));
     auto* help = window.findChild<QMenu*>(QStringLiteral("mnuHelp"));
-    QCOMPARE(names(file->actions()), (QStringList{"mnuFile1", "mnuFileExitItem"}));
+    QCOMPARE(names(file->actions()), (QStringList{"mnuFile1", "mnuFileOpenItem", "mnuFileExitItem"}));
     QCOMPARE(names(help->actions()), (QStringList{"mnuHelpIndexItem", "mnuHelp1", "mnuHelpAboutItem"}));
     // Separators: no caption, and nothing to choose.
     QVERIFY(file->actions().at(0)->text().isEmpty());
@@ -313,10 +387,10 @@ class FrmChemicalTest : public QObject {
     file->popup(window.mapToGlobal(QPoint(0, 0)));
     QVERIFY(QTest::qWaitForWindowExposed(file));
     const QRect separator = file->actionGeometry(file->actions().at(0));
-    const QRect exit = file->actionGeometry(file->actions().at(1));
+    const QRect below = file->actionGeometry(file->actions().at(1));
     // Taller than the menu's frame, so the line is not hidden under it.
     QVERIFY(separator.height() > file->style()->pixelMetric(QStyle::PM_MenuPanelWidth) + 2);
-    QVERIFY(separator.bottom() < exit.top());
+    QVERIFY(separator.bottom() < below.top());
     // The line is a widget of its own, in the separator's place.
     const QList<QWidget*> children = file->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     QVERIFY(std::any_of(children.begin(), children.end(), [&](const QWidget* w) {
@@ -387,7 +461,7 @@ class FrmChemicalTest : public QObject {
     auto* file = window.findChild<QMenu*>(QStringLiteral("mnuFile"));
     auto* help = window.findChild<QMenu*>(QStringLiteral("mnuHelp"));
     QCOMPARE(entries(QAccessible::queryAccessibleInterface(file)),
-             (QStringList{"-", "Velmoraの終了(X)"}));
+             (QStringList{"-", "ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙを開く(O)...", "Velmoraの終了(X)"}));
     QCOMPARE(entries(QAccessible::queryAccessibleInterface(help)),
              (QStringList{"目次(C)", "-", "ﾊﾞｰｼﾞｮﾝ情報(A)..."}));
   }
@@ -647,23 +721,51 @@ class FrmChemicalTest : public QObject {
     QVERIFY(!slot.Window().isVisible());
   }
 
+  void exitEntryRunsOnlyTheExitHook_data() {
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("the entry") << false;
+    QTest::newRow("Ctrl+Q in Text1") << true;
+  }
   void exitEntryRunsOnlyTheExitHook() {
+    QFETCH(bool, byKey);
     WindowSlot slot;
-    int exits = 0, frameCloses = 0;
+    int exits = 0, frameCloses = 0, opens = 0;
     // The server's exit unloads the window from inside the menu's handler.
     slot.ExitCommand = [&] {
       ++exits;
       slot.Unload();
     };
     slot.ClosedByFrame = [&] { ++frameCloses; };
+    slot.OpenCommand = [&] { ++opens; };
     slot.Show();
     QPointer<FrmChemical> window = &slot.Window();
-    window->findChild<QAction*>(QStringLiteral("mnuFileExitItem"))->trigger();
+    if (byKey) {
+      window->showNormal();
+      window->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(window));
+      QTest::keyClick(window->Text1(), Qt::Key_Q, Qt::ControlModifier);
+      QVERIFY2(!window || window->Text1()->text().isEmpty(), "the key was typed into Text1");
+    } else {
+      window->findChild<QAction*>(QStringLiteral("mnuFileExitItem"))->trigger();
+    }
     QCOMPARE(exits, 1);
     QCOMPARE(frameCloses, 0);
+    QCOMPARE(opens, 0);
     QVERIFY(!slot.IsLoaded());
     ProcessDeferredDeletes();
     QVERIFY(!window);
+  }
+
+  void openEntryRunsOnlyTheOpenHook() {
+    WindowSlot slot;
+    int exits = 0, opens = 0;
+    slot.ExitCommand = [&] { ++exits; };
+    slot.OpenCommand = [&] { ++opens; };
+    slot.Show();
+    slot.Window().findChild<QAction*>(QStringLiteral("mnuFileOpenItem"))->trigger();
+    QCOMPARE(opens, 1);
+    QCOMPARE(exits, 0);
+    QVERIFY(slot.IsLoaded());
   }
 
   void exitEntryAloneLeavesTheWindowLoaded() {

@@ -18,8 +18,8 @@ namespace {
 // What a single-line text box takes from its height before the line: its
 // frame and the margins above and below the text, two and one pixels each.
 constexpr int kBoxChromePixels = 6;
-// The smallest caption font the shrinking goes to.
-constexpr qreal kSmallestCaptionPoints = 6;
+// The smallest font the shrinking of a caption or a box goes to.
+constexpr qreal kSmallestPoints = 6;
 // How far the box font may grow for clear digits: two points.
 constexpr int kLargestGrowthSteps = 4;
 
@@ -38,9 +38,22 @@ QFont InFamily(QFont font, const QString& family) {
   return font;
 }
 
+// The font itself when a line of it fits `lineRoom` pixels, else the largest
+// smaller one whose line does.
+QFont FittingLine(QFont font, int lineRoom) {
+  while (QFontMetrics(font).height() > lineRoom) {
+    const QFont smaller = Resized(font, -1);
+    if (QFontInfo(smaller).pointSizeF() < kSmallestPoints) break;
+    font = smaller;
+  }
+  return font;
+}
+
 // The first size from the desktop's upward whose digits read clearly, of
-// those at which a line fits the box.
-std::optional<QFont> ClearBoxFont(const QFont& start, int lineRoom) {
+// those at which a line fits the box (from the largest that fits, when the
+// desktop's does not).
+std::optional<QFont> ClearBoxFont(const QFont& desktop, int lineRoom) {
+  const QFont start = FittingLine(desktop, lineRoom);
   for (int steps = 0; steps <= kLargestGrowthSteps; ++steps) {
     const QFont font = Resized(start, steps);
     if (QFontMetrics(font).height() > lineRoom) break;
@@ -86,7 +99,8 @@ QStringList OtherFamilies(const QString& own) {
 bool CaptionsFit(const QFont& font, qreal dpi, std::span<const CaptionPlace> captions) {
   const QFontMetrics metrics(font);
   for (const CaptionPlace& caption : captions)
-    if (metrics.horizontalAdvance(caption.text) > forms::TwipsToPixels(caption.widthTwips, dpi))
+    if (metrics.horizontalAdvance(caption.text) > forms::TwipsToPixels(caption.widthTwips, dpi) ||
+        metrics.height() > forms::TwipsToPixels(caption.heightTwips, dpi))
       return false;
   return true;
 }
@@ -94,7 +108,7 @@ bool CaptionsFit(const QFont& font, qreal dpi, std::span<const CaptionPlace> cap
 QFont CaptionFont(QFont font, qreal dpi, std::span<const CaptionPlace> captions) {
   while (!CaptionsFit(font, dpi, captions)) {
     const QFont smaller = Resized(font, -1);
-    if (QFontInfo(smaller).pointSizeF() < kSmallestCaptionPoints) break;
+    if (QFontInfo(smaller).pointSizeF() < kSmallestPoints) break;
     font = smaller;
   }
   return font;
@@ -129,8 +143,8 @@ WindowFonts ChooseWindowFonts(const QFont& desktop, qreal dpi, std::span<const C
     }
   }
   // When no family reads clearly at a size the box holds: the desktop's own
-  // font, which is at least no smaller than the user asked for.
-  WindowFonts fonts{CaptionFont(family, dpi, captions), boxes.value_or(desktop)};
+  // family, at the size the user asked for where it fits the box.
+  WindowFonts fonts{CaptionFont(family, dpi, captions), boxes.value_or(FittingLine(desktop, lineRoom))};
   // Every property counts as set, so that a control given one of them keeps
   // it rather than taking the differing size of the client it lies on.
   fonts.captions.setResolveMask(QFont::AllPropertiesResolved);

@@ -7,10 +7,11 @@
 
 namespace pelorin {
 
-// A label's caption and the width, in twips, that the window gives the label.
+// A caption and the room, in twips, that the window gives its text.
 struct CaptionPlace {
   QString text;
   int widthTwips;
+  int heightTwips;
 };
 
 // The two fonts of the calculator window. The places of its controls are
@@ -21,11 +22,14 @@ struct CaptionPlace {
 //   family closest to it by name that covers the same writing systems and
 //   does read clearly (a Japanese desktop font whose Latin letters are of
 //   one width, such as IPAGothic, has a proportional twin, IPAPGothic);
-// - text boxes: the desktop's size, never smaller, since the formula and its
-//   weight are what the user reads; larger, up to two points, as long as a
-//   line fits the box, where the digits read clearly only at a larger size;
+// - text boxes: the desktop's size, since the formula and its weight are
+//   what the user reads, as long as a line fits the box; larger, up to two
+//   points, where the digits read clearly only at a larger size; smaller,
+//   the largest whose line fits, where the desktop's line does not (a large
+//   desktop font in a box of fixed height);
 // - captions: the desktop's size, shrunk half a point at a time until every
-//   caption fits its label (no caption holds a digit or a point).
+//   caption fits its room, across and down (no caption holds a digit or a
+//   point).
 // Both are wholly resolved: a control given one keeps it.
 struct WindowFonts {
   QFont captions;

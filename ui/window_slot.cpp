@@ -42,6 +42,9 @@ void WindowSlot::Load() {
                    [this] { OnExitChosen(); });
   QObject::connect(window_.get(), &FrmChemical::closedByFrame, window_.get(),
                    [this] { OnClosedByFrame(); });
+  QObject::connect(window_.get(), &FrmChemical::openChosen, window_.get(), [this] {
+    if (OpenCommand) OpenCommand();
+  });
   if (LoadedChanged) LoadedChanged(true);
 }
 

@@ -71,6 +71,8 @@ class WindowSlot {
   // HeldByClients answers whether any client holds an object of the process
   // (the server's own object does not count).
   std::function<void()> ExitCommand;
+  // Runs when "ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙを開く(&O)..." is chosen.
+  std::function<void()> OpenCommand;
   std::function<void()> ClosedByFrame;
   std::function<void(bool loaded)> LoadedChanged;
   std::function<void(bool shown)> ShownChanged;

@@ -14,19 +14,27 @@ struct ProgramAbout {
   struct Option {
     QStringList names;  // without dashes: {"embedding"}
     QString description;
+    // A command whose arguments are its own: when it comes first, what
+    // follows it is the command's to read and check ("--weigh --table F H2O").
+    bool ownsTheRest = false;
   };
-  // The program's other options, listed in --help; they are parsed by the
+  // The program's other options, listed in --help; they are acted on by the
   // program itself, not here.
   QList<Option> options;
   // Printed after the option list: usage that a line per option cannot give.
   QString epilogue;
 };
 
-// Answers `--help` (-h) and `--version` (-v) before the program sets up its
-// toolkit, so that both work without a display or a bus: prints to stdout and
-// returns the exit status 0. Returns nothing when neither is asked for; every
-// other argument, known or not, is left to the program (a single dash starts a
-// word, so the toolkit's own "-reverse" is no "-v").
+// Reads the command line before the program sets up its toolkit, so that it
+// answers without a display or a bus:
+// - `--help` (-h) and `--version` (-v) print to stdout and return 0;
+// - an option that is neither the program's nor the toolkit's ("-reverse",
+//   "-style fusion", "-platform xcb" ...), or an argument that is no option,
+//   is refused: one line on stderr naming it, one pointing to --help, and
+//   the exit status 2, as command-line tools do for a usage error.
+// Returns nothing when the program is to go on with its arguments. A single
+// dash starts a word, as the toolkit reads its own options, so "-reverse" is
+// no "-r -e -v ...".
 std::optional<int> AnswerProgramOptions(int argc, char* argv[], const ProgramAbout& about);
 
 }  // namespace pelorin

@@ -19,8 +19,9 @@ bool HasDisplay() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_Q
 void ReportNoDisplay(const char* program) {
   std::fprintf(stderr,
                "%s: there is no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY "
-               "is set).\nRun it inside a desktop session, or under a virtual X server:\n\n"
-               "    xvfb-run -a -s \"-screen 0 1280x800x24\" %s\n",
+               "is set).\nRun it inside a desktop session, or under a virtual X server with a\n"
+               "session bus of its own, so that the server and its clients find each other:\n\n"
+               "    dbus-run-session -- xvfb-run -a -s \"-screen 0 1280x800x24\" %s\n",
                program, program);
 }
 

@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -58,6 +61,28 @@ class ToolkitTranslationTest : public QObject {
       QVERIFY2(label, name);
       QVERIFY2(IsJapanese(label->text()), qPrintable(label->text()));
     }
+    prompt.close();
+  }
+
+  // The type column of the prompt's detail view, which Qt's catalogue leaves
+  // in English for a folder.
+  void theOpenPromptsTypeColumnReadsJapaneseForAFolder() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    QFileDialog prompt(nullptr, QString(), dir.path());
+    prompt.setOption(QFileDialog::DontUseNativeDialog);
+    prompt.setViewMode(QFileDialog::Detail);
+    auto* model = prompt.findChild<QFileSystemModel*>();
+    QVERIFY2(model, "the file dialog has no file system model");
+    prompt.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&prompt));
+    // The model reads the folder on a thread of its own.
+    QString type;
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        !(type = model->index(dir.filePath(QStringLiteral("sub")), 2).data().toString()).isEmpty(),
+        "the folder's type never came", 30000);
+    QVERIFY2(IsJapanese(type), qPrintable(type));
     prompt.close();
   }
 

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <memory>
+
 namespace pelorin::dialogs::testing {
 namespace {
 
@@ -132,6 +134,17 @@ QString DialogUser::Problem() const {
     return QStringLiteral("expected %1 of %2, %3 came").arg(expected_).arg(what_).arg(answered_);
   if (answering_) return QStringLiteral("%1 is still open after the test %2").arg(what_, how_);
   return QString();
+}
+
+DialogUser::Answer InTurn(QList<DialogUser::Answer> answers) {
+  auto next = std::make_shared<qsizetype>(0);
+  return [answers = std::move(answers), next](QDialog* dialog) {
+    if (*next >= answers.size()) {
+      dialog->reject();
+      return QStringLiteral("had no answer left for it, and rejected it");
+    }
+    return answers[(*next)++](dialog);
+  };
 }
 
 DialogUser::Answer TypeFileName(const QString& name) {

@@ -77,6 +77,12 @@ class DialogUser {
   QStringList problems_;
 };
 
+// Answers the first dialog with the first of `answers`, the second with the
+// second, and so on; for dialogs of several kinds in turn (a message box,
+// then a file dialog ...), a DialogUser of QDialog's kind. A dialog beyond
+// them is rejected.
+DialogUser::Answer InTurn(QList<DialogUser::Answer> answers);
+
 // Types `name` into a file dialog's name box, over what it holds, and
 // presses Enter.
 DialogUser::Answer TypeFileName(const QString& name);
