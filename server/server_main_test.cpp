@@ -36,6 +36,7 @@ QT_END_NAMESPACE
 namespace pelorin {
 namespace {
 
+using fixtures::kChemical;
 using fixtures::kShipped;
 
 QString Application() { return DatabaseSettingsApplication(QCoreApplication::applicationFilePath()); }
@@ -310,7 +311,7 @@ TEST_F(ServerMainTest, ASecondUserStartShowsTheRunningServersWindowAndEnds) {
     const Finished client =
         RunBeside(QStringLiteral("/usr/bin/python3"), {QStringLiteral(PELORIN_SOURCE_DIR "/docs/weigh.py"), QStringLiteral("H2O")});
     EXPECT_EQ(client.exitCode, 0) << client.output.toStdString();
-    const Finished second = RunBeside(QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical"), {});
+    const Finished second = RunBeside(kChemical, {});
     EXPECT_EQ(second.exitCode, 0) << second.output.toStdString();
     QMainWindow* window = ShownWindow();
     ASSERT_NE(window, nullptr) << "the running server did not show its window";
