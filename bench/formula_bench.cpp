@@ -125,6 +125,28 @@ void BM_LongFormula(benchmark::State& state) {
 }
 BENCHMARK(BM_LongFormula)->Arg(1000)->Arg(32000);
 
+// The floor BM_LongFormula is measured against: a plain loop that reads
+// each UTF-16 unit of the same text and sums them, one unit at a time (the
+// sum is kept opaque at each unit, so the compiler does not vectorise what
+// the weighing cannot).
+void BM_PlainLoop(benchmark::State& state) {
+  const qsizetype length = state.range(0);
+  const QString piece = QStringLiteral("C6H12O6");
+  const QString formula = piece.repeated(length / piece.size() + 1).left(length);
+  for (auto _ : state) {
+    const QString text = formula;
+    unsigned sum = 0;
+    for (const QChar c : text) {
+      sum += c.unicode();
+      benchmark::DoNotOptimize(sum);
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetBytesProcessed(state.iterations() * length * 2);
+  state.counters["chars"] = static_cast<double>(length);
+}
+BENCHMARK(BM_PlainLoop)->Arg(1000)->Arg(32000);
+
 // What one element costs the table: the symbol at the head of the rest and
 // its weight, two finds and two reads.
 void BM_SymbolAndWeight(benchmark::State& state) {

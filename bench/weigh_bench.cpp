@@ -1,18 +1,31 @@
-// chemical --weigh over generated formulas: lines a second and the peak
-// resident memory of the weigher, for a hundred thousand and for a million
+// chemical --weigh over generated formulas against the same formulas
+// weighed in this process: lines a second of both, their ratio in each
+// round (min/median/max over the rounds, which take turns), whether the
+// weights the command wrote are the ones weighed here, and the peak
+// resident memory of the command, for a hundred thousand and for a million
 // lines, so that a memory that grows with the input shows.
-//   build/bin/weigh_bench [--composition] [--uncertainty] [LINES...]
+//   build/bin/weigh_bench [--composition] [--uncertainty] [--rounds N] [LINES...]
+#include "calc/formula_details.h"
+#include "calc/formula_weight.h"
+#include "elements/element_table.h"
+#include "platform/core/number_text.h"
+#include "platform/data/data_control.h"
+
 #include <QCoreApplication>
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -56,44 +69,155 @@ void WriteFormulas(const QString& path, long long lines) {
   file.write(block);
 }
 
+// The weights in this process, as the command weighs each line: a fresh
+// QString from the line's UTF-8, and its weight (or its composition too).
+struct InProcess {
+  double seconds = 0;
+  std::vector<double> weights;  // NaN where a line could not be weighed
+};
+
+InProcess WeighHere(const std::vector<QByteArray>& lines, const pelorin::ElementTable& table, bool composition) {
+  InProcess result;
+  result.weights.reserve(lines.size());
+  const auto start = std::chrono::steady_clock::now();
+  for (const QByteArray& line : lines) {
+    QString text = QString::fromUtf8(line);
+    try {
+      result.weights.push_back(composition ? pelorin::FormulaWeightDetails(text, table).weight
+                                           : pelorin::FormulaWeight(text, table));
+    } catch (const std::exception&) {
+      result.weights.push_back(std::nan(""));
+    }
+  }
+  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return result;
+}
+
+// Whether every line the command wrote holds the weight weighed here, in
+// the window's number form.
+bool SameWeights(const QString& output, const std::vector<double>& weights) {
+  QFile file(output);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  std::size_t n = 0;
+  while (!file.atEnd()) {
+    const QByteArray line = file.readLine().chopped(1);
+    if (n >= weights.size()) return false;
+    const QList<QByteArray> columns = line.split('\t');
+    const double weight = weights[n++];
+    const QByteArray expected =
+        std::isnan(weight) ? QByteArray() : pelorin::GeneralNumberText(weight, 15, QLocale::c()).toUtf8();
+    if (columns.size() < 2 || columns[1] != expected) return false;
+  }
+  return n == weights.size();
+}
+
+// chemical --weigh over `input` into `output`, in seconds; -1 when it did
+// not run through.
+double RunCommand(const QString& input, const QString& output, const QStringList& extra) {
+  QProcess weigher;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove(QStringLiteral("DISPLAY"));
+  env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));  // "." as the decimal point
+  weigher.setProcessEnvironment(env);
+  weigher.setStandardInputFile(input);
+  weigher.setStandardOutputFile(output);
+  weigher.setStandardErrorFile(QProcess::nullDevice());
+  const auto start = std::chrono::steady_clock::now();
+  weigher.start(QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical"),
+                QStringList{QStringLiteral("--weigh"), QStringLiteral("--table"),
+                            QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical.mdb")} +
+                    extra);
+  if (!weigher.waitForFinished(-1) || weigher.exitStatus() != QProcess::NormalExit) return -1;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The peak RSS of one run of the command, from a small process of its own:
+// a child forked from this one, which holds every formula, would count
+// this process's pages as its own until it runs the command.
+long PeakRss(const QString& input, const QStringList& extra) {
+  QProcess measure;
+  measure.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--peak-rss"), input} + extra);
+  if (!measure.waitForFinished(-1)) return -1;
+  return measure.readAllStandardOutput().trimmed().toLong();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QStringList extra;
   QList<long long> counts;
+  int rounds = 3;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--composition") == 0 || std::strcmp(argv[i], "--uncertainty") == 0)
       extra << QString::fromLatin1(argv[i]);
+    else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
+    else if (std::strcmp(argv[i], "--peak-rss") == 0) ++i;
     else counts << std::atoll(argv[i]);
   }
   if (counts.isEmpty()) counts = {100000, 1000000};
-  const QString chemical = QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical");
+  // In process the weight alone, or with --composition its details: what
+  // the command adds for --uncertainty is its own cost.
+  const bool composition = extra.contains(QStringLiteral("--composition"));
+  if (argc >= 3 && std::strcmp(argv[1], "--peak-rss") == 0) {
+    if (RunCommand(QString::fromLocal8Bit(argv[2]), QProcess::nullDevice(), extra) < 0) return 1;
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    std::printf("%ld\n", usage.ru_maxrss);
+    return 0;
+  }
   const QString table = QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical.mdb");
   QTemporaryDir dir;
 
-  std::printf("%-10s %12s %12s %14s\n", "lines", "seconds", "lines/s", "peak RSS KiB");
+  pelorin::DataControl view;
+  view.DatabaseName = table;
+  view.Refresh();
+  const pelorin::ElementTable elements([&view]() -> pelorin::DataControl& { return view; });
+
+  std::printf("%-9s %-26s %-26s %-18s %-9s %s\n", "lines", "in process lines/s", "chemical --weigh lines/s",
+              "command/process", "same", "peak RSS KiB");
   for (const long long lines : counts) {
     const QString input = dir.filePath(QStringLiteral("formulas-%1.txt").arg(lines));
+    const QString output = dir.filePath(QStringLiteral("weights-%1.txt").arg(lines));
     WriteFormulas(input, lines);
-    // Each run in a child of its own, so that its peak RSS is its own:
-    // RUSAGE_CHILDREN holds the largest of the children waited for.
-    QProcess weigher;
-    weigher.setStandardInputFile(input);
-    weigher.setStandardOutputFile(QProcess::nullDevice());
-    weigher.setStandardErrorFile(QProcess::nullDevice());
-    const auto start = std::chrono::steady_clock::now();
-    weigher.start(QStringLiteral("/usr/bin/env"),
-                  QStringList{QStringLiteral("-u"), QStringLiteral("DISPLAY"), chemical, QStringLiteral("--weigh"),
-                              QStringLiteral("--table"), table} + extra);
-    if (!weigher.waitForFinished(-1) || weigher.exitStatus() != QProcess::NormalExit) {
-      std::fprintf(stderr, "chemical --weigh did not run through\n");
-      return 1;
+    std::vector<QByteArray> formulas;
+    {
+      QFile file(input);
+      if (!file.open(QIODevice::ReadOnly)) return 2;
+      for (const QByteArray& line : file.readAll().split('\n'))
+        if (!line.isEmpty()) formulas.push_back(line);
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    std::printf("%-10lld %12.3f %12.0f %14ld\n", lines, seconds, double(lines) / seconds, usage.ru_maxrss);
+    std::vector<double> here, command, ratio;
+    bool same = true;
+    for (int round = 0; round < rounds; ++round) {
+      const InProcess weighed = WeighHere(formulas, elements, composition);
+      const double seconds = RunCommand(input, output, extra);
+      if (seconds < 0) {
+        std::fprintf(stderr, "chemical --weigh did not run through\n");
+        return 1;
+      }
+      here.push_back(double(lines) / weighed.seconds / 1e6);
+      command.push_back(double(lines) / seconds / 1e6);
+      ratio.push_back(weighed.seconds / seconds);
+      same = same && SameWeights(output, weighed.weights);
+    }
+    const long peak = PeakRss(input, extra);
+    const auto spread = [](const std::vector<double>& v, const char* form) {
+      char text[96];
+      const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+      std::snprintf(text, sizeof text, form, *lo, Median(v), *hi);
+      return std::string(text);
+    };
+    std::printf("%-9lld %-26s %-26s %-18s %-9s %ld\n", lines, spread(here, "%.2f/%.2f/%.2f").c_str(),
+                spread(command, "%.2f/%.2f/%.2f").c_str(), spread(ratio, "%.2f/%.2f/%.2f").c_str(),
+                same ? "yes" : "NO", peak);
   }
+  std::printf("(lines/s in millions, and the ratio, min/median/max over %d rounds)\n", rounds);
   return 0;
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace pelorin {
@@ -57,13 +58,15 @@ bool IsNumberChar(char16_t c) { return ClassOf(c) & kNumber; }
 }
 
 // Every sum and product of weights goes through here: sum + factor x
-// weight, where an infinite product or sum means the true one left the
-// range of a double. Both are looked at (a finite sum of an infinite
-// product is infinite or NaN), with one branch.
+// weight, where an infinite result means the true one left the range of a
+// double. Every operand is finite (each sum was looked at here, and numbers
+// and weights are read finite or raise), so the product is finite or
+// infinite, never NaN, and a finite sum of an infinite product is infinite:
+// the one look at the result catches both (formula_bench: 4 instructions an
+// element fewer than looking at the product too).
 inline double AddProduct(double sum, double factor, double weight) {
-  const double product = factor * weight;
-  const double result = sum + product;
-  if (static_cast<int>(std::isinf(product)) | static_cast<int>(std::isinf(result))) [[unlikely]]
+  const double result = sum + factor * weight;
+  if (std::isinf(result)) [[unlikely]]
     ThrowWeightOverflow();
   return result;
 }
@@ -78,31 +81,26 @@ struct Group {
   double total;
   double termSum;
   double coefficient;
-
-  void Count(int n) {
-    count += n;
-    if (count > kMaxCount) [[unlikely]]
-      ThrowCountOverflow(start);
-  }
 };
 
-// The open groups, innermost last. Ordinary formulas nest a few levels, so
-// the first levels live in place and a formula costs no allocation; deeper
-// ones spill to the heap, never onto the machine stack.
+// The groups that enclose the one being read, innermost last. Ordinary formulas nest a few levels, so the first levels live in place
+// and a formula costs no allocation; deeper ones spill to the heap, never
+// onto the machine stack.
 class GroupStack {
  public:
-  Group& Top() { return depth_ <= kInline ? inline_[depth_ - 1] : spill_.back(); }
   std::size_t Depth() const { return depth_; }
 
-  void Push(qsizetype start) {
-    const Group group{start, 0, false, 0, 0, 1};
+  void Push(const Group& group) {
     if (depth_ < kInline) inline_[depth_] = group;
     else spill_.push_back(group);
     ++depth_;
   }
-  void Pop() {
-    if (depth_ > kInline) spill_.pop_back();
+  Group Pop() {
     --depth_;
+    if (depth_ < kInline) return inline_[depth_];
+    const Group group = spill_.back();
+    spill_.pop_back();
+    return group;
   }
 
  private:
@@ -121,55 +119,76 @@ GroupResult ParseGroupWith(QStringView text, const ElementTable& table, Collecto
   const char16_t* const chars = text.utf16();
   const qsizetype size = text.size();
   qsizetype pos = 0;
+
+  // The group being read, in locals of its own rather than at the top of a
+  // stack, so that the compiler need not write its count back to memory at
+  // every element (formula_bench: BM_LongFormula/1000 from about 5.0 us to
+  // 4.4); the groups that enclose it wait in `enclosing`.
+  qsizetype start = 0;
+  int count = 0;
+  bool termStarted = false;
+  double total = 0;
+  double termSum = 0;
+  double coefficient = 1;
+  auto countChars = [&](int n) {
+    count += n;
+    if (count > kMaxCount) [[unlikely]]
+      ThrowCountOverflow(start);
+  };
   auto first = [&]() -> char16_t { return pos < size ? chars[pos] : char16_t(0); };
   auto hasFirst = [&] { return pos < size; };
 
   // A number run: every digit and point in a row, "1.2.3" whole.
   // Kept inline at both uses: left to itself, the compiler calls it out of
   // line in the template, which formula_bench shows in the short formulas.
-  auto numberRun = [&](Group& group) __attribute__((always_inline)) {
+  auto numberRun = [&]() __attribute__((always_inline)) {
     const qsizetype begin = pos;
     // Short runs of digits only (the 2 in H2O, the 12 in C6H12O6) are
     // integers that a double holds exactly, which is what LeadingNumber
     // gives them; anything else it reads itself.
+    // A "." wraps round to far past 15, the most that digits OR to: one
+    // instruction a digit where a compare took three (formula_bench:
+    // BM_LongFormula/1000 about 3,700 instructions fewer, with the symbol's
+    // length taken as it is below).
     uint32_t value = 0;
-    bool digitsOnly = true;
+    unsigned seen = 0;
     while (pos < size && IsNumberChar(chars[pos])) {
       const unsigned digit = static_cast<unsigned>(chars[pos]) - u'0';
-      digitsOnly &= digit <= 9;
+      seen |= digit;
       value = value * 10 + digit;
       ++pos;
     }
-    group.Count(static_cast<int>(std::min<qsizetype>(pos - begin, kMaxCount + 1)));
-    if (digitsOnly && pos - begin <= 9) return static_cast<double>(value);
+    countChars(static_cast<int>(std::min<qsizetype>(pos - begin, kMaxCount + 1)));
+    if (seen <= 15 && pos - begin <= 9) return static_cast<double>(value);
     return LeadingNumber(text.sliced(begin, pos - begin));
   };
 
   ElementLookups lookups(table);
-  GroupStack groups;
-  groups.Push(0);
+  GroupStack enclosing;
   double itemWeight = 0;
-
   for (;;) {
-    Group* group = &groups.Top();
-
     // End of a group: at the end of the text or at its ")". An inner group
     // hands its result to its parent as the item just read: (OH) in Ca(OH)2.
     if (!hasFirst() || first() == u')') {
-      const double weight = AddProduct(group->total, group->termSum, group->coefficient);
-      collector.TermEnded(group->coefficient);
-      const int consumed = group->count;
-      if (groups.Depth() == 1) {
+      const double weight = AddProduct(total, termSum, coefficient);
+      collector.TermEnded(coefficient);
+      const int consumed = count;
+      if (enclosing.Depth() == 0) {
         collector.Ended(pos);
         return GroupResult{static_cast<int16_t>(consumed), weight};
       }
-      const qsizetype innerStart = group->start;
-      groups.Pop();
+      const qsizetype innerStart = start;
+      const Group outer = enclosing.Pop();
+      start = outer.start;
+      count = outer.count;
+      termStarted = outer.termStarted;
+      total = outer.total;
+      termSum = outer.termSum;
+      coefficient = outer.coefficient;
       collector.GroupClosed();
-      group = &groups.Top();
       // The inner text and its ")"; when the ")" was missing, the count
       // runs past the end and the rest is simply empty.
-      group->Count(consumed + 1);
+      countChars(consumed + 1);
       pos = std::min<qsizetype>(innerStart + consumed + 1, size);
       itemWeight = weight;
     } else {
@@ -178,38 +197,45 @@ GroupResult ParseGroupWith(QStringView text, const ElementTable& table, Collecto
       // skipped below as an unknown character.
       if (ClassOf(first()) & kSeparator) {
         ++pos;
-        group->Count(1);
-        group->total = AddProduct(group->total, group->termSum, group->coefficient);
-        collector.TermEnded(group->coefficient);
-        group->termSum = 0;
-        group->termStarted = false;
+        countChars(1);
+        total = AddProduct(total, termSum, coefficient);
+        collector.TermEnded(coefficient);
+        termSum = 0;
+        termStarted = false;
       }
 
       // A coefficient at the start of a term: 5 in CuSO4･5H2O, 2 in (2H2O)3.
-      if (!group->termStarted) {
-        group->termStarted = true;
-        group->coefficient = hasFirst() && IsNumberChar(first()) ? numberRun(*group) : 1;
+      if (!termStarted) {
+        termStarted = true;
+        coefficient = hasFirst() && IsNumberChar(first()) ? numberRun() : 1;
       }
 
       // An inner group: its "(" opens a group whose text runs from here.
       if (first() == u'(') {
         ++pos;
-        group->Count(1);
-        if (groups.Depth() >= kDoomedDepth) [[unlikely]]
+        countChars(1);
+        const std::size_t depth = enclosing.Depth() + 1;
+        if (depth >= kDoomedDepth) [[unlikely]]
           throw Error(ErrorCode::Overflow,
                       QStringLiteral("Overflow: the bracket at position %1 nests groups %2 deep; at most %3 "
                                      "fit a count of 32767")
                           .arg(pos)
-                          .arg(groups.Depth())
+                          .arg(depth)
                           .arg(kDoomedDepth - 1));
-        groups.Push(pos);
+        enclosing.Push(Group{start, count, termStarted, total, termSum, coefficient});
+        start = pos;
+        count = 0;
+        termStarted = false;
+        total = 0;
+        termSum = 0;
+        coefficient = 1;
         collector.GroupOpened();
         continue;
       }
 
       // An element symbol: Na in NaCl, co in co. The table decides, with
       // the whole run of lower-case letters behind the first character.
-      const ElementLookups::Element element = lookups.ElementAt(text.sliced(pos));
+      const ElementLookups::Element& element = lookups.ElementAt(text.sliced(pos));
       const qsizetype symbolSize = element.symbol.size();
       if (symbolSize == 0) {
         // Nothing readable: skip one character (none at the end) and keep
@@ -218,20 +244,44 @@ GroupResult ParseGroupWith(QStringView text, const ElementTable& table, Collecto
           collector.Skipped(pos, 1);
           ++pos;
         }
-        group->Count(1);
+        countChars(1);
         continue;
       }
       collector.Element(element.symbol, element.weight);
       itemWeight = element.weight;
-      pos += std::min<qsizetype>(symbolSize, size - pos);
-      group->Count(static_cast<int>(std::min<qsizetype>(symbolSize, kMaxCount + 1)));
+      // The stored symbol is as long as the candidate, a head of the rest,
+      // which is at most 32,767 characters long: it ends within the text.
+      pos += symbolSize;
+      countChars(static_cast<int>(symbolSize));
     }
 
     // A subscript behind an element or an inner group: 2 in H2O, 2 in (OH)2.
-    const double subscript = hasFirst() && IsNumberChar(first()) ? numberRun(*group) : 1;
-    group->termSum = AddProduct(group->termSum, itemWeight, subscript);
+    const double subscript = hasFirst() && IsNumberChar(first()) ? numberRun() : 1;
+    termSum = AddProduct(termSum, itemWeight, subscript);
     collector.Subscript(subscript);
   }
+}
+
+// Whether `text` holds "[", "{", "]" or "}". With the bit 0x20 set, "["
+// is "{" and "]" is "}", so eight units are looked at with two compares of
+// a vector (formula_bench: BM_LongFormula/1000 about 4,000 instructions
+// fewer than four compares of each unit).
+inline bool HasBracket(QStringView text) {
+  using Units = uint16_t __attribute__((vector_size(16)));
+  const char16_t* units = text.utf16();
+  const char16_t* const end = units + text.size();
+  for (; end - units >= 8; units += 8) {
+    Units eight;
+    std::memcpy(&eight, units, sizeof eight);
+    eight |= 0x20;
+    const Units hits = (eight == u'{') | (eight == u'}');
+    uint64_t halves[2];
+    std::memcpy(halves, &hits, sizeof halves);
+    if (halves[0] | halves[1]) return true;
+  }
+  for (; units < end; ++units)
+    if ((*units | 0x20) == u'{' || (*units | 0x20) == u'}') return true;
+  return false;
 }
 
 // Brackets become parentheses in the caller's own text, one kind after
@@ -242,10 +292,7 @@ inline void RewriteBrackets(QString& text) {
   static constexpr std::array<std::pair<char16_t, char16_t>, 4> kRewrites{
       {{u'[', u'('}, {u'{', u'('}, {u']', u')'}, {u'}', u')'}}};
   // Most formulas hold none of them: one look at each character settles it.
-  const bool anyBracket = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
-    const char16_t u = c.unicode();
-    return u == u'[' || u == u'{' || u == u']' || u == u'}';
-  });
+  const bool anyBracket = HasBracket(text);
   for (const auto& [from, to] : kRewrites) {
     if (!anyBracket) break;
     qsizetype at = 0;

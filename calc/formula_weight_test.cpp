@@ -53,6 +53,9 @@ const WeightCase kWeightCases[] = {
     {"FullWidthDotIsNoSeparator", u"CuSO4\u30FB5H2O", Cu + S + 4 * O + 2 * H + O},
     {"SquareBrackets", u"[Co(NH3)6]Cl3", Co + 6 * N + 18 * H + 3 * Cl},
     {"CurlyBrackets", u"{Co(NH3)6}Cl3", Co + 6 * N + 18 * H + 3 * Cl},
+    // Brackets are looked for eight characters at a time, then one by one.
+    {"BracketsOnlyInTheSecondEight", u"CuSO4H2O[H2O]2H2O", Cu + S + 8 * O + 8 * H},
+    {"BracketsOnlyInTheLastFew", u"CuSO4H2OH2OH2ONa{OH}2", Cu + S + 9 * O + 8 * H + Na},
     {"GroupHasItsOwnCoefficient", u"(2H2O)3", 6 * (2 * H + O)},
     {"GroupSubscript", u"Ca(OH)2", Ca + 2 * O + 2 * H},
     {"TwoGroups", u"Ca3(PO4)2", 3 * Ca + 2 * P + 8 * O},

@@ -112,16 +112,54 @@ double ElementTable::AtomicWeightBySymbol(QStringView symbol) const {
   return CurrentWeight(view);
 }
 
-ElementLookups::Element ElementLookups::ElementAt(QStringView text) {
+namespace {
+
+// What the finds of the short candidates gave, one set for each thread
+// whatever the table: a generation is never shared by two views, so the
+// set of one generation serves only lookups on that view, and 7 kB for
+// each ElementTable would be 140 MB for 20,000 objects of the server.
+ShortCandidates& KnownCandidates() {
+  thread_local ShortCandidates known;
+  return known;
+}
+
+}  // namespace
+
+const ElementLookups::Element& ElementLookups::Find(QStringView text) {
   CheckSymbolText(text);
-  if (!view_) view_ = &table_.view_();
-  DataControl* const view = table_.FindSymbolIn(table_.CheckOpen(*view_), text);
-  if (!view) return {};
-  const QStringView symbol = view->FieldView(table_.columns_.symbol);
-  if (symbol.isEmpty()) return {};
+  if (!view_) {
+    view_ = &table_.view_();
+    known_ = &KnownCandidates();
+  }
+  DataControl& view = table_.CheckOpen(*view_);
+  ShortCandidates& known = *known_;
+  if (known.Generation() != view.Generation()) known.Reset(view.Generation());
+  open_ = true;
+  const int slot = ShortCandidates::SlotOf(text);
+  if (slot >= 0) [[likely]] {
+    const int index = known.Lookup(slot);
+    if (index >= 0) [[likely]] {
+      const ShortCandidates::Found& found = known.At(index);
+      view.RepeatFind(found.row);
+      return found.element;
+    }
+    if (index == ShortCandidates::kNone) {
+      view.RepeatNoMatch();
+      return kNothing;
+    }
+  }
+  if (!table_.FindSymbolIn(view, text)) {
+    if (slot >= 0) known.KeepNone(slot);
+    return kNothing;
+  }
+  const QStringView symbol = view.FieldView(table_.columns_.symbol);
+  if (symbol.isEmpty()) return kNothing;
   // AtomicWeightBySymbol(symbol) would find this same record again, the
   // first that holds its key, so its weight is read at once.
-  return {symbol, table_.CurrentWeight(*view)};
+  const double weight = table_.CurrentWeight(view);
+  found_ = {symbol, weight};
+  if (slot >= 0) known.Keep(slot, {found_, view.AbsolutePosition()});
+  return found_;
 }
 
 inline double ElementTable::CurrentWeight(DataControl& view) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "elements/short_candidates.h"
 #include "platform/data/data_control.h"
 
 #include <QString>
@@ -78,27 +79,59 @@ class ElementTable {
 // element is FindElementSymbolView and, when that found a symbol,
 // AtomicWeightBySymbol of it, with the same reads and errors in the same
 // order; the second find is not made, since it would find the record the
-// first one found (the first that holds its key). The view is asked for only at the first lookup and then
-// kept; that is what asking at every lookup gives, since a calculation
-// runs on the UI thread from start to end, so nothing can unload the
-// window or replace its control in between. A calculation that looks
-// nothing up never asks for the view at all. Whether the view is open is
-// still checked at every lookup.
+// first one found (the first that holds its key). The view is asked for
+// only at the first lookup and then kept; that is what asking at every
+// lookup gives, since a calculation runs on the UI thread from start to
+// end, so nothing can unload the window, replace its control or refresh
+// the view in between. For the same reason, once a lookup has found the
+// view open, it stays open, in the same generation, until the calculation
+// ends; until then every lookup checks it again. A calculation that looks
+// nothing up never asks for the view at all.
+//
+// What a find of a short candidate gives is kept for the view's generation
+// (ShortCandidates) and repeated, current record and all.
 class ElementLookups {
  public:
   explicit ElementLookups(const ElementTable& table) : table_(table) {}
 
-  // `symbol` is the stored symbol, a view valid until the view is next
-  // refreshed or closed; empty, and the weight 0, when none was found.
-  struct Element {
-    QStringView symbol;
-    double weight = 0;
-  };
-  Element ElementAt(QStringView text);
+  using Element = FoundElement;
+  // What is found at the head of `text`, valid until the next ElementAt.
+  // A reference, so that a kept find is read in place (formula_bench:
+  // BM_LongFormula/1000 about 1,700 instructions fewer than a copy through
+  // the stack).
+  const Element& ElementAt(QStringView text) {
+    // A short candidate met before in this generation: what its find gave,
+    // repeated. Inline, since it is every element of most formulas
+    // (formula_bench: BM_LongFormula/1000 from 13 us to 5.7 with the call
+    // inlined).
+    if (open_ && text.size() <= INT16_MAX) [[likely]] {
+      const int slot = ShortCandidates::SlotOf(text);
+      const int index = slot >= 0 ? known_->Lookup(slot) : ShortCandidates::kUnknown;
+      if (index >= 0) [[likely]] {
+        const ShortCandidates::Found& found = known_->At(index);
+        view_->RepeatFind(found.row);
+        return found.element;
+      }
+      if (index == ShortCandidates::kNone) {
+        view_->RepeatNoMatch();
+        return kNothing;
+      }
+    }
+    return Find(text);
+  }
 
  private:
+  static constexpr Element kNothing{};
+  // Everything else: the checks with their errors, and the find; what it
+  // found is held in found_.
+  const Element& Find(QStringView text);
+
   const ElementTable& table_;
   DataControl* view_ = nullptr;
+  ShortCandidates* known_ = nullptr;
+  // The view was found open, and known_ is its generation's.
+  bool open_ = false;
+  Element found_;
 };
 
 }  // namespace pelorin

@@ -158,6 +158,57 @@ TEST_F(ElementTableTest, ElementAtIsTheSymbolAndItsWeight) {
   }
 }
 
+// What the finds of a generation gave is kept for the next calculations,
+// and for them only: a refresh to other rows, or another table met in
+// between, is found again. The record each find makes current is the same
+// whether the find is made or what it gave is repeated.
+TEST(ElementLookupsKept, EachGenerationFindsItsOwnRecords) {
+  Atoms first(Table{QStringLiteral("ATOMS"),
+                    {{QStringLiteral("ID"), ColumnType::Long},
+                     {QStringLiteral("SYMBOL"), ColumnType::Text, 4},
+                     {QStringLiteral("WEIGHT"), ColumnType::Double}},
+                    {{int32_t{1}, T(u"H"), 1.008}, {int32_t{11}, T(u"Na"), 22.99}, {int32_t{17}, T(u"Cl"), 35.45}}});
+  Atoms second(Table{QStringLiteral("ATOMS"),
+                     {{QStringLiteral("ID"), ColumnType::Long},
+                      {QStringLiteral("SYMBOL"), ColumnType::Text, 4},
+                      {QStringLiteral("WEIGHT"), ColumnType::Double}},
+                     {{int32_t{17}, T(u"CL"), 2.5},
+                      {int32_t{1}, T(u"h"), 2.0},
+                      {int32_t{2}, T(u"H"), 3.0},
+                      {int32_t{119}, T(u"Uue"), 315.0}}});
+  struct Expect {
+    const char16_t* text;
+    const char16_t* symbol;
+    double weight;
+    int row;  // the current record after the lookup; -1: no match
+  };
+  const Expect onFirst[] = {{u"H2", u"H", 1.008, 0}, {u"cl", u"Cl", 35.45, 2}, {u"Uue", u"", 0, -1},
+                            {u"NaCl", u"Na", 22.99, 1}, {u"Nacl", u"", 0, -1}};
+  const Expect onSecond[] = {{u"H2", u"h", 2.0, 1}, {u"cl", u"CL", 2.5, 0}, {u"Uue", u"Uue", 315.0, 3},
+                             {u"NaCl", u"", 0, -1}, {u"uUe", u"", 0, -1}};
+  const auto check = [](Atoms& atoms, const Expect (&cases)[5], const char* when) {
+    for (int round = 0; round < 2; ++round) {
+      ElementLookups lookups(atoms.table());  // one calculation
+      for (const Expect& c : cases) {
+        SCOPED_TRACE(std::string(when) + ", " + QString::fromUtf16(c.text).toStdString());
+        atoms.view().MoveLast();
+        const ElementLookups::Element element = lookups.ElementAt(QString::fromUtf16(c.text));
+        EXPECT_EQ(element.symbol, QString::fromUtf16(c.symbol));
+        EXPECT_EQ(element.weight, c.weight);
+        EXPECT_EQ(atoms.view().NoMatch(), c.row < 0);
+        EXPECT_EQ(atoms.view().AbsolutePosition(), c.row < 0 ? atoms.view().RecordCount() - 1 : c.row);
+      }
+    }
+  };
+  check(first, onFirst, "first table");
+  check(second, onSecond, "another table between");
+  check(first, onFirst, "the first table again");
+  // The same control refreshed from the other file: a new generation.
+  first.view().DatabaseName = second.view().DatabaseName;
+  first.view().Refresh();
+  check(first, onSecond, "after a refresh");
+}
+
 // Errors of the weight read come at every element that needs it, never only
 // at the first; a symbol that is not found reads nothing and raises nothing.
 TEST(ElementLookupsErrors, WeightErrorsAtEveryElement) {

@@ -8,7 +8,7 @@
 #include "elements/database_location.h"
 #include "elements/element_table.h"
 #include "platform/core/error.h"
-#include "platform/core/number_text.h"
+#include "platform/core/general_number.h"
 #include "platform/data/data_control.h"
 
 #include <QCoreApplication>
@@ -23,7 +23,9 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pelorin {
@@ -102,27 +104,48 @@ std::optional<QString> TablePath(const Options& options) {
 class Output {
  public:
   ~Output() { Flush(); }
+  // Copied in place, with no call to std::string for each piece
+  // (callgrind over chemical --weigh, with the lines read in place: about
+  // 10 % of a line's instructions).
   void Append(const char* bytes, std::size_t size) {
-    buffer_.append(bytes, size);
-    if (buffer_.size() >= kBlock) Flush();
+    if (size > kBlock - used_) [[unlikely]] {
+      Flush();
+      if (size > kBlock) return WriteAll(bytes, size);
+    }
+    std::memcpy(buffer_.get() + used_, bytes, size);
+    used_ += size;
   }
   void Append(const QString& text) { Append(text.toUtf8()); }
+  void Append(const GeneralNumberForm::Text& number) {
+    // A number is short: its whole buffer is copied where it fits, a few
+    // moves where a copy of its length is a call.
+    const std::string_view text = number.view();
+    constexpr std::size_t kHeld = GeneralNumberForm::Text::kCapacity;
+    if (used_ + kHeld > kBlock) return Append(text.data(), text.size());
+    std::memcpy(buffer_.get() + used_, text.data(), kHeld);
+    used_ += text.size();
+  }
   void Append(const QByteArray& bytes) { Append(bytes.constData(), std::size_t(bytes.size())); }
   void Append(char c) { Append(&c, 1); }
   void Flush() {
+    WriteAll(buffer_.get(), used_);
+    used_ = 0;
+  }
+
+ private:
+  static void WriteAll(const char* bytes, std::size_t size) {
     std::size_t done = 0;
-    while (done < buffer_.size()) {
-      const ssize_t n = ::write(STDOUT_FILENO, buffer_.data() + done, buffer_.size() - done);
+    while (done < size) {
+      const ssize_t n = ::write(STDOUT_FILENO, bytes + done, size - done);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;  // a closed pipe: nothing more can be told
       done += std::size_t(n);
     }
-    buffer_.clear();
   }
 
- private:
   static constexpr std::size_t kBlock = 1 << 16;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(kBlock);
+  std::size_t used_ = 0;
 };
 
 // Lines of standard input, without their "\n" (and a "\r" before it), read
@@ -131,8 +154,10 @@ class LineReader {
  public:
   explicit LineReader(std::function<void()> beforeWait) : beforeWait_(std::move(beforeWait)) {}
 
-  bool Next(std::string& line) {
-    line.clear();
+  // The next line, valid until the next call: a view into the block read
+  // when the line lies within it, as most do, so that it is not copied.
+  bool Next(std::string_view& line) {
+    carry_.clear();
     const bool first = !started_;
     started_ = true;
     for (;;) {
@@ -140,13 +165,17 @@ class LineReader {
       const char* end = block_.data() + block_.size();
       if (const void* nl = std::memchr(begin, '\n', std::size_t(end - begin))) {
         const char* stop = static_cast<const char*>(nl);
-        line.append(begin, stop);
         start_ += std::size_t(stop - begin) + 1;
-        TrimReturn(line);
+        if (carry_.empty()) {
+          line = TrimReturn(std::string_view(begin, std::size_t(stop - begin)));
+        } else {
+          carry_.append(begin, stop);
+          line = TrimReturn(carry_);
+        }
         if (first) DropByteOrderMark(line);
         return true;
       }
-      line.append(begin, end);
+      carry_.append(begin, end);
       block_.clear();
       start_ = 0;
       if (eof_) break;
@@ -159,24 +188,26 @@ class LineReader {
       if (n <= 0) eof_ = true;
     }
     // The last line, when it has no "\n".
-    TrimReturn(line);
+    line = TrimReturn(carry_);
     if (first) DropByteOrderMark(line);
     return !line.empty();
   }
 
  private:
-  static void TrimReturn(std::string& line) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  static std::string_view TrimReturn(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
   }
   // Editors on other systems begin a UTF-8 file with one; it is no part of
   // the first formula.
-  static void DropByteOrderMark(std::string& line) {
-    if (line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+  static void DropByteOrderMark(std::string_view& line) {
+    if (line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
   }
   bool started_ = false;
   static constexpr std::size_t kBlock = 1 << 16;
   std::function<void()> beforeWait_;
   std::string block_;
+  std::string carry_;  // a line that runs on past the block
   std::size_t start_ = 0;
   bool eof_ = false;
 };
@@ -280,12 +311,14 @@ class Weigher {
     return out.st_dev == err.st_dev && out.st_ino == err.st_ino;
   }
 
-  QString Number(double value) const { return GeneralNumberText(value, 15, locale_); }
+  // The window's number form, written as bytes: no QString for each number.
+  GeneralNumberForm::Text Number(double value) const { return numbers_.Write(value, 15); }
 
   const ElementTable& table_;
   const Options& options_;
   Output& out_;
   const QLocale locale_;
+  const GeneralNumberForm numbers_{locale_};  // its decimal separator read once
   const bool sharedStreams_ = StreamsShareAPlace();
 };
 
@@ -321,7 +354,7 @@ int RunWeighCommand(int argc, char** argv) {
     for (const char* formula : options->formulas) all &= weigher.Weigh(formula, std::strlen(formula), ++line);
   } else {
     LineReader reader([&out] { out.Flush(); });
-    std::string text;
+    std::string_view text;
     while (reader.Next(text)) all &= weigher.Weigh(text.data(), text.size(), ++line);
   }
   return all ? 0 : 1;

@@ -43,14 +43,15 @@ class WeighCommandTest : public ::testing::Test {
     QString err;
   };
 
-  Run Weigh(const QStringList& args, const QByteArray& input = {}) {
+  Run Weigh(const QStringList& args, const QByteArray& input = {},
+            const QString& locale = QStringLiteral("C.UTF-8")) {
     QProcess chemical;
     QProcessEnvironment env;
     env.insert(QStringLiteral("HOME"), home_.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home_.filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.filePath(QStringLiteral("runtime")));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("LC_ALL"), locale);
     env.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
     // No DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM or session bus: none is needed.
     chemical.setProcessEnvironment(env);
@@ -86,6 +87,17 @@ TEST_F(WeighCommandTest, UsesTheRememberedTableWithoutAsking) {
   EXPECT_EQ(run.exitCode, 0);
 }
 
+// The weights in the window's number form, with the locale's decimal
+// separator however many lines there are.
+TEST_F(WeighCommandTest, WritesTheLocaleDecimalSeparator) {
+  const Run run = Weigh({QStringLiteral("--table"), round_, QStringLiteral("--composition")},
+                        "CuSO4･5H2O\nH2O\n", QStringLiteral("de_DE.UTF-8"));
+  EXPECT_EQ(run.out.section(u'\t', 0, 1), QStringLiteral("CuSO4･5H2O\t249,606")) << run.err.toStdString();
+  EXPECT_TRUE(run.out.endsWith(QStringLiteral("\nH2O\t18\tH\t2\t11,1111111111111\tO\t1\t88,8888888888889\n")))
+      << run.out.toStdString();
+  EXPECT_EQ(run.exitCode, 0);
+}
+
 TEST_F(WeighCommandTest, StreamsStandardInputAndGoesOnPastABadLine) {
   const QByteArray input = "H2O\n"
                            "H" + QByteArray(400, '9') + "\n"
@@ -100,6 +112,21 @@ TEST_F(WeighCommandTest, StreamsStandardInputAndGoesOnPastABadLine) {
                                     "chemical --weigh: line 3: position 6: skipped '・5'; position 6: ・ is U+30FB, "
                                     "no separator; with the halfwidth middle dot U+FF65 it is CuSO4･5H2O (249.606)\n"));
   EXPECT_EQ(run.exitCode, 1);
+}
+
+// Input read in blocks: lines that run on past a block are read whole.
+TEST_F(WeighCommandTest, EachLineIsReadWhole) {
+  QByteArray input;
+  QByteArray expected;
+  for (int i = 0; i < 12000; ++i) {
+    const QByteArray formula = i % 1000 == 7 ? QByteArray("H2O") : QByteArray("CuSO4･5H2O");
+    input += formula + "\n";
+    expected += formula + (i % 1000 == 7 ? "\t18\n" : "\t249.606\n");
+  }
+  const Run run = Weigh({QStringLiteral("--table"), round_}, input);
+  EXPECT_EQ(run.out, QString::fromUtf8(expected));
+  EXPECT_EQ(run.err, QString());
+  EXPECT_EQ(run.exitCode, 0);
 }
 
 // A line read otherwise than other tools mean it keeps its weight and is

@@ -193,7 +193,6 @@ FrmChemical::FrmChemical(QWidget* parent)
   // window after its icon text, which is the title too.
   setWindowTitle(QStringLiteral("Velmora"));
   setWindowIconText(windowTitle());
-  setWindowIcon(WindowIcon());
   commonDialog_->setObjectName(QStringLiteral("CommonDialog"));
 
   const QFont captionFont = ApplyWindowFonts(this);
@@ -325,6 +324,15 @@ void FrmChemical::About() {
   box.setFont(font());  // a window of its own: "2.0" in the window's clear font
   box.setTextFormat(Qt::PlainText);
   box.exec();
+}
+
+// The icon is given at the first show, before the window is mapped: a
+// window loaded for a client and never shown needs none, and its decoding
+// would lengthen every start by a client (callgrind over a start: about
+// 10 million instructions, an eighth of the start).
+void FrmChemical::showEvent(QShowEvent* event) {
+  if (windowIcon().cacheKey() != WindowIcon().cacheKey()) setWindowIcon(WindowIcon());
+  QMainWindow::showEvent(event);
 }
 
 void FrmChemical::closeEvent(QCloseEvent* event) {

@@ -65,6 +65,14 @@ class DataControl {
   // Raises a Database error when the view is closed or has no such column.
   void FindFirst(QStringView column, QStringView literal);
   bool NoMatch() const { return noMatch_; }
+  // The current record and the no-match flag as a find of this generation
+  // that found `row` left them, and as one that found nothing: for a user
+  // that keeps what its finds gave rather than finding again.
+  void RepeatFind(int row) {
+    noMatch_ = false;
+    current_ = row;
+  }
+  void RepeatNoMatch() { noMatch_ = true; }
 
   // The number of a column, matched without regard to case, for the
   // overloads below that skip the name lookup; valid until the next
