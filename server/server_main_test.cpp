@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
@@ -386,6 +387,64 @@ TEST_F(ServerMainTest, TheOpenEntryBindsAndStoresThePickAtOnce) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(Stored(), tables.Other()) << "the exit put the old path back";
 }
+
+// A stored file that is missing is asked for only where a user sees the
+// window: at a user's start before it is shown, and in a server started for
+// a client not before a user's second start has asked to see it.
+struct MissingFileCase {
+  const char* name;
+  bool forClient;
+};
+
+void PrintTo(const MissingFileCase& row, std::ostream* out) { *out << row.name; }
+
+class MissingFile : public ServerMainTest, public testing::WithParamInterface<MissingFileCase> {};
+
+TEST_P(MissingFile, IsAskedForOnlyWhereAUserSeesTheWindow) {
+  const MissingFileCase& row = GetParam();
+  const Tables tables;
+  const QString missing = QStringLiteral("/nowhere/mounted/chemical.mdb");
+  SaveSetting(Application(), QStringLiteral("Settings"), QStringLiteral("DataBaseFileName"), missing);
+  qputenv("PELORIN_AUTOMATION_IDLE_SECONDS", "600");
+  std::optional<DialogUser> user;
+  const auto pickTheOther = [&] {
+    user.emplace(QStringLiteral("the open prompt"), QFileDialog::staticMetaObject,
+                 dialogs::testing::TypeFileName(tables.Other()));
+  };
+  if (!row.forClient) pickTheOther();
+  QStringList arguments{QStringLiteral("chemical")};
+  if (row.forClient) arguments << QStringLiteral("--embedding");
+  QString weight = QStringLiteral("<not weighed>");
+  testing::internal::CaptureStderr();
+  const int status = RunServer(arguments, [&] {
+    if (row.forClient) {
+      EXPECT_EQ(Stored(), missing);
+      pickTheOther();
+      const Finished second = RunBeside(QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical"), {});
+      EXPECT_EQ(second.exitCode, 0) << second.output.toStdString();
+    }
+    QMainWindow* window = ShownWindow();
+    ASSERT_NE(window, nullptr) << "no window shown";
+    weight = WeightOf(window, QStringLiteral("H2O"));
+    ChooseExit(window);
+  });
+  const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+  qputenv("PELORIN_AUTOMATION_IDLE_SECONDS", "1");
+  ASSERT_TRUE(user);
+  EXPECT_TRUE(user->Done()) << user->Problem().toStdString();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(weight, QStringLiteral("20")) << "the pick was not bound";
+  EXPECT_EQ(Stored(), tables.Other());
+  EXPECT_EQ(err.count(missing + QStringLiteral(" is missing")), row.forClient ? 1 : 0) << err.toStdString();
+}
+
+const MissingFileCase kMissingFileCases[] = {
+    {"AUsersStartAsksBeforeTheWindowIsShown", false},
+    {"AServerForAClientAsksWhenAUserComesToSeeIt", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Starts, MissingFile, testing::ValuesIn(kMissingFileCases),
+                         [](const testing::TestParamInfo<MissingFileCase>& info) { return info.param.name; });
 
 TEST_F(ServerMainTest, TheIdleEndKeepsAPathStoredAfterItsOwnObjectReadOne) {
   const QString newer = QStringLiteral("/stored/later.mdb");
