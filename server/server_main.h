@@ -11,7 +11,9 @@
 namespace pelorin {
 
 // The server process: its one window, the host, and the server's own object
-// gSubstance, held from Main until the exit command.
+// gSubstance. Main makes that object, and Activate again when it has gone;
+// the exit command releases it, and so do the user's close by the frame
+// once no client holds an object, and the host's idle step.
 class ChemicalSubstance;
 
 class ChemicalServer {

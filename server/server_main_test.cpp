@@ -5,9 +5,11 @@
 
 #include "elements/database_location.h"
 #include "platform/automation/testing/private_bus.h"
+#include "platform/automation/testing/test_runner.h"
 #include "platform/data/jet4_writer.h"
 #include "platform/dialogs/testing/dialog_user.h"
 #include "platform/settings/settings.h"
+#include "server/testing/chemical_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,7 +37,8 @@ QT_END_NAMESPACE
 namespace pelorin {
 namespace {
 
-const QString kShipped = QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical.mdb");
+using fixtures::kChemical;
+using fixtures::kShipped;
 
 QString Application() { return DatabaseSettingsApplication(QCoreApplication::applicationFilePath()); }
 
@@ -266,13 +269,19 @@ dbus.Interface(substance, 'Pelorin.Automation.Object').Release()
 )";
 
 // Serves this process's events until `process` can read a line or has
-// ended, up to 30 s; the line, or empty text.
+// ended, up to 30 s; the line, or empty text. A wake-up of the loop need not
+// bring a whole line (a signal of output read earlier, a line in two
+// pieces), so the loop runs again until one is there.
 QString LineOf(QProcess& process) {
-  QEventLoop loop;
-  QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
-  QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-  QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-  if (!process.canReadLine() && process.state() != QProcess::NotRunning) loop.exec();
+  QElapsedTimer waited;
+  waited.start();
+  while (!process.canReadLine() && process.state() != QProcess::NotRunning && waited.elapsed() < 30000) {
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(100, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
   return QString::fromUtf8(process.readLine()).trimmed();
 }
 
@@ -309,7 +318,7 @@ TEST_F(ServerMainTest, ASecondUserStartShowsTheRunningServersWindowAndEnds) {
     const Finished client =
         RunBeside(QStringLiteral("/usr/bin/python3"), {QStringLiteral(PELORIN_SOURCE_DIR "/docs/weigh.py"), QStringLiteral("H2O")});
     EXPECT_EQ(client.exitCode, 0) << client.output.toStdString();
-    const Finished second = RunBeside(QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical"), {});
+    const Finished second = RunBeside(kChemical, {});
     EXPECT_EQ(second.exitCode, 0) << second.output.toStdString();
     QMainWindow* window = ShownWindow();
     ASSERT_NE(window, nullptr) << "the running server did not show its window";
@@ -456,10 +465,5 @@ TEST_F(ServerMainTest, TheIdleEndKeepsAPathStoredAfterItsOwnObjectReadOne) {
 }  // namespace pelorin
 
 int main(int argc, char* argv[]) {
-  qputenv("PELORIN_AUTOMATION_IDLE_SECONDS", "1");
-  QApplication app(argc, argv);
-  app.setQuitOnLastWindowClosed(false);
-  pelorin::automation::testing::PrivateBus bus;
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  return pelorin::automation::testing::RunTests(argc, argv, {.idleSeconds = "1", .quitOnLastWindowClosed = false});
 }

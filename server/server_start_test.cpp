@@ -6,12 +6,13 @@
 // file is as it was.
 #include "platform/automation/client/client.h"
 #include "platform/automation/testing/private_bus.h"
+#include "platform/automation/testing/test_runner.h"
 #include "platform/automation/testing/wait_for.h"
 #include "platform/core/error.h"
 #include "platform/data/jet4_writer.h"
 #include "platform/settings/settings.h"
+#include "server/testing/chemical_fixture.h"
 
-#include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -38,12 +39,10 @@ namespace {
 using automation::CreateObject;
 using automation::Object;
 using automation::testing::PrivateBus;
+using namespace fixtures;
 
 PrivateBus* gBus = nullptr;
 
-const QString kIdentifier = QStringLiteral("Pelorin.ChemicalSubstance");
-const QString kChemical = QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical");
-const QString kShipped = QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical.mdb");
 constexpr int kDeadlineMs = 30000;
 
 QByteArray ReadAll(const QString& path) {
@@ -59,10 +58,6 @@ void WriteAll(const QString& path, const QByteArray& contents) {
 
 // Waits, serving events, until `done` holds; false at the deadline.
 bool WaitFor(const std::function<bool()>& done) { return automation::testing::WaitFor(done, kDeadlineMs); }
-
-void StoreDatabasePath(const QString& path) {
-  SaveSetting(QStringLiteral("chemical"), QStringLiteral("Settings"), QStringLiteral("DataBaseFileName"), path);
-}
 
 // One situation's folder: the wrapper the bus starts, its log and the
 // servers' stderr.
@@ -351,10 +346,5 @@ int main(int argc, char* argv[]) {
   qputenv("HOME", home.path().toUtf8());
   qputenv("XDG_CACHE_HOME", (home.path() + QLatin1String("/cache")).toUtf8());
   qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
-  qputenv("PELORIN_AUTOMATION_IDLE_SECONDS", "1");
-  QApplication app(argc, argv);
-  pelorin::automation::testing::PrivateBus bus;
-  pelorin::gBus = &bus;
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  return pelorin::automation::testing::RunTests(argc, argv, {.privateBus = &pelorin::gBus, .idleSeconds = "1"});
 }
