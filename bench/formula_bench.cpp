@@ -2,10 +2,10 @@
 // of ordinary formulas, one long and one very long formula, and the two
 // lookups that every element costs.
 #include "calc/formula_weight.h"
-#include "calc/leading_number.h"
 #include "elements/element_table.h"
+#include "elements/testing/atoms_file.h"
 #include "platform/core/error.h"
-#include "platform/data/data_control.h"
+#include "platform/core/leading_number.h"
 #include "platform/data/jet4_writer.h"
 
 #include <benchmark/benchmark.h>
@@ -60,7 +60,6 @@ void* realloc(void* p, std::size_t size) {
 
 namespace {
 
-using pelorin::DataControl;
 
 // Allocations per item of the loop just run; -1 where they are not counted.
 void CountAllocations(benchmark::State& state, std::size_t before) {
@@ -79,19 +78,9 @@ QString TablePath() {
   return QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical.mdb");
 }
 
-DataControl& View() {
-  static DataControl* view = [] {
-    auto* v = new DataControl;  // lives as long as the program
-    v->DatabaseName = TablePath();
-    v->Refresh();
-    return v;
-  }();
-  return *view;
-}
-
 const ElementTable& Table() {
-  static const ElementTable table([]() -> DataControl& { return View(); });
-  return table;
+  static const pelorin::fixtures::OpenedTable shipped(TablePath());
+  return shipped.table();
 }
 
 const std::vector<QString>& OrdinaryFormulas() {
@@ -246,36 +235,19 @@ class Digest {
 // Odd weights beside ordinary ones: blanks, signs, a second point,
 // exponents, an overflowing and a vanishing one, text that is no number and
 // a null, so that every way of reading a WEIGHT is compared.
-QString OddTablePath(const QTemporaryDir& dir) {
-  using namespace pelorin::jet4;
-  pelorin::jet4::Table atoms{QStringLiteral("ATOMS"),
-              {{QStringLiteral("ID"), ColumnType::Long},
-               {QStringLiteral("SYMBOL"), ColumnType::Text, 8},
-               {QStringLiteral("WEIGHT"), ColumnType::Text, 64}},
-              {}};
-  const std::pair<const char16_t*, const char16_t*> rows[] = {
-      {u"H", u"1.008"},       {u"C", u"12.011"},   {u"N", u"14.007"},    {u"O", u"15.999"},
-      {u"Na", u" 22. 99"},    {u"Cl", u"+35.45"},  {u"Co", u"-58.93"},   {u"CO", u"1.2.3"},
-      {u"Xe", u"1e300"},      {u"Mx", u"1.7e308"}, {u"Ov", u"1e999"},    {u"Un", u"1e-400"},
-      {u"Q", u"abc"},         {u"Ca", u"4.0078E1"}, {u"Fe", u"55.845000000000000000001"},
-      {u"K", u"0.1"},         {u"Cu", u"63.546"},  {u"S", u"32.06"},     {u"P", u"30.973761998"},
-      {u"Zz", u""},           {u"Nu", nullptr},    {u"Ee", u"2e"},       {u"Ll", u"123456789012345678"}};
-  int32_t id = 1;
-  for (const auto& [symbol, weight] : rows) {
-    Value w = weight ? Value(QString::fromUtf16(weight)) : Value(std::monostate{});
-    atoms.rows.push_back({id++, QString::fromUtf16(symbol), w});
-  }
-  const QString path = dir.filePath(QStringLiteral("odd.mdb"));
-  WriteDatabase(path, {atoms});
-  return path;
+pelorin::jet4::Table OddAtoms() {
+  return pelorin::fixtures::TextWeightAtoms(
+      {{u"H", u"1.008"},       {u"C", u"12.011"},   {u"N", u"14.007"},    {u"O", u"15.999"},
+       {u"Na", u" 22. 99"},    {u"Cl", u"+35.45"},  {u"Co", u"-58.93"},   {u"CO", u"1.2.3"},
+       {u"Xe", u"1e300"},      {u"Mx", u"1.7e308"}, {u"Ov", u"1e999"},    {u"Un", u"1e-400"},
+       {u"Q", u"abc"},         {u"Ca", u"4.0078E1"}, {u"Fe", u"55.845000000000000000001"},
+       {u"K", u"0.1"},         {u"Cu", u"63.546"},  {u"S", u"32.06"},     {u"P", u"30.973761998"},
+       {u"Zz", u""},           {u"Nu", nullptr},    {u"Ee", u"2e"},       {u"Ll", u"123456789012345678"}},
+      64);
 }
 
-int RunDigest(const QString& tablePath) {
+int RunDigest(const ElementTable& table) {
   Digest digest(stdout);
-  DataControl view;
-  view.DatabaseName = tablePath;
-  view.Refresh();
-  const ElementTable table([&view]() -> DataControl& { return view; });
 
   // Formulas: symbols of both tables in both cases, digits, points,
   // brackets, separators, blanks and characters no symbol begins with.
@@ -324,9 +296,15 @@ int RunDigest(const QString& tablePath) {
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--digest") == 0) {
-    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/formula_bench-XXXXXX"));
-    const QString path = argc >= 3 && std::strcmp(argv[2], "odd") == 0 ? OddTablePath(dir) : TablePath();
-    return RunDigest(path);
+    if (argc >= 3 && std::strcmp(argv[2], "odd") == 0) {
+      // Errors in the digest name the file, so its name is fixed: only the
+      // folder's random part differs between runs.
+      const QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/formula_bench-XXXXXX"));
+      const QString path = dir.filePath(QStringLiteral("odd.mdb"));
+      pelorin::jet4::WriteDatabase(path, {OddAtoms()});
+      return RunDigest(pelorin::fixtures::OpenedTable(path).table());
+    }
+    return RunDigest(Table());
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

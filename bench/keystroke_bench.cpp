@@ -17,8 +17,7 @@
 // runs `chemical` under perf or callgrind (it must pass its arguments on).
 #include "client/form1.h"
 #include "platform/automation/client/client.h"
-#include "platform/automation/client/client_connection.h"
-#include "platform/automation/wire/wire.h"
+#include "platform/automation/testing/client_calls.h"
 #include "platform/automation/testing/private_bus.h"
 
 #include <QApplication>
@@ -94,19 +93,15 @@ void PrintHeader() {
   std::printf("  %-34s %8s %10s %10s %10s %10s\n", "", "n", "median us", "p90 us", "p99 us", "max us");
 }
 
-namespace wire = pelorin::automation::wire;
+using pelorin::automation::testing::CallAsTheClientWaits;
+using pelorin::automation::testing::CallBlocking;
 
-// A call to the server on the client's own connection, waited for blocking.
-wire::Message CallServer(const QString& path, const QString& interface, const QString& member, int timeoutMs = 10000) {
-  const wire::Message reply =
-      wire::ClientConnection().Call(wire::Message::MethodCall(kIdentifier, path, interface, member), timeoutMs);
-  if (!reply.IsReturn()) throw std::runtime_error((member + " failed: " + reply.ErrorText()).toStdString());
-  return reply;
+// org.freedesktop.DBus.Peer.Ping on the server's name, on the client's own
+// connection and waited for blocking: the bus's round trip to the server
+// process and back, with no work of ours in it.
+void Ping() {
+  CallBlocking(kIdentifier, QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
 }
-
-// org.freedesktop.DBus.Peer.Ping on the server's name: the bus's round trip
-// to the server process and back, with no work of ours in it.
-void Ping() { CallServer(QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")); }
 
 // The same round trip as QtDBus makes it, a blocking call on its own
 // connection: its reading thread wakes the caller, so it costs a thread
@@ -124,8 +119,8 @@ void PingThroughQtDBus() {
 // The same round trip, waited for as the client waits for each of its calls
 // (an event loop that serves the server's calls back meanwhile).
 void PingAsTheClientWaits() {
-  wire::CallAndWait(wire::Message::MethodCall(kIdentifier, QStringLiteral("/"),
-                                              QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")));
+  CallAsTheClientWaits(kIdentifier, QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Peer"),
+                       QStringLiteral("Ping"));
 }
 
 // One keystroke's worth of work, as Form1's change handler does it.
@@ -255,9 +250,10 @@ void MeasureMassRelease(const Options& options, const PrivateBus& bus, const Exp
     made = Microseconds(Clock::now() - t0);
   }
   auto living = [] {
-    const wire::Message reply = CallServer(QStringLiteral("/objects"), QStringLiteral("org.freedesktop.DBus.Introspectable"),
-                                           QStringLiteral("Introspect"), 120000);
-    return static_cast<int>(reply.Arguments().value(0).toString().count(QStringLiteral("<node name=")));
+    const QVariantList answer = CallBlocking(kIdentifier, QStringLiteral("/objects"),
+                                             QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                             QStringLiteral("Introspect"), 120000);
+    return static_cast<int>(answer.value(0).toString().count(QStringLiteral("<node name=")));
   };
   const int before = living();
 

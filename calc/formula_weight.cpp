@@ -274,7 +274,9 @@ inline bool HasBracket(QStringView text) {
     Units eight;
     std::memcpy(&eight, units, sizeof eight);
     eight |= 0x20;
-    const Units hits = (eight == u'{') | (eight == u'}');
+    // Compared with scalars of the units' own type: clang 14 (Debian 12's)
+    // crashes on a char16_t one.
+    const Units hits = (eight == uint16_t{u'{'}) | (eight == uint16_t{u'}'});
     uint64_t halves[2];
     std::memcpy(halves, &hits, sizeof halves);
     if (halves[0] | halves[1]) return true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calc/leading_number.h"
+#include "platform/core/leading_number.h"
 #include "elements/element_table.h"
 
 #include <QString>

@@ -3,6 +3,7 @@
 #include "client/form1.h"
 #include "platform/dialogs/testing/dialog_user.h"
 #include "platform/automation/testing/private_bus.h"
+#include "platform/automation/testing/test_runner.h"
 #include "platform/core/error.h"
 #include "platform/core/number_text.h"
 #include "platform/data/jet4_writer.h"
@@ -10,7 +11,6 @@
 #include "platform/settings/settings.h"
 
 #include <QAccessible>
-#include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDeadlineTimer>
@@ -224,11 +224,9 @@ TEST_F(Form1BusTest, WithNoServerTheFirstChangeReportsAndEndsTheProgram) {
 }  // namespace pelorin
 
 int main(int argc, char* argv[]) {
-  qputenv("PELORIN_AUTOMATION_IDLE_SECONDS", "1");
-  QApplication app(argc, argv);
-  pelorin::automation::testing::PrivateBus bus;
-  bus.InstallService(pelorin::kIdentifier, QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical"));
-  pelorin::gBus = &bus;
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  return pelorin::automation::testing::RunTests(argc, argv,
+                                                {.privateBus = &pelorin::gBus,
+                                                 .identifier = pelorin::kIdentifier,
+                                                 .executable = QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical"),
+                                                 .idleSeconds = "1"});
 }

@@ -2,7 +2,7 @@
 // only its first change of Text1 finds the bus missing, reports that in its
 // message box and ends the program with status 1.
 #include "client/form1.h"
-#include "platform/automation/testing/no_bus.h"
+#include "platform/automation/testing/test_runner.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -50,9 +50,6 @@ TEST(Form1WithoutABus, StartsAndItsFirstChangeReportsTheMissingBusAndEnds) {
 }  // namespace pelorin
 
 int main(int argc, char* argv[]) {
-  const pelorin::automation::testing::NoBus noBus;
-  if (!noBus.IsValid()) return 2;
-  QApplication app(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  using pelorin::automation::testing::TestRun;
+  return pelorin::automation::testing::RunTests(argc, argv, {.bus = TestRun::Bus::None});
 }

@@ -95,18 +95,26 @@ QString RememberedDataBaseFileName(const QString& executablePath) {
 
 void LocateDataBaseFile(QString& DataBaseFileName, DataControl& data, CommonDialog& dialog,
                         const std::function<void()>& unloadWindow, const QString& executablePath,
-                        const TellBadFile& badFile) {
+                        const TellBadFile& badFile, const TellNotAsked& notAsked) {
   DataBaseFileName = RememberedDataBaseFileName(executablePath);
-  // A cancel leaves "*.mdb", which names no file, so the window is unloaded
-  // below and the next creation asks again.
-  if (!FileExists(DataBaseFileName)) DataBaseFileName = Prompt(dialog);
+  if (!FileExists(DataBaseFileName)) {
+    // Unasked, the remembered path stays: it still names no file, so the
+    // window is unloaded below, and the release stores it unchanged.
+    if (notAsked)
+      notAsked(DataBaseFileName);
+    else
+      // A cancel leaves "*.mdb", which names no file, so the window is
+      // unloaded below and the next creation asks again.
+      DataBaseFileName = Prompt(dialog);
+  }
   if (!BindAskingAgain(DataBaseFileName, data, dialog, badFile) && unloadWindow) unloadWindow();
 }
 
 void LocateDataBaseFile(QString& DataBaseFileName, DataControl& data, CommonDialog& dialog,
-                        const std::function<void()>& unloadWindow, const TellBadFile& badFile) {
+                        const std::function<void()>& unloadWindow, const TellBadFile& badFile,
+                        const TellNotAsked& notAsked) {
   LocateDataBaseFile(DataBaseFileName, data, dialog, unloadWindow, QCoreApplication::applicationFilePath(),
-                     badFile);
+                     badFile, notAsked);
 }
 
 std::optional<QString> ChooseDataBaseFile(DataControl& data, CommonDialog& dialog, const TellBadFile& badFile) {

@@ -16,6 +16,12 @@ class Error;
 // after it instead of passing the error on.
 using TellBadFile = std::function<void(const Error& engineError)>;
 
+// Tells that the file the locating steps would use is missing and that
+// nobody was asked for another: a process started for a client whose window
+// no user has seen would wait on a prompt nobody can see. Given one, the
+// locating steps call it in place of the prompt.
+using TellNotAsked = std::function<void(const QString& missingFile)>;
+
 // The one test by which the server decides whether a path names a file: true
 // exactly when the file's length can be queried, which here means that the
 // path (after symbolic links) names a regular file. It opens nothing and
@@ -71,12 +77,17 @@ QString RememberedDataBaseFileName(const QString& executablePath);
 // started for a client has nobody to ask). With it, the error goes to
 // `badFile` and the same prompt opens again, as often as the user picks
 // such a file; a cancel there leaves the window unloaded, as above.
+// Given `notAsked`, a missing file is not prompted for: `notAsked` hears
+// its name, `DataBaseFileName` keeps the remembered path (so that the final
+// release stores what was stored, and a path to a drive not mounted now is
+// not lost) and the window is unloaded, as after a prompt that found none.
 void LocateDataBaseFile(QString& DataBaseFileName, DataControl& data, CommonDialog& dialog,
                         const std::function<void()>& unloadWindow, const QString& executablePath,
-                        const TellBadFile& badFile = {});
+                        const TellBadFile& badFile = {}, const TellNotAsked& notAsked = {});
 // The same for the running executable (QCoreApplication::applicationFilePath()).
 void LocateDataBaseFile(QString& DataBaseFileName, DataControl& data, CommonDialog& dialog,
-                        const std::function<void()>& unloadWindow, const TellBadFile& badFile = {});
+                        const std::function<void()>& unloadWindow, const TellBadFile& badFile = {},
+                        const TellNotAsked& notAsked = {});
 
 // The user's own choice of the element table: the locating steps' prompt,
 // the same file types and name; a picked file that is no element table goes

@@ -443,6 +443,32 @@ class DatabaseLocationTest : public QObject {
     QCOMPARE(stored(), QStringLiteral("<nothing>"));
   }
 
+  // Nobody to ask (a server for a client that no user has seen): no prompt;
+  // the remembered path is told and kept, so that the release stores it
+  // unchanged, and the window is unloaded.
+  void aMissingFileNobodyIsAskedForKeepsTheRememberedPath_data() {
+    QTest::addColumn<QString>("storedPath");  // relative to the home; empty: nothing stored
+    QTest::newRow("a stored path that is gone") << "unmounted/chemical.mdb";
+    QTest::newRow("nothing stored and no file") << "";
+  }
+  void aMissingFileNobodyIsAskedForKeepsTheRememberedPath() {
+    QFETCH(QString, storedPath);
+    if (!storedPath.isEmpty()) SaveSetting("chemical", kSection, kKey, home_->filePath(storedPath));
+    const QString remembered = storedPath.isEmpty() ? defaultFile_ : home_->filePath(storedPath);
+    PromptUser user(std::nullopt, 0);
+    Run run;
+    QStringList told;
+    LocateDataBaseFile(run.name, run.data, run.dialog, [&run] { ++run.unloads; }, exe_, {},
+                       [&told](const QString& missing) { told << missing; });
+    QVERIFY2(user.done(), qPrintable(user.problem()));
+    QCOMPARE(user.prompts().size(), 0);
+    QCOMPARE(told, QStringList{remembered});
+    QCOMPARE(run.name, remembered);
+    QCOMPARE(run.unloads, 1);
+    QVERIFY(!run.data.IsOpen());
+    QCOMPARE(stored(), storedPath.isEmpty() ? QStringLiteral("<nothing>") : remembered);
+  }
+
   void aStoredPathThatIsGoneIsNotReplacedByTheInstalledFile() {
     WriteElementTable(home_->filePath("share/pelorin/chemical.mdb"));
     SaveSetting("chemical", kSection, kKey, home_->filePath("gone/chemical.mdb"));

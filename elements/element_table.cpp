@@ -1,6 +1,6 @@
 #include "elements/element_table.h"
 
-#include "calc/leading_number.h"
+#include "platform/core/leading_number.h"
 #include "platform/core/error.h"
 #include "platform/data/data_control.h"
 

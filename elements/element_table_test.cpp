@@ -2,7 +2,7 @@
 
 #include "elements/testing/atoms_file.h"
 
-#include "calc/leading_number.h"
+#include "platform/core/leading_number.h"
 
 #include "platform/core/error.h"
 #include "platform/data/data_control.h"

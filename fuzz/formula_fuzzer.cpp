@@ -8,13 +8,10 @@
 #include "calc/formula_hints.h"
 #include "calc/formula_weight.h"
 #include "elements/element_table.h"
+#include "elements/testing/atoms_file.h"
 #include "platform/core/error.h"
-#include "platform/data/data_control.h"
-#include "platform/data/jet4_writer.h"
 
-#include <QDir>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
@@ -28,38 +25,16 @@ namespace {
 
 using namespace pelorin;
 
-DataControl& View() {
-  static DataControl* view = [] {
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/formula_fuzzer-XXXXXX"));
-    using namespace jet4;
-    Table atoms{QStringLiteral("ATOMS"),
-                {{QStringLiteral("ID"), ColumnType::Long},
-                 {QStringLiteral("SYMBOL"), ColumnType::Text, 8},
-                 {QStringLiteral("WEIGHT"), ColumnType::Text, 32}},
-                {}};
-    // Ordinary symbols, a case twin, a symbol with a lower-case run that is
-    // long, non-ASCII letters, and weights near the top of a double's range.
-    const std::pair<const char16_t*, const char16_t*> rows[] = {
-        {u"H", u"1.008"},     {u"C", u"12.011"},  {u"N", u"14.007"}, {u"O", u"15.999"},
-        {u"Na", u"22.99"},    {u"Cl", u"35.45"},  {u"Co", u"58.93"}, {u"CO", u"99"},
-        {u"Xqzzy", u"1e300"}, {u"\u00c4\u00e4", u" 7.5"}, {u"Mx", u"1.7e308"},
-        {u"Q", u"-3"},        {u"(", u"5"},       {u"'", u"6"}};
-    int32_t id = 1;
-    for (const auto& [symbol, weight] : rows)
-      atoms.rows.push_back({id++, QString::fromUtf16(symbol), QString::fromUtf16(weight)});
-    const QString path = dir.filePath(QStringLiteral("atoms.mdb"));
-    WriteDatabase(path, {atoms});
-    auto* v = new DataControl;  // kept for the life of the fuzzer
-    v->DatabaseName = path;
-    v->Refresh();
-    return v;
-  }();
-  return *view;
-}
-
+// Ordinary symbols, a case twin, a symbol with a lower-case run that is
+// long, non-ASCII letters, and weights near the top of a double's range.
 const ElementTable& Table() {
-  static const ElementTable table([]() -> DataControl& { return View(); });
-  return table;
+  static const fixtures::AtomsFile atoms(fixtures::TextWeightAtoms(
+      {{u"H", u"1.008"},     {u"C", u"12.011"},  {u"N", u"14.007"}, {u"O", u"15.999"},
+       {u"Na", u"22.99"},    {u"Cl", u"35.45"},  {u"Co", u"58.93"}, {u"CO", u"99"},
+       {u"Xqzzy", u"1e300"}, {u"\u00c4\u00e4", u" 7.5"}, {u"Mx", u"1.7e308"},
+       {u"Q", u"-3"},        {u"(", u"5"},       {u"'", u"6"}},
+      32));
+  return atoms.table();
 }
 
 // The grammar read the plain way, on copies and by recursion, for short

@@ -1,52 +1,12 @@
 // Feeds arbitrary bytes, as a peer may send them, to the reading of a bus
-// message: libdbus checks them as the bus does, then the host reads the
-// message as it reads every call (its fields, its arguments, the rows a
-// client reads from an answer), converts each argument as a put would, and
-// writes back what it read, as an answer carries it.
-#include "platform/automation/host/class_description.h"
-#include "platform/automation/wire/bus_message.h"
-#include "platform/automation/host/coercion.h"
-#include "platform/core/error.h"
-
-#include <dbus/dbus.h>
+// message and to all that the host does with the message it read
+// (peer_message.h).
+#include "platform/automation/testing/peer_message.h"
 
 #include <cstddef>
 #include <cstdint>
 
-using pelorin::automation::MemberAccess;
-using pelorin::automation::MemberDescription;
-using pelorin::automation::MemberType;
-namespace wire = pelorin::automation::wire;
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  DBusError error;
-  dbus_error_init(&error);
-  DBusMessage* raw = dbus_message_demarshal(reinterpret_cast<const char*>(data), static_cast<int>(size), &error);
-  dbus_error_free(&error);
-  if (!raw) return 0;
-  const wire::Message message = wire::Message::Adopt(raw);
-  (void)(message.Sender() + message.Path() + message.Interface() + message.Member() + message.Signature() +
-         message.ErrorName() + message.ErrorText());
-  (void)message.FirstArgumentRows();
-  static const MemberDescription text{QStringLiteral("Formula"), MemberAccess::ReadWrite, MemberType::Text, 1};
-  static const MemberDescription single{QStringLiteral("Weight"), MemberAccess::ReadOnly, MemberType::Single, 2};
-  QVariantList writable;
-  for (const QVariant& argument : message.Arguments()) {
-    (void)wire::DescribeType(argument);
-    for (const MemberDescription* member : {&text, &single}) {
-      try {
-        (void)wire::ToMemberType(*member, argument);
-      } catch (const pelorin::Error&) {
-      }
-    }
-    try {
-      (void)wire::SignatureOf(argument);
-      writable << argument;
-    } catch (const pelorin::Error&) {
-      // A value the host never sends (a structure it read only by name).
-    }
-  }
-  (void)wire::Message::MethodCall(QStringLiteral("org.example.Peer"), QStringLiteral("/fuzz"),
-                                  QStringLiteral("org.example.Fuzz"), QStringLiteral("Echo"), writable);
+  pelorin::automation::testing::ReadAsAPeerSentIt(data, size);
   return 0;
 }

@@ -93,19 +93,19 @@ const automation::ClassDescription& ChemicalSubstanceClass() {
   return description;
 }
 
-ChemicalSubstance::ChemicalSubstance(WindowSlot& window, const TellBadFile& badFile)
+ChemicalSubstance::ChemicalSubstance(WindowSlot& window, const TellBadFile& badFile, const TellNotAsked& notAsked)
     : window_(window),
       // Every lookup goes through the window, which loads it (hidden, with
       // nothing bound) when another object's release has unloaded it.
       table_([&window]() -> DataControl& { return window.Window().elementView(); }) {
-  LoadWindow(badFile);
+  LoadWindow(badFile, notAsked);
 }
 
-void ChemicalSubstance::LoadWindow(const TellBadFile& badFile) {
+void ChemicalSubstance::LoadWindow(const TellBadFile& badFile, const TellNotAsked& notAsked) {
   window_.Load();
   FrmChemical& form = window_.Window();
   LocateDataBaseFile(DataBaseFileName, form.elementView(), form.commonDialog(),
-                     [this] { window_.Unload(); }, badFile);
+                     [this] { window_.Unload(); }, badFile, notAsked);
 }
 
 void ChemicalSubstance::ChooseDataBaseFile(const TellBadFile& badFile) {

@@ -31,12 +31,16 @@ class ChemicalSubstance : public automation::Dispatch {
   // database file, prompting for it when it is missing. The engine's error
   // for a file that is no element table passes to the caller; given
   // `badFile` (a user is there to ask), it goes there and the prompt asks
-  // again.
-  explicit ChemicalSubstance(WindowSlot& window, const TellBadFile& badFile = {});
+  // again. Given `notAsked` (nobody can see a prompt), a missing file goes
+  // there instead of to the prompt: the object keeps the remembered path and
+  // weighs with no element table.
+  explicit ChemicalSubstance(WindowSlot& window, const TellBadFile& badFile = {},
+                             const TellNotAsked& notAsked = {});
 
-  // The creation step again, for an object that outlived the window: loads
-  // it and locates and binds the database file once more.
-  void LoadWindow(const TellBadFile& badFile = {});
+  // The creation step again, for an object that outlived the window or
+  // whose file nobody was asked for: loads the window and locates and binds
+  // the database file once more.
+  void LoadWindow(const TellBadFile& badFile = {}, const TellNotAsked& notAsked = {});
 
   // "ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙを開く(&O)...": the user picks an element table with the
   // locating steps' prompt; it is bound at once, becomes this object's path

@@ -5,6 +5,7 @@
 #include "elements/database_location.h"
 #include "platform/core/error.h"
 #include "platform/settings/settings.h"
+#include "server/testing/chemical_fixture.h"
 #include "ui/window_slot.h"
 
 #include <QApplication>
@@ -17,7 +18,7 @@
 namespace pelorin {
 namespace {
 
-const QString kShipped = QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical.mdb");
+using fixtures::kShipped;
 
 QString Application() { return DatabaseSettingsApplication(QCoreApplication::applicationFilePath()); }
 

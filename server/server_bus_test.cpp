@@ -2,11 +2,12 @@
 // creation, reached by member name, and ended when nothing is left.
 #include "platform/automation/client/client.h"
 #include "platform/automation/testing/private_bus.h"
+#include "platform/automation/testing/test_runner.h"
 #include "platform/core/error.h"
 #include "platform/data/jet4_writer.h"
 #include "platform/settings/settings.h"
+#include "server/testing/chemical_fixture.h"
 
-#include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -33,21 +34,9 @@ using automation::CreateObject;
 using automation::ExportedObject;
 using automation::Object;
 using automation::testing::PrivateBus;
+using namespace fixtures;
 
 PrivateBus* gBus = nullptr;
-
-const QString kIdentifier = QStringLiteral("Pelorin.ChemicalSubstance");
-const QString kChemical = QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical");
-const QString kShipped = QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical.mdb");
-
-// The server's own setting, as its locating and saving steps read and write it.
-void StoreDatabasePath(const QString& path) {
-  SaveSetting(QStringLiteral("chemical"), QStringLiteral("Settings"), QStringLiteral("DataBaseFileName"), path);
-}
-
-QString StoredDatabasePath() {
-  return GetSetting(QStringLiteral("chemical"), QStringLiteral("Settings"), QStringLiteral("DataBaseFileName"));
-}
 
 class ServerBusTest : public testing::Test {
  protected:
@@ -413,13 +402,8 @@ TEST_F(ServerBusTest, TheReadmeExamplesWork) {
 }  // namespace pelorin
 
 int main(int argc, char* argv[]) {
-  // A short idle time, so that a server left without client objects ends
-  // within the test; the bus hands the environment to the servers it starts.
-  qputenv("PELORIN_AUTOMATION_IDLE_SECONDS", "1");
-  QApplication app(argc, argv);
-  pelorin::automation::testing::PrivateBus bus;
-  bus.InstallService(pelorin::kIdentifier, pelorin::kChemical);
-  pelorin::gBus = &bus;
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  using namespace pelorin::fixtures;
+  return pelorin::automation::testing::RunTests(
+      argc, argv,
+      {.privateBus = &pelorin::gBus, .identifier = kIdentifier, .executable = kChemical, .idleSeconds = "1"});
 }

@@ -45,7 +45,8 @@ automation::ServerDescription ChemicalServer::Describe() {
   automation::ServerDescription d;
   d.classDescription = ChemicalSubstanceClass();
   d.create = [this]() -> std::unique_ptr<automation::Dispatch> {
-    return std::make_unique<ChemicalSubstance>(window_, creatingForUser_ ? TellUser() : TellBadFile());
+    return std::make_unique<ChemicalSubstance>(window_, creatingForUser_ ? TellUser() : TellBadFile(),
+                                               NobodyToAsk());
   };
   d.main = [this] { Main(); };
   d.reportError = [](const Error& error) {
@@ -71,6 +72,22 @@ TellBadFile ChemicalServer::TellUser() {
   };
 }
 
+TellNotAsked ChemicalServer::NobodyToAsk() {
+  // A prompt in a hidden server would hold the client's creation, and every
+  // call after it, until someone answered a box nobody can see.
+  if (host_.StartMode() != 1 || userHasSeenWindow_) return {};
+  return [this](const QString& missingFile) {
+    fileNotAsked_ = true;
+    if (toldNotAsked_) return;
+    toldNotAsked_ = true;
+    automation::ServerHost::ReportOnStderr(Error(
+        ErrorCode::NoElementTable,
+        QStringLiteral("The element table file %1 is missing, and a server started for a client asks nobody for "
+                       "another: its objects have no element table until a user's start of chemical asks for one")
+            .arg(missingFile)));
+  };
+}
+
 void ChemicalServer::CreateSubstance(bool forUser) {
   creatingForUser_ = forUser;
   const auto done = qScopeGuard([this] { creatingForUser_ = false; });
@@ -80,7 +97,8 @@ void ChemicalServer::CreateSubstance(bool forUser) {
 
 void ChemicalServer::Main() {
   // Only a user can be asked again for a file that is no element table; for
-  // a client the start ends on it, with one line on stderr.
+  // a client the start ends on it, with one line on stderr. A missing file,
+  // too, is asked for only of a user (NobodyToAsk).
   const bool forClient = host_.StartMode() == 1;
   CreateSubstance(!forClient);
   if (forClient)
@@ -100,9 +118,13 @@ void ChemicalServer::ExitCommand() {
 
 void ChemicalServer::Activate() {
   userHasLeft_ = false;
+  userHasSeenWindow_ = true;
   if (!gSubstance) {
     CreateSubstance(true);
-  } else if (!window_.IsLoaded()) {
+  } else if (!window_.IsLoaded() || fileNotAsked_) {
+    // The user who came to see the window can be asked for the file that
+    // nobody was asked for while it was hidden.
+    fileNotAsked_ = false;
     gSubstance->LoadWindow(TellUser());
   }
   window_.Activate();

@@ -5,9 +5,11 @@
 
 #include "elements/database_location.h"
 #include "platform/automation/testing/private_bus.h"
+#include "platform/automation/testing/test_runner.h"
 #include "platform/data/jet4_writer.h"
 #include "platform/dialogs/testing/dialog_user.h"
 #include "platform/settings/settings.h"
+#include "server/testing/chemical_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
@@ -34,7 +37,8 @@ QT_END_NAMESPACE
 namespace pelorin {
 namespace {
 
-const QString kShipped = QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical.mdb");
+using fixtures::kChemical;
+using fixtures::kShipped;
 
 QString Application() { return DatabaseSettingsApplication(QCoreApplication::applicationFilePath()); }
 
@@ -308,7 +312,7 @@ TEST_F(ServerMainTest, ASecondUserStartShowsTheRunningServersWindowAndEnds) {
     const Finished client =
         RunBeside(QStringLiteral("/usr/bin/python3"), {QStringLiteral(PELORIN_SOURCE_DIR "/docs/weigh.py"), QStringLiteral("H2O")});
     EXPECT_EQ(client.exitCode, 0) << client.output.toStdString();
-    const Finished second = RunBeside(QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical"), {});
+    const Finished second = RunBeside(kChemical, {});
     EXPECT_EQ(second.exitCode, 0) << second.output.toStdString();
     QMainWindow* window = ShownWindow();
     ASSERT_NE(window, nullptr) << "the running server did not show its window";
@@ -384,6 +388,64 @@ TEST_F(ServerMainTest, TheOpenEntryBindsAndStoresThePickAtOnce) {
   EXPECT_EQ(Stored(), tables.Other()) << "the exit put the old path back";
 }
 
+// A stored file that is missing is asked for only where a user sees the
+// window: at a user's start before it is shown, and in a server started for
+// a client not before a user's second start has asked to see it.
+struct MissingFileCase {
+  const char* name;
+  bool forClient;
+};
+
+void PrintTo(const MissingFileCase& row, std::ostream* out) { *out << row.name; }
+
+class MissingFile : public ServerMainTest, public testing::WithParamInterface<MissingFileCase> {};
+
+TEST_P(MissingFile, IsAskedForOnlyWhereAUserSeesTheWindow) {
+  const MissingFileCase& row = GetParam();
+  const Tables tables;
+  const QString missing = QStringLiteral("/nowhere/mounted/chemical.mdb");
+  SaveSetting(Application(), QStringLiteral("Settings"), QStringLiteral("DataBaseFileName"), missing);
+  qputenv("PELORIN_AUTOMATION_IDLE_SECONDS", "600");
+  std::optional<DialogUser> user;
+  const auto pickTheOther = [&] {
+    user.emplace(QStringLiteral("the open prompt"), QFileDialog::staticMetaObject,
+                 dialogs::testing::TypeFileName(tables.Other()));
+  };
+  if (!row.forClient) pickTheOther();
+  QStringList arguments{QStringLiteral("chemical")};
+  if (row.forClient) arguments << QStringLiteral("--embedding");
+  QString weight = QStringLiteral("<not weighed>");
+  testing::internal::CaptureStderr();
+  const int status = RunServer(arguments, [&] {
+    if (row.forClient) {
+      EXPECT_EQ(Stored(), missing);
+      pickTheOther();
+      const Finished second = RunBeside(QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical"), {});
+      EXPECT_EQ(second.exitCode, 0) << second.output.toStdString();
+    }
+    QMainWindow* window = ShownWindow();
+    ASSERT_NE(window, nullptr) << "no window shown";
+    weight = WeightOf(window, QStringLiteral("H2O"));
+    ChooseExit(window);
+  });
+  const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+  qputenv("PELORIN_AUTOMATION_IDLE_SECONDS", "1");
+  ASSERT_TRUE(user);
+  EXPECT_TRUE(user->Done()) << user->Problem().toStdString();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(weight, QStringLiteral("20")) << "the pick was not bound";
+  EXPECT_EQ(Stored(), tables.Other());
+  EXPECT_EQ(err.count(missing + QStringLiteral(" is missing")), row.forClient ? 1 : 0) << err.toStdString();
+}
+
+const MissingFileCase kMissingFileCases[] = {
+    {"AUsersStartAsksBeforeTheWindowIsShown", false},
+    {"AServerForAClientAsksWhenAUserComesToSeeIt", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Starts, MissingFile, testing::ValuesIn(kMissingFileCases),
+                         [](const testing::TestParamInfo<MissingFileCase>& info) { return info.param.name; });
+
 TEST_F(ServerMainTest, TheIdleEndKeepsAPathStoredAfterItsOwnObjectReadOne) {
   const QString newer = QStringLiteral("/stored/later.mdb");
   const int status = RunServer({QStringLiteral("chemical"), QStringLiteral("--embedding")}, [&] {
@@ -397,10 +459,5 @@ TEST_F(ServerMainTest, TheIdleEndKeepsAPathStoredAfterItsOwnObjectReadOne) {
 }  // namespace pelorin
 
 int main(int argc, char* argv[]) {
-  qputenv("PELORIN_AUTOMATION_IDLE_SECONDS", "1");
-  QApplication app(argc, argv);
-  app.setQuitOnLastWindowClosed(false);
-  pelorin::automation::testing::PrivateBus bus;
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  return pelorin::automation::testing::RunTests(argc, argv, {.idleSeconds = "1", .quitOnLastWindowClosed = false});
 }

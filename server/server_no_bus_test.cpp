@@ -4,8 +4,9 @@
 #include "server/server_main.h"
 
 #include "elements/database_location.h"
-#include "platform/automation/testing/no_bus.h"
+#include "platform/automation/testing/test_runner.h"
 #include "platform/settings/settings.h"
+#include "server/testing/chemical_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,7 +19,7 @@
 namespace pelorin {
 namespace {
 
-const QString kShipped = QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical.mdb");
+using fixtures::kShipped;
 
 class ServerNoBusTest : public testing::Test {
  protected:
@@ -70,10 +71,7 @@ TEST_F(ServerNoBusTest, AStartForAClientSaysWhyOnStderrAndFails) {
 }  // namespace pelorin
 
 int main(int argc, char* argv[]) {
-  const pelorin::automation::testing::NoBus noBus;
-  if (!noBus.IsValid()) return 2;
-  QApplication app(argc, argv);
-  app.setQuitOnLastWindowClosed(false);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  using pelorin::automation::testing::TestRun;
+  return pelorin::automation::testing::RunTests(argc, argv,
+                                                {.bus = TestRun::Bus::None, .quitOnLastWindowClosed = false});
 }

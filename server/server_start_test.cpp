@@ -6,14 +6,18 @@
 // file is as it was.
 #include "platform/automation/client/client.h"
 #include "platform/automation/testing/private_bus.h"
+#include "platform/automation/testing/test_runner.h"
 #include "platform/automation/testing/wait_for.h"
 #include "platform/core/error.h"
 #include "platform/data/jet4_writer.h"
 #include "platform/settings/settings.h"
+#include "server/testing/chemical_fixture.h"
 
-#include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -35,12 +39,10 @@ namespace {
 using automation::CreateObject;
 using automation::Object;
 using automation::testing::PrivateBus;
+using namespace fixtures;
 
 PrivateBus* gBus = nullptr;
 
-const QString kIdentifier = QStringLiteral("Pelorin.ChemicalSubstance");
-const QString kChemical = QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical");
-const QString kShipped = QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical.mdb");
 constexpr int kDeadlineMs = 30000;
 
 QByteArray ReadAll(const QString& path) {
@@ -56,10 +58,6 @@ void WriteAll(const QString& path, const QByteArray& contents) {
 
 // Waits, serving events, until `done` holds; false at the deadline.
 bool WaitFor(const std::function<bool()>& done) { return automation::testing::WaitFor(done, kDeadlineMs); }
-
-void StoreDatabasePath(const QString& path) {
-  SaveSetting(QStringLiteral("chemical"), QStringLiteral("Settings"), QStringLiteral("DataBaseFileName"), path);
-}
 
 // One situation's folder: the wrapper the bus starts, its log and the
 // servers' stderr.
@@ -208,6 +206,40 @@ void StartWithoutClient(Situation&) {
   ASSERT_TRUE(started.isValid()) << started.error().message().toStdString();
 }
 
+// A stored path to a file that is not there now: a drive not mounted, say.
+void StoreMissingFile(Situation& s) { StoreDatabasePath(s.folder + QLatin1String("/unmounted/chemical.mdb")); }
+
+// A client's keystroke over a missing file, through QtDBus with a deadline
+// on every call: a prompt that nobody sees would hold the creation for ever.
+void WeighOverTheMissingFile(Situation& s) {
+  const auto call = [](const QString& path, const QString& interface, const QString& member,
+                       const QVariantList& arguments) {
+    QDBusMessage message = QDBusMessage::createMethodCall(kIdentifier, path, interface, member);
+    message.setArguments(arguments);
+    return QDBusConnection::sessionBus().call(message, QDBus::Block, kDeadlineMs);
+  };
+  const QDBusMessage created = call(QStringLiteral("/"), QStringLiteral("Pelorin.Automation.ClassFactory"),
+                                    QStringLiteral("CreateInstance"), {});
+  ASSERT_EQ(created.type(), QDBusMessage::ReplyMessage)
+      << "no object within the deadline: " << created.errorMessage().toStdString();
+  const QString path = created.arguments().value(0).value<QDBusObjectPath>().path();
+  const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
+  const QString substance = QStringLiteral("Pelorin._ChemicalSubstance");
+  EXPECT_EQ(call(path, properties, QStringLiteral("Set"),
+                 {substance, QStringLiteral("Formula"), QVariant::fromValue(QDBusVariant(QStringLiteral("H2O")))})
+                .type(),
+            QDBusMessage::ReplyMessage);
+  for (const QDBusMessage& answer :
+       {call(path, properties, QStringLiteral("Get"), {substance, QStringLiteral("Weight")}),
+        call(path, QStringLiteral("Pelorin.ChemicalSubstance.Details"), QStringLiteral("Composition"), {})})
+    EXPECT_EQ(answer.errorName(), QStringLiteral("Pelorin.Automation.Error.NoElementTable"))
+        << answer.errorMessage().toStdString();
+  EXPECT_TRUE(s.Stderr().contains(s.folder + QLatin1String("/unmounted/chemical.mdb is missing")))
+      << s.Stderr().toStdString();
+  const QDBusMessage released = call(path, QStringLiteral("Pelorin.Automation.Object"), QStringLiteral("Release"), {});
+  EXPECT_EQ(released.type(), QDBusMessage::ReplyMessage) << released.errorMessage().toStdString();
+}
+
 // The settings' folder is a file: nothing can be saved, for root as well.
 void FolderIsAFile(Situation& s) {
   const QString folder = QFileInfo(SettingsFilePath(QStringLiteral("chemical"))).absolutePath();
@@ -234,6 +266,11 @@ const StartCase kStarts[] = {
     {"full_disk_at_orphan_release", FillTheDisk, OrphanThenNextClient, {0}, kCannotSave, 4},
     {"full_disk_at_idle_end", FillTheDisk, StartWithoutClient, {0}, kCannotSave, 1},
     {"settings_folder_is_a_file", FolderIsAFile, OneClient, {0}, kCannotSave, 2},
+    // Nobody is asked for the file: the client hears NoElementTable at
+    // once, stderr says why once, the stored path stays, and the server
+    // ends when idle.
+    {"stored_file_missing", StoreMissingFile, WeighOverTheMissingFile, {0},
+     "chemical: Pelorin.Automation.Error.NoElementTable: The element table file ", 1},
 };
 
 class StartTable : public ::testing::TestWithParam<StartCase> {
@@ -309,10 +346,5 @@ int main(int argc, char* argv[]) {
   qputenv("HOME", home.path().toUtf8());
   qputenv("XDG_CACHE_HOME", (home.path() + QLatin1String("/cache")).toUtf8());
   qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
-  qputenv("PELORIN_AUTOMATION_IDLE_SECONDS", "1");
-  QApplication app(argc, argv);
-  pelorin::automation::testing::PrivateBus bus;
-  pelorin::gBus = &bus;
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  return pelorin::automation::testing::RunTests(argc, argv, {.privateBus = &pelorin::gBus, .idleSeconds = "1"});
 }

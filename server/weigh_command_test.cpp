@@ -3,6 +3,7 @@
 #include "elements/testing/ordinary_atoms.h"
 #include "platform/data/jet4_writer.h"
 #include "platform/settings/settings.h"
+#include "server/testing/chemical_fixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,7 +17,8 @@
 namespace pelorin {
 namespace {
 
-const QString kChemical = QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical");
+using fixtures::kChemical;
+using fixtures::kShipped;
 
 // A home, configuration and data folder of the test's own, and an element
 // table whose weights are round, so that which table was used shows.
@@ -179,8 +181,7 @@ TEST_F(WeighCommandTest, AddsTheCompositionOnRequest) {
 // Water's standard uncertainty by hand: sqrt((2 × 0.00027/√12)² +
 // (0.00074/√12)²) from the intervals of H and O.
 TEST_F(WeighCommandTest, AddsTheUncertaintyAsTheThirdColumnWhereItIsKnown) {
-  const QString shipped = QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical.mdb");
-  const Run run = Weigh({QStringLiteral("--table"), shipped, QStringLiteral("--composition"),
+  const Run run = Weigh({QStringLiteral("--table"), kShipped, QStringLiteral("--composition"),
                          QStringLiteral("--uncertainty"), QStringLiteral("H2O"), QStringLiteral("NaTcO4")});
   const QStringList lines = run.out.split(u'\n');
   ASSERT_EQ(lines.size(), 3) << run.out.toStdString();

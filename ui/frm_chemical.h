@@ -23,10 +23,11 @@ class FormulaDetailsArea;
 // facilities the server needs a window for: the data-source control
 // dbChemical (the one view of the element table) and the CommonDialog.
 //
-// The window holds the controls and the four commands, nothing more: the
-// weighing is calc's FormulaWeight over an ElementTable on dbChemical, and
-// what loading, exit and a close by the frame mean is decided by WindowSlot
-// and the server.
+// The window holds the controls (the formula's details below the bar among
+// them) and the three commands of its menus, nothing more: the weighing is
+// calc's FormulaWeight over an ElementTable on dbChemical, and what loading,
+// exit and a close by the frame mean is decided by WindowSlot and the
+// server.
 class FrmChemical : public QMainWindow {
   Q_OBJECT
 

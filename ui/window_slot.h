@@ -18,11 +18,11 @@ class FrmChemical;
 // to dbChemical.
 //
 // After an unload, once the event loop is idle (the reply to the call that
-// unloaded it has gone), or when asked by BuildAhead, a new window
-// is built ahead, hidden and never shown, so that the next load finds it
-// ready instead of building one while a client waits. It is the window a load would build: it is used only
-// while the desktop's font and the screen's density are still those it was
-// built with.
+// unloaded it has gone), or when asked by BuildAhead, a new window is built
+// ahead, hidden and never shown, so that the next load finds it ready
+// instead of building one while a client waits. It is the window a load
+// would build: it is used only while the desktop's font and the screen's
+// density are still those it was built with.
 class WindowSlot {
  public:
   WindowSlot();

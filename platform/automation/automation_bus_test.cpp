@@ -5,9 +5,10 @@
 #include "platform/automation/wire/values.h"
 #include "platform/automation/wire/wire.h"
 #include "platform/automation/testing/private_bus.h"
+#include "platform/automation/testing/test_runner.h"
 #include "platform/automation/testing/wait_for.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCall>
@@ -29,6 +30,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 
 void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
@@ -636,13 +638,13 @@ static int SilentClient(const QString& id) {
 }
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  for (const QString& a : app.arguments()) {
-    if (a.startsWith(QLatin1String("--child-client="))) return ChildClient(a.section(u'=', 1));
-    if (a.startsWith(QLatin1String("--silent-client="))) return SilentClient(a.section(u'=', 1));
-  }
-  pelorin::automation::testing::PrivateBus bus;
-  pelorin::automation::g_bus = &bus;
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const auto child = []() -> std::optional<int> {
+    for (const QString& a : QCoreApplication::arguments()) {
+      if (a.startsWith(QLatin1String("--child-client="))) return ChildClient(a.section(u'=', 1));
+      if (a.startsWith(QLatin1String("--silent-client="))) return SilentClient(a.section(u'=', 1));
+    }
+    return std::nullopt;
+  };
+  return pelorin::automation::testing::RunTests(argc, argv,
+                                                {.privateBus = &pelorin::automation::g_bus, .beforeBus = child});
 }

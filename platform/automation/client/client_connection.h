@@ -1,7 +1,8 @@
 #pragma once
 
-// The client's one connection to the session bus. Internal: it carries
-// libdbus types.
+// The client's one connection to the session bus, defined in client.cpp
+// beside the objects it exports. Internal to the automation libraries and
+// their fixtures: it carries libdbus types.
 
 #include "platform/automation/wire/bus_connection.h"
 #include "platform/automation/wire/bus_message.h"

@@ -291,7 +291,7 @@ void ServerHost::Impl::ReportingOnStderr(const std::function<void()>& step) {
 }
 
 // One line: the program, the error's bus name and its message.
-void ServerHost::Impl::ReportOnStderr(const Error& error) {
+void ServerHost::ReportOnStderr(const Error& error) {
   std::fprintf(stderr, "%s: %s: %s\n", qPrintable(QCoreApplication::applicationName()),
                qPrintable(wire::ErrorName(error.code())), error.what());
   std::fflush(stderr);

@@ -67,6 +67,11 @@ class ServerHost {
   // The running host, or nullptr.
   static ServerHost* Current();
 
+  // One line on stderr, the form of every failure the host tells there: the
+  // program, the error's bus name and its message. For what a server started
+  // for a client has to say and nobody to show it to.
+  static void ReportOnStderr(const Error& error);
+
   // 1 when the process was started for a client, 0 when a user started it.
   int StartMode() const;
 

@@ -65,7 +65,6 @@ class ServerHost::Impl : public QObject {
 
   // ---- failures ----
   static void ReportingOnStderr(const std::function<void()>& step);
-  static void ReportOnStderr(const Error& error);
   int Fail(const Error& error);
 
   ServerDescription description_;

@@ -25,15 +25,9 @@ namespace pelorin::automation::testing {
 // destructor kills every process still connected to the bus but this one,
 // stops the daemon, restores the environment and removes the folder.
 //
-// Make one per test program, before anything touches the session bus (the
-// client keeps its first connection for the life of the application), e.g.
-// in main() after the QApplication:
-//
-//   QApplication app(argc, argv);
-//   pelorin::automation::testing::PrivateBus bus;
-//   bus.InstallService("Pelorin.ChemicalSubstance", PELORIN_BINARY_DIR "/bin/chemical");
-//   ::testing::InitGoogleTest(&argc, argv);
-//   return RUN_ALL_TESTS();
+// Make one per test program, after the QApplication and before anything
+// touches the session bus (the client keeps its first connection for the
+// life of the application); RunTests (test_runner.h) does so.
 //
 // Failures to start throw std::runtime_error with the reason.
 class PrivateBus {

@@ -1,7 +1,8 @@
 #pragma once
 
-// The fixed interfaces of the host, described once as data: their
-// introspection XML is generated from these descriptions, and the host
+// The fixed interfaces of the wire contract, described once as data: their
+// introspection XML (the host's, and the standard part of a client's
+// exported objects) is generated from these descriptions, and the host
 // recognises a call of one of their methods by the same description.
 
 #include <QString>

@@ -1,6 +1,7 @@
 #pragma once
 
-// Exceptions turned into our Error, in one place for both sides of the host.
+// Exceptions turned into our Error, in one place for both sides of the
+// automation.
 
 #include "platform/core/error.h"
 

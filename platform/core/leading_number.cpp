@@ -1,4 +1,4 @@
-#include "calc/leading_number.h"
+#include "platform/core/leading_number.h"
 
 #include "platform/core/error.h"
 

@@ -14,8 +14,8 @@ namespace pelorin {
 // double raises ErrorCode::Overflow; one too small for a double gives 0.
 //
 // The calculation reads every coefficient and subscript with it, and the
-// element table every WEIGHT, which is why it is a library of its own that
-// both link: the element table must not depend on the calculation.
+// element table every WEIGHT: it lives below both, since the element table
+// must not depend on the calculation.
 double LeadingNumber(QStringView text);
 
 }  // namespace pelorin
