@@ -269,13 +269,19 @@ dbus.Interface(substance, 'Pelorin.Automation.Object').Release()
 )";
 
 // Serves this process's events until `process` can read a line or has
-// ended, up to 30 s; the line, or empty text.
+// ended, up to 30 s; the line, or empty text. A wake-up of the loop need not
+// bring a whole line (a signal of output read earlier, a line in two
+// pieces), so the loop runs again until one is there.
 QString LineOf(QProcess& process) {
-  QEventLoop loop;
-  QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
-  QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-  QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-  if (!process.canReadLine() && process.state() != QProcess::NotRunning) loop.exec();
+  QElapsedTimer waited;
+  waited.start();
+  while (!process.canReadLine() && process.state() != QProcess::NotRunning && waited.elapsed() < 30000) {
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(100, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
   return QString::fromUtf8(process.readLine()).trimmed();
 }
 
