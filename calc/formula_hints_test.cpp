@@ -96,6 +96,15 @@ const HintCase kHintCases[] = {
     {"GroupThatIsAnElement", u"AcOH",
      u"「Ac」は元素記号と読みました（アセチル基なら「(C2H3O)OH」、60.052）。",
      "Ac was read as an element; as acetyl it is (C2H3O)OH (60.052)"},
+    // Nothing skipped and nothing but ASCII: hints that the quick pass over
+    // an ordinary formula must leave to the whole look.
+    {"GroupThatIsAnElementBeforeOH", u"PrOH",
+     u"「Pr」は元素記号と読みました（プロピル基なら「(C3H7)OH」、60.096）。",
+     "Pr was read as an element; as propyl it is (C3H7)OH (60.096)"},
+    {"IsotopeLabelBehindASeparator", u"H2O+13CO2", u"「13C」の13は係数と読みました（同位体は書けません）。",
+     "13 in 13C read as a coefficient, not a mass number; isotopes cannot be written"},
+    {"IsotopeLabelOfThreeDigits", u"127I", u"「127I」の127は係数と読みました（同位体は書けません）。",
+     "127 in 127I read as a coefficient, not a mass number; isotopes cannot be written"},
     {"GroupsTogether", u"EtOAc",
      u"「Et」は読み飛ばしました（エチル基なら「(C2H5)OAc」、272.061）。"
      u"「Ac」は元素記号と読みました（アセチル基なら「EtO(C2H3O)」、59.044）。",
