@@ -16,7 +16,9 @@ fi
 . "$(dirname "$0")/../platform/automation/testing/private_bus.sh"
 
 work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; [ -n "${bus_pid:-}" ] && kill "$bus_pid" 2>/dev/null; rm -rf "$work"' EXIT
+# The folder goes only once the programs writing into it (dbus-monitor, the
+# bus) have ended: one still writing could refill it under rm and fail the run.
+trap 'kill $(jobs -p) 2>/dev/null || true; [ -n "${bus_pid:-}" ] && kill "$bus_pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 prefix="$work/prefix with blank"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/chemical bin/Tovrin share/pelorin/chemical.mdb share/pelorin/help/Chemical.html \
