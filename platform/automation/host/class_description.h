@@ -40,7 +40,7 @@ struct MethodDescription {
   std::vector<FieldDescription> fields;
   uint32_t id = 0;
   AnswerShape shape = AnswerShape::Rows;
-  std::vector<FieldDescription> arguments;
+  std::vector<FieldDescription> arguments{};
 
   QString Signature() const;    // of the answer: "a(sdd)", or "s" for a value
   QString InSignature() const;  // of the arguments a call carries: "", "s"
