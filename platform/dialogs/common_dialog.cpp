@@ -102,7 +102,7 @@ void CommonDialog::ShowOpen() {
   OpenPrompt dialog(owner_);
   // Qt's own dialog, not the desktop's: the same on every desktop, and one
   // that a test can drive. No title, folder or flags of our own: an open
-  // prompt that takes any name typed, as the original does.
+  // prompt that takes any name typed: the locating steps check the name themselves.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::AnyFile);

@@ -23,7 +23,7 @@ struct FileType {
 
 // Splits a Filter "label|pattern|label|pattern..." into its file types. A
 // label with no pattern behind it (an odd last part) is left out. The pattern
-// "*.*" means every file, as the original control reads it, and becomes "*".
+// "*.*" means every file, as on the platform whose filters these are, and becomes "*".
 std::vector<FileType> ParseFilter(const QString& filter);
 
 // Where the help document of `helpFile` lies, or empty text when there is
