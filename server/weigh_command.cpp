@@ -273,14 +273,13 @@ class Weigher {
     try {
       // The details only where a column or a remark needs them: most lines
       // of a script are ordinary formulas, weighed at the plain speed.
-      const QString typed = text;
       FormulaDetails details;
       if (NeedsDetails()) {
         details = FormulaWeightDetails(text, table_);
       } else {
-        const NotedWeight noted = FormulaWeightNotingSkips(text, table_);
+        NotedWeight noted = FormulaWeightNotingSkips(text, table_);
         details.weight = noted.weight;
-        if (noted.skipped) details.skipped = WeighedAgain(typed).skipped;
+        details.skipped = std::move(noted.skipped);
       }
       const QString remarks = Remarks(details, FormulaHints(text, details.skipped, table_), locale_);
       QString unknownUncertainty;
@@ -310,8 +309,6 @@ class Weigher {
     return options_.counted || options_.composition || options_.uncertainty || options_.pattern ||
            options_.adduct || options_.mass != MassKind::Average;
   }
-
-  FormulaDetails WeighedAgain(QString text) const { return FormulaWeightDetails(text, table_); }
 
   // The standard uncertainty as a column. Where it is unknown the column
   // stays empty, so that the columns behind it keep their places, and the
