@@ -9,7 +9,17 @@ double FormulaDetails::MassFraction(const ElementAmount& element) const {
 
 namespace calc_internal {
 
-DetailsCollector::DetailsCollector(QStringView text) : text_(text) { frames_.push_back({0, 0}); }
+void SkippedRuns::Add(qsizetype pos, qsizetype length) {
+  if (length <= 0) return;
+  if (pos == end_ && !runs_.empty()) {
+    runs_.back().text += text_.sliced(pos, length);
+  } else {
+    runs_.push_back({static_cast<int>(pos + 1), text_.sliced(pos, length).toString()});
+  }
+  end_ = pos + length;
+}
+
+DetailsCollector::DetailsCollector(QStringView text) : text_(text), skipped_(text) { frames_.push_back({0, 0}); }
 
 std::size_t DetailsCollector::ElementIndex(QStringView storedSymbol, double atomicWeight) {
   // Formulas hold a handful of elements: a look through them beats hashing.
@@ -61,15 +71,7 @@ void DetailsCollector::TermEnded(double coefficient) {
   frame.termStart = parts_.size();
 }
 
-void DetailsCollector::Skipped(qsizetype pos, qsizetype length) {
-  if (length <= 0) return;
-  if (pos == skippedEnd_ && !skipped_.empty()) {
-    skipped_.back().text += text_.sliced(pos, length);
-  } else {
-    skipped_.push_back({static_cast<int>(pos + 1), text_.sliced(pos, length).toString()});
-  }
-  skippedEnd_ = pos + length;
-}
+void DetailsCollector::Skipped(qsizetype pos, qsizetype length) { skipped_.Add(pos, length); }
 
 void DetailsCollector::Ended(qsizetype pos) { Skipped(pos, text_.size() - pos); }
 
@@ -78,7 +80,7 @@ FormulaDetails DetailsCollector::Finish(double weight) {
   details.weight = weight;
   for (const Part& part : parts_) elements_[part.element].amount += part.amount;
   details.composition = std::move(elements_);
-  details.skipped = std::move(skipped_);
+  details.skipped = skipped_.Take();
   return details;
 }
 

@@ -25,23 +25,43 @@ struct NullCollector {
   void Ended(qsizetype) {}
 };
 
-// Notes only whether anything but white space was passed over.
+// The runs passed over, in order, each joined to the one it follows
+// without a gap: what FormulaDetails::skipped lists.
+class SkippedRuns {
+ public:
+  explicit SkippedRuns(QStringView text) : text_(text) {}
+  void Add(qsizetype pos, qsizetype length);
+  std::vector<SkippedRun> Take() { return std::move(runs_); }
+
+ private:
+  QStringView text_;
+  std::vector<SkippedRun> runs_;
+  qsizetype end_ = -1;  // where the last run ends, to join the next one to it
+};
+
+// The runs passed over, kept only where one holds more than white space:
+// what a caller must know to tell anything of them, at the cost of the
+// plain weight (callgrind over chemical --weigh: a second, detailed
+// weighing of each such line cost about 5,000 instructions).
 class SkipNoter {
  public:
-  explicit SkipNoter(QStringView text) : text_(text) {}
+  explicit SkipNoter(QStringView text) : text_(text), runs_(text) {}
   void Element(QStringView, double) {}
   void GroupOpened() {}
   void GroupClosed() {}
   void Subscript(double) {}
   void TermEnded(double) {}
   void Skipped(qsizetype pos, qsizetype length) {
+    if (length <= 0) return;
+    runs_.Add(pos, length);
     for (qsizetype i = pos; i < pos + length && !skipped_; ++i) skipped_ = !text_[i].isSpace();
   }
   void Ended(qsizetype pos) { Skipped(pos, text_.size() - pos); }
-  bool skipped() const { return skipped_; }
+  std::vector<SkippedRun> Take() { return skipped_ ? runs_.Take() : std::vector<SkippedRun>(); }
 
  private:
   QStringView text_;
+  SkippedRuns runs_;
   bool skipped_ = false;
 };
 
@@ -87,8 +107,7 @@ class DetailsCollector {
   std::vector<Frame> frames_;
   std::size_t itemStart_ = 0;
   std::vector<double> merged_;  // scratch of GroupClosed, one per element
-  std::vector<SkippedRun> skipped_;
-  qsizetype skippedEnd_ = -1;  // where the last run ends, to join the next one to it
+  SkippedRuns skipped_;
 };
 
 }  // namespace pelorin::calc_internal

@@ -39,12 +39,13 @@ struct FormulaDetails {
 // text after the rewrite, which keeps every position.
 FormulaDetails FormulaWeightDetails(QString& text, const ElementTable& table);
 
-// FormulaWeight of `text`, and whether that parse passed over anything
-// but white space: all a caller must know to tell whether the details
-// would say more, at the cost of the plain weight.
+// FormulaWeight of `text`, and the runs that parse passed over where one
+// holds more than white space (FormulaWeightDetails' skipped), none
+// otherwise: all a caller must know to tell of them, at the cost of the
+// plain weight.
 struct NotedWeight {
   double weight = 0;
-  bool skipped = false;
+  std::vector<SkippedRun> skipped;
 };
 NotedWeight FormulaWeightNotingSkips(QString& text, const ElementTable& table);
 

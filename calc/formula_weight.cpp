@@ -325,7 +325,7 @@ NotedWeight FormulaWeightNotingSkips(QString& text, const ElementTable& table) {
   RewriteBrackets(text);
   calc_internal::SkipNoter noter(text);
   const double weight = ParseGroupWith(QStringView(text), table, noter).Weight;
-  return {weight, noter.skipped()};
+  return {weight, noter.Take()};
 }
 
 FormulaDetails FormulaWeightDetails(QString& text, const ElementTable& table) {

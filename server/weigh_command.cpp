@@ -15,7 +15,6 @@
 
 #include <QCoreApplication>
 #include <QLocale>
-#include <QStringList>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -246,17 +245,53 @@ class LineReader {
 };
 
 // What a script is told of a line the rules read otherwise than it likely
-// means: "position 6: skipped '・5'; position 6: ・ is U+30FB, ...".
-QString Remarks(const FormulaDetails& details, const std::vector<FormulaHint>& hints, const QLocale& locale) {
-  QStringList remarks;
-  for (const SkippedRun& run : details.skipped)
-    if (IsTellingRun(run)) remarks << QStringLiteral("position %1: skipped '%2'").arg(run.position).arg(run.text);
-  for (const FormulaHint& hint : hints)
-    remarks << QStringLiteral("position %1: %2")
-                   .arg(hint.position)
-                   .arg(HintSentence(hint, HintLanguage::English, locale));
-  return remarks.join(QLatin1String("; "));
-}
+// means: "position 6: skipped '・5'; position 6: ・ is U+30FB, ...", and
+// the stderr line that tells it. Built as UTF-8 straight into one buffer
+// and written with one call (callgrind over chemical --weigh: QString::arg
+// and the line's conversion cost about 8,900 instructions a remarked line).
+class Remarks {
+ public:
+  Remarks(const FormulaDetails& details, const std::vector<FormulaHint>& hints, const QLocale& locale) {
+    for (const SkippedRun& run : details.skipped) {
+      if (!IsTellingRun(run)) continue;
+      Begin(run.position);
+      bytes_ += "skipped '";
+      AppendUtf8(run.text);
+      bytes_ += '\'';
+    }
+    for (const FormulaHint& hint : hints) {
+      Begin(hint.position);
+      AppendUtf8(HintSentence(hint, HintLanguage::English, locale));
+    }
+  }
+  bool empty() const { return bytes_.empty(); }
+
+  // "chemical --weigh: line 3: " and the remarks, as Complain writes a
+  // message: up to its first NUL, which a line read from a file may hold.
+  void Tell(long long line) const {
+    std::string out = kCommand;
+    out += ": line ";
+    out += std::to_string(line);
+    out += ": ";
+    out.append(bytes_, 0, bytes_.find('\0'));
+    out += '\n';
+    std::fwrite(out.data(), 1, out.size(), stderr);
+  }
+
+ private:
+  void Begin(int position) {
+    if (!bytes_.empty()) bytes_ += "; ";
+    bytes_ += "position ";
+    bytes_ += std::to_string(position);
+    bytes_ += ": ";
+  }
+  void AppendUtf8(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    bytes_.append(utf8.constData(), std::size_t(utf8.size()));
+  }
+
+  std::string bytes_;
+};
 
 class Weigher {
  public:
@@ -273,18 +308,17 @@ class Weigher {
     try {
       // The details only where a column or a remark needs them: most lines
       // of a script are ordinary formulas, weighed at the plain speed.
-      const QString typed = text;
       FormulaDetails details;
       if (NeedsDetails()) {
         details = FormulaWeightDetails(text, table_);
       } else {
-        const NotedWeight noted = FormulaWeightNotingSkips(text, table_);
+        NotedWeight noted = FormulaWeightNotingSkips(text, table_);
         details.weight = noted.weight;
-        if (noted.skipped) details.skipped = WeighedAgain(typed).skipped;
+        details.skipped = std::move(noted.skipped);
       }
-      const QString remarks = Remarks(details, FormulaHints(text, details.skipped, table_), locale_);
+      const Remarks remarks(details, FormulaHints(text, details.skipped, table_), locale_);
       QString unknownUncertainty;
-      if (remarks.isEmpty() || !options_.strict) {
+      if (remarks.empty() || !options_.strict) {
         out_.Append(Number(WeighedMass(details, options_.mass, options_.adduct, table_)));
         if (options_.uncertainty) unknownUncertainty = AppendUncertainty(details);
         if (options_.counted) {
@@ -295,9 +329,9 @@ class Weigher {
         if (options_.pattern) AppendPattern(details);
       }
       out_.Append('\n');
-      if (!remarks.isEmpty()) Tell(line, remarks);
+      if (!remarks.empty()) Tell(line, remarks);
       if (!unknownUncertainty.isEmpty()) Tell(line, QStringLiteral("the uncertainty is unknown: ") + unknownUncertainty);
-      return (remarks.isEmpty() || !options_.strict) && unknownUncertainty.isEmpty();
+      return (remarks.empty() || !options_.strict) && unknownUncertainty.isEmpty();
     } catch (const std::exception& error) {
       out_.Append('\n');
       Tell(line, QString::fromUtf8(error.what()));
@@ -310,8 +344,6 @@ class Weigher {
     return options_.counted || options_.composition || options_.uncertainty || options_.pattern ||
            options_.adduct || options_.mass != MassKind::Average;
   }
-
-  FormulaDetails WeighedAgain(QString text) const { return FormulaWeightDetails(text, table_); }
 
   // The standard uncertainty as a column. Where it is unknown the column
   // stays empty, so that the columns behind it keep their places, and the
@@ -353,6 +385,10 @@ class Weigher {
   void Tell(long long line, const QString& what) {
     if (sharedStreams_) out_.Flush();
     Complain(QStringLiteral("line %1: %2").arg(line).arg(what));
+  }
+  void Tell(long long line, const Remarks& remarks) {
+    if (sharedStreams_) out_.Flush();
+    remarks.Tell(line);
   }
 
   static bool StreamsShareAPlace() {
