@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <stdexcept>
@@ -87,6 +88,10 @@ PrivateBus::PrivateBus() : root_(std::make_unique<QTemporaryDir>(QDir::tempPath(
   // The daemon's output, and that of every server it starts, goes to the
   // test's own: a pipe nobody reads would block a chatty server.
   daemon_->setProcessChannelMode(QProcess::ForwardedChannels);
+  // A test that dies before its destructors run must not leave the daemon
+  // behind: holding the test's output open, it would keep ctest waiting on
+  // a finished test until its time runs out.
+  daemon_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
   daemon_->start(QStringLiteral("dbus-daemon"),
                  {QStringLiteral("--nofork"), QStringLiteral("--print-address"),
                   QStringLiteral("--config-file=") + configPath});
