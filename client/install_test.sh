@@ -10,7 +10,7 @@ build=$1
 if [ -z "${PELORIN_UNDER_XVFB:-}" ]; then
   # The bus hands its own environment to the servers it starts, so the
   # daemon runs on the virtual display too, as in a desktop session.
-  PELORIN_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+  PELORIN_UNDER_XVFB=1 exec "$(dirname "$0")/../cmake/xvfb_free" "-screen 0 1280x800x24" "$0" "$@"
 fi
 
 . "$(dirname "$0")/../platform/automation/testing/private_bus.sh"

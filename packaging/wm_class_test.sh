@@ -6,7 +6,7 @@
 set -euo pipefail
 build=$1 packaging=$2
 if [ -z "${PELORIN_UNDER_XVFB:-}" ]; then
-  PELORIN_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+  PELORIN_UNDER_XVFB=1 exec "$(dirname "$0")/../cmake/xvfb_free" "-screen 0 1280x800x24" "$0" "$@"
 fi
 
 . "$(dirname "$0")/../platform/automation/testing/private_bus.sh"
