@@ -6,6 +6,7 @@
 #include "platform/core/number_text.h"
 #include "platform/data/data_control.h"
 #include "platform/dialogs/common_dialog.h"
+#include "platform/forms/font_config_ahead.h"
 #include "platform/forms/twips.h"
 #include "ui/cached_icon_style.h"
 #include "ui/data_navigator.h"
@@ -211,6 +212,8 @@ void FrmChemical::MakeControls() const { const_cast<FrmChemical*>(this)->MakeCon
 
 void FrmChemical::MakeControls() {
   if (text1_) return;
+  // A text box lays out its text as it is made: the font library is needed.
+  forms::WaitForFontConfig();
   QWidget* client = centralWidget();
   // Labels first, so that the text boxes, which overlap their right ends by
   // a pixel, lie above them.
@@ -275,9 +278,10 @@ void FrmChemical::FitToDesktopFont() {
   for (QWidget* caption : std::initializer_list<QWidget*>{label1_, label2_, dbChemical_, label3_})
     caption->setFont(captionFont);
   details_->SetCaptionFont(captionFont);
-  for (QMenu* menu : menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
+  for (QAction* entry : menuBar()->actions()) {
     // A menu opens as a window of its own, which takes no font from the one
     // it belongs to unless given it.
+    QMenu* menu = entry->menu();
     menu->setFont(menuBar()->font());
     KeepCaptionsWhole(menu);
   }
