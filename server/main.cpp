@@ -7,15 +7,10 @@
 #include "server/server_main.h"
 #include "server/weigh_command.h"
 
-#include "platform/automation/host/registration.h"
 #include "platform/forms/display.h"
-#include "platform/forms/font_config_ahead.h"
 #include "platform/translation/toolkit_translation.h"
 
 #include <QApplication>
-
-#include <algorithm>
-#include <cstring>
 
 int main(int argc, char* argv[]) {
   if (auto status = pelorin::AnswerChemicalOptions(argc, argv)) return *status;
@@ -26,12 +21,6 @@ int main(int argc, char* argv[]) {
     pelorin::forms::ReportNoDisplay(argv[0]);
     return 1;
   }
-  // A user's start paints its window at once; one by the bus for a client
-  // keeps it hidden and measures no text.
-  if (std::find_if(argv + 1, argv + argc, [](const char* a) {
-        return std::strcmp(a, pelorin::automation::kEmbeddingMarker) == 0;
-      }) == argv + argc)
-    pelorin::forms::BeginFontConfigAhead();
   // The window's class (WM_CLASS on X11) is the application's name, which
   // the desktop entry names as its StartupWMClass; Wayland names the window
   // after the entry itself. So the desktop matches the window to its launcher.

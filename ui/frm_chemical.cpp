@@ -6,7 +6,6 @@
 #include "platform/core/number_text.h"
 #include "platform/data/data_control.h"
 #include "platform/dialogs/common_dialog.h"
-#include "platform/forms/font_config_ahead.h"
 #include "platform/forms/twips.h"
 #include "ui/cached_icon_style.h"
 #include "ui/data_navigator.h"
@@ -212,8 +211,6 @@ void FrmChemical::MakeControls() const { const_cast<FrmChemical*>(this)->MakeCon
 
 void FrmChemical::MakeControls() {
   if (text1_) return;
-  // A text box lays out its text as it is made: the font library is needed.
-  forms::WaitForFontConfig();
   QWidget* client = centralWidget();
   // Labels first, so that the text boxes, which overlap their right ends by
   // a pixel, lie above them.
