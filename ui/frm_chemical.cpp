@@ -205,12 +205,13 @@ FrmChemical::FrmChemical(QWidget* parent)
 // widths and the window's place (which takes in the menu bar's height) are
 // made at the polish before the first show, before a prompt over the
 // window, or at the first use of a control. A text box lays out its text,
-// and so fills the font database, as it is made (callgrind over a start by
-// the bus: 45 of 78 million instructions were the fonts').
+// and so fills the font database, as it is made: a start by the bus answers
+// its first call in 24 ms rather than 35 (keystroke_bench --only cold).
 void FrmChemical::MakeControls() const { const_cast<FrmChemical*>(this)->MakeControls(); }
 
 void FrmChemical::MakeControls() {
-  if (text1_) return;
+  if (controlsMade_) return;
+  controlsMade_ = true;
   QWidget* client = centralWidget();
   // Labels first, so that the text boxes, which overlap their right ends by
   // a pixel, lie above them.
@@ -279,6 +280,7 @@ void FrmChemical::FitToDesktopFont() {
     // A menu opens as a window of its own, which takes no font from the one
     // it belongs to unless given it.
     QMenu* menu = entry->menu();
+    if (!menu) continue;
     menu->setFont(menuBar()->font());
     KeepCaptionsWhole(menu);
   }

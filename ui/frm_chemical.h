@@ -36,13 +36,16 @@ class FrmChemical : public QMainWindow {
   ~FrmChemical() override;
 
   // The controls; the first use of one makes them all (see MakeControls).
-  QLineEdit* Text1() const { return MakeControls(), text1_; }
-  QLineEdit* Text2() const { return MakeControls(), text2_; }
-  QLabel* Label1() const { return MakeControls(), label1_; }
-  QLabel* Label2() const { return MakeControls(), label2_; }
+  QLineEdit* Text1() const { MakeControls(); return text1_; }
+  QLineEdit* Text2() const { MakeControls(); return text2_; }
+  QLabel* Label1() const { MakeControls(); return label1_; }
+  QLabel* Label2() const { MakeControls(); return label2_; }
   DataNavigator* dbChemical() const { return dbChemical_; }
   // The composition table and the note on skipped characters.
-  FormulaDetailsArea& detailsArea() const { return MakeControls(), *details_; }
+  FormulaDetailsArea& detailsArea() const {
+    MakeControls();
+    return *details_;
+  }
   pelorin::CommonDialog& commonDialog() const { return *commonDialog_; }
   // The element view of dbChemical, for the lookups of the rest of the server.
   DataControl& elementView() const;
@@ -83,7 +86,8 @@ class FrmChemical : public QMainWindow {
   ElementTable table_;
   std::unique_ptr<pelorin::CommonDialog> commonDialog_;
   DataNavigator* dbChemical_;
-  // Made by MakeControls; text1_ is set once they are.
+  // Made by MakeControls.
+  bool controlsMade_ = false;
   QLabel* label1_ = nullptr;
   QLineEdit* text1_ = nullptr;
   QLabel* label2_ = nullptr;
