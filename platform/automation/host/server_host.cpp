@@ -159,8 +159,7 @@ int ServerHost::Impl::RunMain() {
   ScheduleEndCheck();
   // Neither the first call nor the window waits for the look at the service
   // files: it comes once the event loop runs, or at the end if that is
-  // sooner (1.4 of the 24 ms from a client's creation to its answer,
-  // keystroke_bench --only cold).
+  // sooner (about 1.4 ms of a start by the bus before its first answer).
   QTimer::singleShot(0, this, [this] { RegisterWhenNothingElseServes(); });
   return QCoreApplication::exec();
 }
