@@ -180,7 +180,7 @@ void ServerHost::Impl::RefuseEveryCall(const Error& failure) {
 }
 
 void ServerHost::Impl::RegisterWhenNothingElseServes() {
-  if (!bus_ || registrationDone_) return;
+  if (!bus_ || busGone_ || registrationDone_) return;
   registrationDone_ = true;
   const QString& name = description_.classDescription.programmaticIdentifier;
   try {
