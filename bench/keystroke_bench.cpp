@@ -85,12 +85,14 @@ double Percentile(std::vector<double> values, double p) {
 }
 
 void PrintRow(const char* what, const std::vector<double>& us) {
-  std::printf("  %-34s %8zu %10.1f %10.1f %10.1f %10.1f\n", what, us.size(), Percentile(us, 50),
-              Percentile(us, 90), Percentile(us, 99), us.empty() ? 0.0 : *std::max_element(us.begin(), us.end()));
+  std::printf("  %-34s %8zu %10.1f %10.1f %10.1f %10.1f %10.1f\n", what, us.size(),
+              us.empty() ? 0.0 : *std::min_element(us.begin(), us.end()), Percentile(us, 50), Percentile(us, 90),
+              Percentile(us, 99), us.empty() ? 0.0 : *std::max_element(us.begin(), us.end()));
 }
 
 void PrintHeader() {
-  std::printf("  %-34s %8s %10s %10s %10s %10s\n", "", "n", "median us", "p90 us", "p99 us", "max us");
+  std::printf("  %-34s %8s %10s %10s %10s %10s %10s\n", "", "n", "min us", "median us", "p90 us", "p99 us",
+              "max us");
 }
 
 using pelorin::automation::testing::CallAsTheClientWaits;
@@ -331,6 +333,8 @@ void MeasureColdStart(const Options& options, PrivateBus& bus, const ExportedObj
   PrintHeader();
   PrintRow("CreateObject answered", created);
   PrintRow("first whole cycle", firstCycle);
+  std::printf("  goal: the first answer within 20 ms at the median: %s\n",
+              Percentile(created, 50) <= 20000 ? "met" : "missed");
 }
 
 void MeasureForm(const Options& options) {

@@ -149,5 +149,7 @@ int main(int argc, char** argv) {
   PrintRow("chemical", ours, "ms");
   PrintRow(peer.c_str(), theirs, "ms");
   PrintRow((peer + " / chemical").c_str(), ratio, "");
+  std::printf("  goal: %s takes at least 4 x as long at the median: %s\n", peer.c_str(),
+              Median(ratio) >= 4 ? "met" : "missed");
   return 0;
 }

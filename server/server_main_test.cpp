@@ -8,6 +8,7 @@
 #include "platform/automation/testing/test_runner.h"
 #include "platform/data/jet4_writer.h"
 #include "platform/dialogs/testing/dialog_user.h"
+#include "platform/forms/twips.h"
 #include "platform/settings/settings.h"
 #include "server/testing/chemical_fixture.h"
 
@@ -323,6 +324,16 @@ TEST_F(ServerMainTest, ASecondUserStartShowsTheRunningServersWindowAndEnds) {
     QMainWindow* window = ShownWindow();
     ASSERT_NE(window, nullptr) << "the running server did not show its window";
     EXPECT_FALSE(window->isMinimized());
+    // Its controls, made only now for the user, stand at their places.
+    const qreal dpi = forms::LogicalDpi(window);
+    EXPECT_EQ(window->centralWidget()->size(),
+              QSize(forms::TwipsToPixels(6780, dpi), forms::TwipsToPixels(4125, dpi)));
+    const auto* label1 = window->findChild<QLabel*>(QStringLiteral("Label1"));
+    ASSERT_NE(label1, nullptr);
+    EXPECT_EQ(label1->text(), QStringLiteral("Chemical Formula:"));
+    EXPECT_EQ(label1->geometry(), forms::TwipsToPixels(QRect(240, 360, 1815, 255), dpi));
+    EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("Text2"))->geometry(),
+              forms::TwipsToPixels(QRect(2040, 840, 1815, 375), dpi));
     // Loaded again and bound: it weighs.
     window->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("H2O"));
     EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("Text2"))->text(), QStringLiteral("18.015"));

@@ -8,6 +8,8 @@
 namespace pelorin {
 
 void ShowErrorBox(QWidget* parent, QMessageBox::Icon icon, const QString& sentence, const Error& error) {
+  // Centred on the window as it will be shown, which sizes itself at its polish.
+  if (parent) parent->ensurePolished();
   QMessageBox box(icon, FrmChemical::ApplicationTitle(), sentence, QMessageBox::Ok, parent);
   box.setObjectName(QStringLiteral("ErrorBox"));
   box.setTextFormat(Qt::PlainText);

@@ -37,9 +37,11 @@ class IsotopePage;
 // server never shows.
 class FormulaDetailsArea {
  public:
-  // Their future parent, the client area, and the font of the window's
-  // captions; nothing is made yet.
-  FormulaDetailsArea(QWidget* client, const QFont& captionFont) : client_(client), captionFont_(captionFont) {}
+  // Their future parent, the client area; nothing is made yet.
+  explicit FormulaDetailsArea(QWidget* client) : client_(client) {}
+  // The font of the window's captions, which they are made in; given before
+  // the first weighing.
+  void SetCaptionFont(const QFont& captionFont) { captionFont_ = captionFont; }
 
   // After a weighing: the counted formula, the table and the uncertainty
   // when the formula holds an element, the note when there is something to

@@ -35,13 +35,17 @@ class FrmChemical : public QMainWindow {
   explicit FrmChemical(QWidget* parent = nullptr);
   ~FrmChemical() override;
 
-  QLineEdit* Text1() const { return text1_; }
-  QLineEdit* Text2() const { return text2_; }
-  QLabel* Label1() const { return label1_; }
-  QLabel* Label2() const { return label2_; }
+  // The controls; the first use of one makes them all (see MakeControls).
+  QLineEdit* Text1() const { MakeControls(); return text1_; }
+  QLineEdit* Text2() const { MakeControls(); return text2_; }
+  QLabel* Label1() const { MakeControls(); return label1_; }
+  QLabel* Label2() const { MakeControls(); return label2_; }
   DataNavigator* dbChemical() const { return dbChemical_; }
   // The composition table and the note on skipped characters.
-  FormulaDetailsArea& detailsArea() const { return *details_; }
+  FormulaDetailsArea& detailsArea() const {
+    MakeControls();
+    return *details_;
+  }
   pelorin::CommonDialog& commonDialog() const { return *commonDialog_; }
   // The element view of dbChemical, for the lookups of the rest of the server.
   DataControl& elementView() const;
@@ -66,25 +70,31 @@ class FrmChemical : public QMainWindow {
   void closedByFrame();
 
  protected:
+  bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
+  void MakeControls();
+  void MakeControls() const;
   void BuildMenus();
+  void FitToDesktopFont();
   void Recalculate();
   void ShowWeight(const QString& weight);
   void ShowFailure(const QString& reason);
 
   ElementTable table_;
   std::unique_ptr<pelorin::CommonDialog> commonDialog_;
-  QLabel* label1_;
-  QLineEdit* text1_;
-  QLabel* label2_;
-  QLineEdit* text2_;
   DataNavigator* dbChemical_;
+  // Made by MakeControls.
+  bool controlsMade_ = false;
+  QLabel* label1_ = nullptr;
+  QLineEdit* text1_ = nullptr;
+  QLabel* label2_ = nullptr;
+  QLineEdit* text2_ = nullptr;
   // Says why Text2 is empty when the weight could not be worked out; lies
   // in the free part of the client area, so the window keeps its size.
-  QLabel* label3_;
+  QLabel* label3_ = nullptr;
   std::unique_ptr<FormulaDetailsArea> details_;
 };
 

@@ -149,6 +149,7 @@ class FrmChemicalTest : public QObject {
     QFETCH(QRect, twips);
     QFETCH(QString, text);
     FrmChemical window;
+    window.ensurePolished();  // its controls and menus, as at its first show
     auto* control = window.findChild<QWidget*>(name);
     QVERIFY(control);
     QCOMPARE(control->parentWidget(), window.centralWidget());
@@ -370,6 +371,7 @@ class FrmChemicalTest : public QObject {
     QFETCH(QKeySequence, accessKey);
     QFETCH(QKeySequence, shortcut);
     FrmChemical window;
+    window.ensurePolished();  // its controls and menus, as at its first show
     auto* action = window.findChild<QAction*>(name);
     QVERIFY(action);
     QCOMPARE(action->text(), caption);
@@ -379,6 +381,7 @@ class FrmChemicalTest : public QObject {
 
   void menusHoldTheirEntriesInOrder() {
     FrmChemical window;
+    window.ensurePolished();  // its controls and menus, as at its first show
     auto names = [](const QList<QAction*>& actions) {
       QStringList list;
       for (const QAction* a : actions) list << a->objectName();
@@ -440,6 +443,7 @@ class FrmChemicalTest : public QObject {
     QFETCH(QString, heard);
     QFETCH(int, role);
     FrmChemical window;
+    window.ensurePolished();  // its controls and menus, as at its first show
     QWidget* widget = window.objectName() == name ? &window : window.findChild<QWidget*>(name);
     QVERIFY2(widget, qPrintable(name));
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
@@ -461,6 +465,7 @@ class FrmChemicalTest : public QObject {
   // without the ampersand; a separator is a separator, never a nameless item.
   void menuEntriesAreHeardByTheirCaptions() {
     FrmChemical window;
+    window.ensurePolished();  // its controls and menus, as at its first show
     auto entries = [](QAccessibleInterface* face) {
       QStringList list;
       for (int i = 0; i < face->childCount(); ++i) {
@@ -697,6 +702,60 @@ class FrmChemicalTest : public QObject {
     QVERIFY(!second.elementView().IsOpen());
     QVERIFY(second.elementView().DatabaseName.isEmpty());
     QCOMPARE(loaded, (QList<bool>{true, false, true}));
+  }
+
+  // A window loaded for a client serves its lookups without making what
+  // only a user sees, even after the event loop's turn; shown later, it is
+  // the window a user's start shows: every control at its place with its
+  // text and font, in the same order, the same menus, the same frame.
+  void aWindowLoadedForAClientIsTheSameWindowWhenShown() {
+    WindowSlot forClient;
+    forClient.Load();
+    FrmChemical& served = forClient.Window();
+    Bind(served, atomsPath_);
+    const ElementTable table([&served]() -> DataControl& { return served.elementView(); });
+    QCOMPARE(table.AtomicWeightBySymbol(u"Cu"), 63.5);
+    QCoreApplication::processEvents();
+    QCOMPARE(served.findChild<QLineEdit*>(QStringLiteral("Text1")), nullptr);
+    QVERIFY(served.menuBar()->actions().isEmpty());
+    forClient.Show();
+
+    WindowSlot forUser;
+    forUser.Show();
+    FrmChemical& user = forUser.Window();
+    QCOMPARE(served.geometry(), user.geometry());
+    QCOMPARE(served.windowState(), user.windowState());
+    QCOMPARE(served.font(), user.font());
+    auto names = [](const QObject* parent) {
+      QStringList list;
+      for (const QObject* child : parent->children()) list << child->objectName();
+      return list;
+    };
+    QCOMPARE(names(served.centralWidget()), names(user.centralWidget()));
+    for (const QWidget* control : user.centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      const auto* twin = served.centralWidget()->findChild<QWidget*>(control->objectName());
+      QVERIFY2(twin, qPrintable(control->objectName()));
+      QCOMPARE(twin->geometry(), control->geometry());
+      QCOMPARE(twin->font(), control->font());
+      QCOMPARE(twin->isVisibleTo(&served), control->isVisibleTo(&user));
+      if (const auto* label = qobject_cast<const QLabel*>(control))
+        QCOMPARE(qobject_cast<const QLabel*>(twin)->text(), label->text());
+    }
+    QCOMPARE(served.Label1()->text(), QStringLiteral("Chemical Formula:"));
+    QCOMPARE(served.focusWidget(), served.Text1());
+    QCOMPARE(names(served.menuBar()), names(user.menuBar()));
+    for (const QAction* entry : user.menuBar()->actions()) {
+      const QMenu* menu = entry->menu();
+      const auto* twin = served.menuBar()->findChild<QMenu*>(menu->objectName(), Qt::FindDirectChildrenOnly);
+      QVERIFY2(twin, qPrintable(menu->objectName()));
+      QCOMPARE(twin->font(), menu->font());
+      QCOMPARE(twin->minimumWidth(), menu->minimumWidth());
+      QCOMPARE(names(twin), names(menu));
+      QCOMPARE(twin->title(), menu->title());
+    }
+    // And it weighs what it is given.
+    QTest::keyClicks(served.Text1(), QStringLiteral("CuCl"));
+    QCOMPARE(served.Text2()->text(), QStringLiteral("99"));
   }
 
   // A window built ahead while another is loaded and used is, once loaded,

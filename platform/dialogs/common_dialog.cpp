@@ -99,6 +99,9 @@ CommonDialog::CommonDialog(QWidget* owner)
 void CommonDialog::ShowOpen() {
   const std::vector<FileType> types = ParseFilter(Filter);
 
+  // The prompt is centred on its owner as the owner will be shown: a window
+  // that sizes itself only at its polish (one loaded for a client) does it now.
+  if (owner_) owner_->ensurePolished();
   OpenPrompt dialog(owner_);
   // Qt's own dialog, not the desktop's: the same on every desktop, and one
   // that a test can drive. No title, folder or flags of our own: an open

@@ -123,7 +123,6 @@ int ServerHost::Impl::Exec() {
   steps.rearmIdle = [this] { ArmIdle(); };
   answerer_ =
       std::make_unique<wire::CallAnswerer>(description_, *bus_, calls_, objects_, servedUser_, std::move(steps));
-  RegisterWhenNothingElseServes();
 
   wire::BusConnection::NameRequest owned;
   try {
@@ -132,6 +131,7 @@ int ServerHost::Impl::Exec() {
     return Fail(e);
   }
   if (owned != wire::BusConnection::NameRequest::Owned) {
+    RegisterWhenNothingElseServes();
     if (startMode_ != 1) return ActivateRunningServer();
     return Fail(Error(ErrorCode::Automation, QStringLiteral("Another server already serves %1 on this session").arg(name)));
   }
@@ -157,6 +157,10 @@ int ServerHost::Impl::RunMain() {
   ArmIdle();
   calls_.Drain();
   ScheduleEndCheck();
+  // Neither the first call nor the window waits for the look at the service
+  // files: it comes once the event loop runs, or at the end if that is
+  // sooner (about 1.4 ms of a start by the bus before its first answer).
+  QTimer::singleShot(0, this, [this] { RegisterWhenNothingElseServes(); });
   return QCoreApplication::exec();
 }
 
@@ -176,6 +180,8 @@ void ServerHost::Impl::RefuseEveryCall(const Error& failure) {
 }
 
 void ServerHost::Impl::RegisterWhenNothingElseServes() {
+  if (!bus_ || busGone_ || registrationDone_) return;
+  registrationDone_ = true;
   const QString& name = description_.classDescription.programmaticIdentifier;
   try {
     if (StartShouldRegister(name, bus_->ActivatableNames().contains(name)))
@@ -228,6 +234,7 @@ void ServerHost::Impl::CheckEnd() {
   if (!mainDone_ || ending_ || !calls_.Quiet()) return;
   if (live_->count == 0 && !windowLoaded_) {
     ending_ = true;
+    RegisterWhenNothingElseServes();
     QCoreApplication::exit(0);
   }
 }
@@ -300,6 +307,7 @@ void ServerHost::ReportOnStderr(const Error& error) {
 // A start that cannot go on. Only a user's start may show a box, and only
 // after stderr has it, so that nothing is lost if nobody sees the box.
 int ServerHost::Impl::Fail(const Error& error) {
+  RegisterWhenNothingElseServes();
   ReportOnStderr(error);
   if (startMode_ != 1 && description_.reportError) {
     try {

@@ -85,6 +85,7 @@ class ServerHost::Impl : public QObject {
   // The bus closed our connection: nothing can reach us any more.
   bool busGone_ = false;
   bool endCheckQueued_ = false;
+  bool registrationDone_ = false;  // RegisterWhenNothingElseServes has looked
   QTimer idleTimer_;
   std::chrono::milliseconds idleTimeout_;
   unsigned long servedUser_;
