@@ -148,14 +148,12 @@ class Output {
     used_ += size;
   }
   void Append(const QString& text) { Append(text.toUtf8()); }
-  void Append(const GeneralNumberForm::Text& number) {
-    // A number is short: its whole buffer is copied where it fits, a few
-    // moves where a copy of its length is a call.
-    const std::string_view text = number.view();
-    constexpr std::size_t kHeld = GeneralNumberForm::Text::kCapacity;
-    if (used_ + kHeld > kBlock) return Append(text.data(), text.size());
-    std::memcpy(buffer_.get() + used_, text.data(), kHeld);
-    used_ += text.size();
+  // A number in `form`, written straight into the block.
+  void Append(const GeneralNumberForm& form, double value) {
+    if (GeneralNumberForm::kMostBytes > kBlock - used_) [[unlikely]]
+      Flush();
+    char* const at = buffer_.get() + used_;
+    used_ += std::size_t(form.Write(value, 15, at) - at);
   }
   void Append(const QByteArray& bytes) { Append(bytes.constData(), std::size_t(bytes.size())); }
   void Append(char c) { Append(&c, 1); }
@@ -319,7 +317,7 @@ class Weigher {
       const Remarks remarks(details, FormulaHints(text, details.skipped, table_), locale_);
       QString unknownUncertainty;
       if (remarks.empty() || !options_.strict) {
-        out_.Append(Number(WeighedMass(details, options_.mass, options_.adduct, table_)));
+        AppendNumber(WeighedMass(details, options_.mass, options_.adduct, table_));
         if (options_.uncertainty) unknownUncertainty = AppendUncertainty(details);
         if (options_.counted) {
           out_.Append('\t');
@@ -352,7 +350,7 @@ class Weigher {
     const WeightUncertainty uncertainty = FormulaWeightUncertainty(details);
     out_.Append('\t');
     if (!uncertainty.standard) return uncertainty.Reason();
-    out_.Append(Number(*uncertainty.standard));
+    AppendNumber(*uncertainty.standard);
     return QString();
   }
 
@@ -361,9 +359,9 @@ class Weigher {
       out_.Append('\t');
       out_.Append(element.symbol);
       out_.Append('\t');
-      out_.Append(Number(element.amount));
+      AppendNumber(element.amount);
       out_.Append('\t');
-      out_.Append(Number(100 * details.MassFraction(element)));
+      AppendNumber(100 * details.MassFraction(element));
     }
   }
 
@@ -372,9 +370,9 @@ class Weigher {
   void AppendPattern(const FormulaDetails& details) {
     for (const IsotopePeak& peak : IsotopePattern(MatchIsotopes(details.composition), kPatternCutOff, options_.adduct)) {
       out_.Append('\t');
-      out_.Append(Number(std::round(peak.mass * 1e6) / 1e6));
+      AppendNumber(std::round(peak.mass * 1e6) / 1e6);
       out_.Append(':');
-      out_.Append(Number(std::round(peak.intensity * 100) / 100));
+      AppendNumber(std::round(peak.intensity * 100) / 100);
     }
   }
 
@@ -398,7 +396,7 @@ class Weigher {
   }
 
   // The window's number form, written as bytes: no QString for each number.
-  GeneralNumberForm::Text Number(double value) const { return numbers_.Write(value, 15); }
+  void AppendNumber(double value) { out_.Append(numbers_, value); }
 
   const ElementTable& table_;
   const Options& options_;
