@@ -15,11 +15,13 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QStringDecoder>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -130,11 +132,13 @@ std::optional<QString> TablePath(const Options& options) {
   return std::nullopt;
 }
 
-// Standard output, written in large blocks and flushed before input is
-// waited for, so that a script that writes a line and reads the answer is
-// answered while a file or a pipe in full flow is written at full speed.
+// Standard output or standard error, written in large blocks and flushed
+// before input is waited for, so that a script that writes a line and
+// reads the answer is answered while a file or a pipe in full flow is
+// written at full speed.
 class Output {
  public:
+  explicit Output(int fd) : fd_(fd) {}
   ~Output() { Flush(); }
   // Copied in place, with no call to std::string for each piece
   // (callgrind over chemical --weigh, with the lines read in place: about
@@ -163,10 +167,10 @@ class Output {
   }
 
  private:
-  static void WriteAll(const char* bytes, std::size_t size) {
+  void WriteAll(const char* bytes, std::size_t size) const {
     std::size_t done = 0;
     while (done < size) {
-      const ssize_t n = ::write(STDOUT_FILENO, bytes + done, size - done);
+      const ssize_t n = ::write(fd_, bytes + done, size - done);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;  // a closed pipe: nothing more can be told
       done += std::size_t(n);
@@ -174,6 +178,7 @@ class Output {
   }
 
   static constexpr std::size_t kBlock = 1 << 16;
+  const int fd_;
   std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(kBlock);
   std::size_t used_ = 0;
 };
@@ -243,10 +248,10 @@ class LineReader {
 };
 
 // What a script is told of a line the rules read otherwise than it likely
-// means: "position 6: skipped '・5'; position 6: ・ is U+30FB, ...", and
-// the stderr line that tells it. Built as UTF-8 straight into one buffer
-// and written with one call (callgrind over chemical --weigh: QString::arg
-// and the line's conversion cost about 8,900 instructions a remarked line).
+// means: "position 6: skipped '・5'; position 6: ・ is U+30FB, ...". Built
+// as UTF-8 straight into one buffer (callgrind over chemical --weigh:
+// QString::arg and the line's conversion cost about 8,900 instructions a
+// remarked line).
 class Remarks {
  public:
   Remarks(const FormulaDetails& details, const std::vector<FormulaHint>& hints, const QLocale& locale) {
@@ -264,17 +269,7 @@ class Remarks {
   }
   bool empty() const { return bytes_.empty(); }
 
-  // "chemical --weigh: line 3: " and the remarks, as Complain writes a
-  // message: up to its first NUL, which a line read from a file may hold.
-  void Tell(long long line) const {
-    std::string out = kCommand;
-    out += ": line ";
-    out += std::to_string(line);
-    out += ": ";
-    out.append(bytes_, 0, bytes_.find('\0'));
-    out += '\n';
-    std::fwrite(out.data(), 1, out.size(), stderr);
-  }
+  std::string_view bytes() const { return bytes_; }
 
  private:
   void Begin(int position) {
@@ -293,8 +288,8 @@ class Remarks {
 
 class Weigher {
  public:
-  Weigher(const ElementTable& table, const Options& options, Output& out)
-      : table_(table), options_(options), out_(out) {}
+  Weigher(const ElementTable& table, const Options& options, Output& out, Output& errors)
+      : table_(table), options_(options), out_(out), errors_(errors) {}
 
   // One formula, as raw bytes of UTF-8; false when it could not be weighed,
   // when its uncertainty was asked for and is unknown, or with --strict
@@ -302,7 +297,7 @@ class Weigher {
   bool Weigh(const char* bytes, std::size_t size, long long line) {
     out_.Append(bytes, size);
     out_.Append('\t');
-    QString text = QString::fromUtf8(bytes, qsizetype(size));
+    QString& text = Decoded(bytes, size);
     try {
       // The details only where a column or a remark needs them: most lines
       // of a script are ordinary formulas, weighed at the plain speed.
@@ -327,7 +322,7 @@ class Weigher {
         if (options_.pattern) AppendPattern(details);
       }
       out_.Append('\n');
-      if (!remarks.empty()) Tell(line, remarks);
+      if (!remarks.empty()) Tell(line, remarks.bytes());
       if (!unknownUncertainty.isEmpty()) Tell(line, QStringLiteral("the uncertainty is unknown: ") + unknownUncertainty);
       return (remarks.empty() || !options_.strict) && unknownUncertainty.isEmpty();
     } catch (const std::exception& error) {
@@ -338,6 +333,27 @@ class Weigher {
   }
 
  private:
+  // The line as QString::fromUtf8 gives it, in one buffer kept from line
+  // to line (callgrind over chemical --weigh: an allocation and a release
+  // for every line were about 230 instructions of its 2,700).
+  QString& Decoded(const char* bytes, std::size_t size) {
+    text_.resize(qsizetype(size));  // UTF-16 takes no more units than UTF-8 takes bytes
+    // Most lines are ASCII, which widens as it stands; the decoder is
+    // slower than fromUtf8 on its own, but not by an allocation.
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes);
+    unsigned char any = 0;
+    for (std::size_t i = 0; i < size; ++i) any |= in[i];
+    if (any < 0x80) {
+      char16_t* out = reinterpret_cast<char16_t*>(text_.data());
+      for (std::size_t i = 0; i < size; ++i) out[i] = in[i];
+      return text_;
+    }
+    decoder_.resetState();
+    QChar* const end = decoder_.appendToBuffer(text_.data(), QByteArrayView(bytes, qsizetype(size)));
+    text_.truncate(end - text_.data());
+    return text_;
+  }
+
   bool NeedsDetails() const {
     return options_.counted || options_.composition || options_.uncertainty || options_.pattern ||
            options_.adduct || options_.mass != MassKind::Average;
@@ -376,17 +392,27 @@ class Weigher {
     }
   }
 
-  // One line on stderr about input line `line`, after its line on stdout:
-  // where both streams go to one place, what went before is on its way
-  // first, so that they read in order; elsewhere the output keeps its
-  // large blocks.
-  void Tell(long long line, const QString& what) {
+  // One line on stderr about input line `line`, after its line on stdout,
+  // as Complain writes a message: up to its first NUL, which a line read
+  // from a file may hold. Where both streams go to one place, what went
+  // before is on its way first, so that they read in order; elsewhere both
+  // keep their large blocks (strace over chemical --weigh: a write a
+  // remarked line was a tenth of the command's time).
+  void Tell(long long line, std::string_view what) {
     if (sharedStreams_) out_.Flush();
-    Complain(QStringLiteral("line %1: %2").arg(line).arg(what));
+    errors_.Append(kCommand, sizeof kCommand - 1);
+    errors_.Append(": line ", 7);
+    char number[24];
+    errors_.Append(number, std::size_t(std::to_chars(number, number + sizeof number, line).ptr - number));
+    errors_.Append(": ", 2);
+    what = what.substr(0, what.find('\0'));
+    errors_.Append(what.data(), what.size());
+    errors_.Append('\n');
+    if (sharedStreams_) errors_.Flush();
   }
-  void Tell(long long line, const Remarks& remarks) {
-    if (sharedStreams_) out_.Flush();
-    remarks.Tell(line);
+  void Tell(long long line, const QString& what) {
+    const QByteArray local = what.toLocal8Bit();
+    Tell(line, std::string_view(local.constData(), std::size_t(local.size())));
   }
 
   static bool StreamsShareAPlace() {
@@ -401,9 +427,12 @@ class Weigher {
   const ElementTable& table_;
   const Options& options_;
   Output& out_;
+  Output& errors_;
   const QLocale locale_;
   const GeneralNumberForm numbers_{locale_};  // its decimal separator read once
   const bool sharedStreams_ = StreamsShareAPlace();
+  QString text_;
+  QStringDecoder decoder_{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
 };
 
 }  // namespace
@@ -430,14 +459,18 @@ int RunWeighCommand(int argc, char** argv) {
   }
   const ElementTable table([&view]() -> DataControl& { return view; });
 
-  Output out;
-  Weigher weigher(table, *options, out);
+  Output out(STDOUT_FILENO);
+  Output errors(STDERR_FILENO);
+  Weigher weigher(table, *options, out, errors);
   bool all = true;
   long long line = 0;
   if (!options->formulas.empty()) {
     for (const char* formula : options->formulas) all &= weigher.Weigh(formula, std::strlen(formula), ++line);
   } else {
-    LineReader reader([&out] { out.Flush(); });
+    LineReader reader([&out, &errors] {
+      out.Flush();
+      errors.Flush();
+    });
     std::string_view text;
     while (reader.Next(text)) all &= weigher.Weigh(text.data(), text.size(), ++line);
   }
