@@ -302,14 +302,20 @@ class Weigher {
       // The details only where a column or a remark needs them: most lines
       // of a script are ordinary formulas, weighed at the plain speed.
       FormulaDetails details;
-      if (NeedsDetails()) {
+      if (needsDetails_) {
         details = FormulaWeightDetails(text, table_);
       } else {
         NotedWeight noted = FormulaWeightNotingSkips(text, table_);
         details.weight = noted.weight;
         details.skipped = std::move(noted.skipped);
       }
-      const Remarks remarks(details, FormulaHints(text, details.skipped, table_), locale_);
+      const std::vector<FormulaHint> hints = FormulaHints(text, details.skipped, table_);
+      if (!needsDetails_ && hints.empty() && details.skipped.empty()) [[likely]] {
+        AppendNumber(details.weight);
+        out_.Append('\n');
+        return true;
+      }
+      const Remarks remarks(details, hints, locale_);
       QString unknownUncertainty;
       if (remarks.empty() || !options_.strict) {
         AppendNumber(WeighedMass(details, options_.mass, options_.adduct, table_));
@@ -341,23 +347,19 @@ class Weigher {
     // Most lines are ASCII, which widens as it stands; the decoder is
     // slower than fromUtf8 on its own, but not by an allocation.
     const auto* in = reinterpret_cast<const unsigned char*>(bytes);
+    char16_t* const out = reinterpret_cast<char16_t*>(text_.data());
     unsigned char any = 0;
-    for (std::size_t i = 0; i < size; ++i) any |= in[i];
-    if (any < 0x80) {
-      char16_t* out = reinterpret_cast<char16_t*>(text_.data());
-      for (std::size_t i = 0; i < size; ++i) out[i] = in[i];
-      return text_;
+    for (std::size_t i = 0; i < size; ++i) {
+      any |= in[i];
+      out[i] = in[i];
     }
+    if (any < 0x80) return text_;
     decoder_.resetState();
     QChar* const end = decoder_.appendToBuffer(text_.data(), QByteArrayView(bytes, qsizetype(size)));
     text_.truncate(end - text_.data());
     return text_;
   }
 
-  bool NeedsDetails() const {
-    return options_.counted || options_.composition || options_.uncertainty || options_.pattern ||
-           options_.adduct || options_.mass != MassKind::Average;
-  }
 
   // The standard uncertainty as a column. Where it is unknown the column
   // stays empty, so that the columns behind it keep their places, and the
@@ -431,6 +433,9 @@ class Weigher {
   const QLocale locale_;
   const GeneralNumberForm numbers_{locale_};  // its decimal separator read once
   const bool sharedStreams_ = StreamsShareAPlace();
+  // Whether a column asks for more than the weight.
+  const bool needsDetails_ = options_.counted || options_.composition || options_.uncertainty ||
+                             options_.pattern || options_.adduct || options_.mass != MassKind::Average;
   QString text_;
   QStringDecoder decoder_{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
 };
