@@ -6,7 +6,7 @@
 #include "calc/formula_weight.h"
 #include "calc/isotope_pattern.h"
 #include "calc/weight_uncertainty.h"
-#include "elements/database_location.h"
+#include "elements/database_path.h"
 #include "elements/element_table.h"
 #include "platform/core/error.h"
 #include "platform/core/general_number.h"
