@@ -344,16 +344,26 @@ class Weigher {
   // for every line were about 230 instructions of its 2,700).
   QString& Decoded(const char* bytes, std::size_t size) {
     text_.resize(qsizetype(size));  // UTF-16 takes no more units than UTF-8 takes bytes
-    // Most lines are ASCII, which widens as it stands; the decoder is
-    // slower than fromUtf8 on its own, but not by an allocation.
+    // Most lines are ASCII and "･", the hydrate separator, which are
+    // widened here; the decoder, slower than fromUtf8 on its own but
+    // without its allocation, takes the rest.
     const auto* in = reinterpret_cast<const unsigned char*>(bytes);
-    char16_t* const out = reinterpret_cast<char16_t*>(text_.data());
-    unsigned char any = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-      any |= in[i];
-      out[i] = in[i];
+    char16_t* out = reinterpret_cast<char16_t*>(text_.data());
+    std::size_t i = 0;
+    for (; i < size; ++i) {
+      if (in[i] < 0x80) [[likely]] {
+        *out++ = in[i];
+      } else if (in[i] == 0xEF && i + 2 < size && in[i + 1] == 0xBD && in[i + 2] == 0xA5) {
+        *out++ = u'\uFF65';
+        i += 2;
+      } else {
+        break;
+      }
     }
-    if (any < 0x80) return text_;
+    if (i == size) {
+      text_.truncate(out - reinterpret_cast<char16_t*>(text_.data()));
+      return text_;
+    }
     decoder_.resetState();
     QChar* const end = decoder_.appendToBuffer(text_.data(), QByteArrayView(bytes, qsizetype(size)));
     text_.truncate(end - text_.data());

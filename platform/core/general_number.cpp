@@ -237,7 +237,7 @@ char* WriteGeneralNumber(double value, int significantDigits, char* out) {
 }
 
 GeneralNumberForm::GeneralNumberForm(const QLocale& locale)
-    : locale_(locale), point_(locale.decimalPoint().toStdString()) {}
+    : locale_(locale), point_(locale.decimalPoint().toStdString()), plainPoint_(point_ == ".") {}
 
 char* GeneralNumberForm::Write(double value, int significantDigits, char* out) const {
   if (!std::isfinite(value)) [[unlikely]] {
@@ -247,7 +247,7 @@ char* GeneralNumberForm::Write(double value, int significantDigits, char* out) c
     return out + size;
   }
   char* end = WriteGeneralNumber(value, significantDigits, out);
-  if (point_ == ".") [[likely]]
+  if (plainPoint_) [[likely]]
     return end;
   char* const point = static_cast<char*>(std::memchr(out, '.', std::size_t(end - out)));
   if (!point) return end;

@@ -37,6 +37,7 @@ class GeneralNumberForm {
  private:
   QLocale locale_;
   std::string point_;  // the decimal separator, UTF-8
+  bool plainPoint_;    // whether it is "."
 };
 
 // The finite `value` in the general form with "." as the decimal point, to
