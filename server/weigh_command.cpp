@@ -302,18 +302,21 @@ class Weigher {
       // The details only where a column or a remark needs them: most lines
       // of a script are ordinary formulas, weighed at the plain speed.
       FormulaDetails details;
+      std::vector<FormulaHint> hints;
       if (needsDetails_) {
         details = FormulaWeightDetails(text, table_);
+        hints = FormulaHints(text, details.skipped, table_);
       } else {
         NotedWeight noted = FormulaWeightNotingSkips(text, table_);
+        hints = FormulaHints(text, noted.skipped, table_);
+        if (hints.empty() && noted.skipped.empty()) [[likely]] {
+          // The ordinary line of a script: its weight, and no remark.
+          AppendNumber(noted.weight);
+          out_.Append('\n');
+          return true;
+        }
         details.weight = noted.weight;
         details.skipped = std::move(noted.skipped);
-      }
-      const std::vector<FormulaHint> hints = FormulaHints(text, details.skipped, table_);
-      if (!needsDetails_ && hints.empty() && details.skipped.empty()) [[likely]] {
-        AppendNumber(details.weight);
-        out_.Append('\n');
-        return true;
       }
       const Remarks remarks(details, hints, locale_);
       QString unknownUncertainty;
