@@ -254,7 +254,7 @@ class LineReader {
 // remarked line).
 class Remarks {
  public:
-  Remarks(const FormulaDetails& details, const std::vector<FormulaHint>& hints, const QLocale& locale) {
+  Remarks(const FormulaDetails& details, const std::vector<FormulaHint>& hints, const GeneralNumberForm& numbers) {
     for (const SkippedRun& run : details.skipped) {
       if (!IsTellingRun(run)) continue;
       Begin(run.position);
@@ -264,7 +264,7 @@ class Remarks {
     }
     for (const FormulaHint& hint : hints) {
       Begin(hint.position);
-      AppendUtf8(HintSentence(hint, HintLanguage::English, locale));
+      AppendUtf8(HintSentence(hint, HintLanguage::English, numbers));
     }
   }
   bool empty() const { return bytes_.empty(); }
@@ -318,7 +318,7 @@ class Weigher {
         details.weight = noted.weight;
         details.skipped = std::move(noted.skipped);
       }
-      const Remarks remarks(details, hints, locale_);
+      const Remarks remarks(details, hints, numbers_);
       QString unknownUncertainty;
       if (remarks.empty() || !options_.strict) {
         AppendNumber(WeighedMass(details, options_.mass, options_.adduct, table_));
