@@ -343,8 +343,8 @@ class Weigher {
 
  private:
   // The line as QString::fromUtf8 gives it, in one buffer kept from line
-  // to line (callgrind over chemical --weigh: an allocation and a release
-  // for every line were about 230 instructions of its 2,700).
+  // to line (callgrind over chemical --weigh: fromUtf8's allocation and
+  // release were about 230 instructions a line).
   QString& Decoded(const char* bytes, std::size_t size) {
     text_.resize(qsizetype(size));  // UTF-16 takes no more units than UTF-8 takes bytes
     // Most lines are ASCII and "･", the hydrate separator, which are
