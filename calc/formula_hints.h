@@ -2,6 +2,7 @@
 
 #include "calc/formula_details.h"
 #include "elements/element_table.h"
+#include "platform/core/general_number.h"
 
 #include <QLocale>
 #include <QString>
@@ -51,8 +52,8 @@ std::vector<FormulaHint> FormulaHints(QStringView formula, const std::vector<Ski
 enum class HintLanguage { Japanese, English };
 
 // One short sentence for `hint`: Japanese for the window, English for a
-// script's stderr. Weights in the number form of `locale`.
-QString HintSentence(const FormulaHint& hint, HintLanguage language, const QLocale& locale);
+// script's stderr. Weights in the general number form of `numbers`.
+QString HintSentence(const FormulaHint& hint, HintLanguage language, const GeneralNumberForm& numbers);
 
 // Whether a skipped run is worth telling: runs of white space alone change
 // no weight.

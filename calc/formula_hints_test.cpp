@@ -47,8 +47,8 @@ TEST_P(FormulaHintCases, SayWhatWasReadAndWhatToType) {
   QString japanese;
   QStringList english;
   for (const FormulaHint& hint : hints) {
-    japanese += HintSentence(hint, HintLanguage::Japanese, QLocale::c());
-    english << HintSentence(hint, HintLanguage::English, QLocale::c());
+    japanese += HintSentence(hint, HintLanguage::Japanese, GeneralNumberForm(QLocale::c()));
+    english << HintSentence(hint, HintLanguage::English, GeneralNumberForm(QLocale::c()));
   }
   EXPECT_EQ(japanese.toStdString(), QString::fromUtf16(GetParam().japanese).toStdString());
   EXPECT_EQ(english.join(QLatin1String("; ")).toStdString(), GetParam().english);

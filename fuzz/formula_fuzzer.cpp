@@ -145,8 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (void)CountedFormula(details);
       for (const FormulaHint& hint : FormulaHints(again, details.skipped, table)) {
         if (hint.position < 1 || hint.position > again.size()) Finding("hint outside the text", formula.left(200));
-        (void)HintSentence(hint, HintLanguage::Japanese, QLocale::c());
-        (void)HintSentence(hint, HintLanguage::English, QLocale::c());
+        (void)HintSentence(hint, HintLanguage::Japanese, GeneralNumberForm(QLocale::c()));
+        (void)HintSentence(hint, HintLanguage::English, GeneralNumberForm(QLocale::c()));
       }
     } catch (const Error& error) {
       Finding("the details or hints raised where the weight did not", error.message());

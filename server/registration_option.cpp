@@ -12,13 +12,13 @@
 namespace pelorin {
 
 std::optional<int> RunRegistrationOption(int argc, char* argv[]) {
+  if (!HasRegistrationOption(argc, argv)) return std::nullopt;
   bool registering = false;
   bool unregistering = false;
   for (int i = 1; i < argc; ++i) {
     registering = registering || std::strcmp(argv[i], "--register") == 0;
     unregistering = unregistering || std::strcmp(argv[i], "--unregister") == 0;
   }
-  if (!registering && !unregistering) return std::nullopt;
 
   QCoreApplication app(argc, argv);
   const QString name = ChemicalSubstanceClass().programmaticIdentifier;

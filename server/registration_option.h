@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <optional>
 
 namespace pelorin {
@@ -11,5 +12,12 @@ namespace pelorin {
 // Answers nothing when the command line asks for neither. Needs no display
 // and no bus.
 std::optional<int> RunRegistrationOption(int argc, char* argv[]);
+
+// Whether the command line asks for either, anywhere on it.
+inline bool HasRegistrationOption(int argc, char* argv[]) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--register") == 0 || std::strcmp(argv[i], "--unregister") == 0) return true;
+  return false;
+}
 
 }  // namespace pelorin

@@ -6,7 +6,7 @@
 #include "calc/formula_weight.h"
 #include "calc/isotope_pattern.h"
 #include "calc/weight_uncertainty.h"
-#include "elements/database_location.h"
+#include "elements/database_path.h"
 #include "elements/element_table.h"
 #include "platform/core/error.h"
 #include "platform/core/general_number.h"
@@ -15,11 +15,13 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QStringDecoder>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -130,11 +132,13 @@ std::optional<QString> TablePath(const Options& options) {
   return std::nullopt;
 }
 
-// Standard output, written in large blocks and flushed before input is
-// waited for, so that a script that writes a line and reads the answer is
-// answered while a file or a pipe in full flow is written at full speed.
+// Standard output or standard error, written in large blocks and flushed
+// before input is waited for, so that a script that writes a line and
+// reads the answer is answered while a file or a pipe in full flow is
+// written at full speed.
 class Output {
  public:
+  explicit Output(int fd) : fd_(fd) {}
   ~Output() { Flush(); }
   // Copied in place, with no call to std::string for each piece
   // (callgrind over chemical --weigh, with the lines read in place: about
@@ -148,14 +152,12 @@ class Output {
     used_ += size;
   }
   void Append(const QString& text) { Append(text.toUtf8()); }
-  void Append(const GeneralNumberForm::Text& number) {
-    // A number is short: its whole buffer is copied where it fits, a few
-    // moves where a copy of its length is a call.
-    const std::string_view text = number.view();
-    constexpr std::size_t kHeld = GeneralNumberForm::Text::kCapacity;
-    if (used_ + kHeld > kBlock) return Append(text.data(), text.size());
-    std::memcpy(buffer_.get() + used_, text.data(), kHeld);
-    used_ += text.size();
+  // A number in `form`, written straight into the block.
+  void Append(const GeneralNumberForm& form, double value) {
+    if (GeneralNumberForm::kMostBytes > kBlock - used_) [[unlikely]]
+      Flush();
+    char* const at = buffer_.get() + used_;
+    used_ += std::size_t(form.Write(value, 15, at) - at);
   }
   void Append(const QByteArray& bytes) { Append(bytes.constData(), std::size_t(bytes.size())); }
   void Append(char c) { Append(&c, 1); }
@@ -165,10 +167,10 @@ class Output {
   }
 
  private:
-  static void WriteAll(const char* bytes, std::size_t size) {
+  void WriteAll(const char* bytes, std::size_t size) const {
     std::size_t done = 0;
     while (done < size) {
-      const ssize_t n = ::write(STDOUT_FILENO, bytes + done, size - done);
+      const ssize_t n = ::write(fd_, bytes + done, size - done);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;  // a closed pipe: nothing more can be told
       done += std::size_t(n);
@@ -176,6 +178,7 @@ class Output {
   }
 
   static constexpr std::size_t kBlock = 1 << 16;
+  const int fd_;
   std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(kBlock);
   std::size_t used_ = 0;
 };
@@ -245,13 +248,13 @@ class LineReader {
 };
 
 // What a script is told of a line the rules read otherwise than it likely
-// means: "position 6: skipped '・5'; position 6: ・ is U+30FB, ...", and
-// the stderr line that tells it. Built as UTF-8 straight into one buffer
-// and written with one call (callgrind over chemical --weigh: QString::arg
-// and the line's conversion cost about 8,900 instructions a remarked line).
+// means: "position 6: skipped '・5'; position 6: ・ is U+30FB, ...". Built
+// as UTF-8 straight into one buffer (callgrind over chemical --weigh:
+// QString::arg and the line's conversion cost about 8,900 instructions a
+// remarked line).
 class Remarks {
  public:
-  Remarks(const FormulaDetails& details, const std::vector<FormulaHint>& hints, const QLocale& locale) {
+  Remarks(const FormulaDetails& details, const std::vector<FormulaHint>& hints, const GeneralNumberForm& numbers) {
     for (const SkippedRun& run : details.skipped) {
       if (!IsTellingRun(run)) continue;
       Begin(run.position);
@@ -261,22 +264,12 @@ class Remarks {
     }
     for (const FormulaHint& hint : hints) {
       Begin(hint.position);
-      AppendUtf8(HintSentence(hint, HintLanguage::English, locale));
+      AppendUtf8(HintSentence(hint, HintLanguage::English, numbers));
     }
   }
   bool empty() const { return bytes_.empty(); }
 
-  // "chemical --weigh: line 3: " and the remarks, as Complain writes a
-  // message: up to its first NUL, which a line read from a file may hold.
-  void Tell(long long line) const {
-    std::string out = kCommand;
-    out += ": line ";
-    out += std::to_string(line);
-    out += ": ";
-    out.append(bytes_, 0, bytes_.find('\0'));
-    out += '\n';
-    std::fwrite(out.data(), 1, out.size(), stderr);
-  }
+  std::string_view bytes() const { return bytes_; }
 
  private:
   void Begin(int position) {
@@ -295,8 +288,8 @@ class Remarks {
 
 class Weigher {
  public:
-  Weigher(const ElementTable& table, const Options& options, Output& out)
-      : table_(table), options_(options), out_(out) {}
+  Weigher(const ElementTable& table, const Options& options, Output& out, Output& errors)
+      : table_(table), options_(options), out_(out), errors_(errors) {}
 
   // One formula, as raw bytes of UTF-8; false when it could not be weighed,
   // when its uncertainty was asked for and is unknown, or with --strict
@@ -304,22 +297,31 @@ class Weigher {
   bool Weigh(const char* bytes, std::size_t size, long long line) {
     out_.Append(bytes, size);
     out_.Append('\t');
-    QString text = QString::fromUtf8(bytes, qsizetype(size));
+    QString& text = Decoded(bytes, size);
     try {
       // The details only where a column or a remark needs them: most lines
       // of a script are ordinary formulas, weighed at the plain speed.
       FormulaDetails details;
-      if (NeedsDetails()) {
+      std::vector<FormulaHint> hints;
+      if (needsDetails_) {
         details = FormulaWeightDetails(text, table_);
+        hints = FormulaHints(text, details.skipped, table_);
       } else {
         NotedWeight noted = FormulaWeightNotingSkips(text, table_);
+        hints = FormulaHints(text, noted.skipped, table_);
+        if (hints.empty() && noted.skipped.empty()) [[likely]] {
+          // The ordinary line of a script: its weight, and no remark.
+          AppendNumber(noted.weight);
+          out_.Append('\n');
+          return true;
+        }
         details.weight = noted.weight;
         details.skipped = std::move(noted.skipped);
       }
-      const Remarks remarks(details, FormulaHints(text, details.skipped, table_), locale_);
+      const Remarks remarks(details, hints, numbers_);
       QString unknownUncertainty;
       if (remarks.empty() || !options_.strict) {
-        out_.Append(Number(WeighedMass(details, options_.mass, options_.adduct, table_)));
+        AppendNumber(WeighedMass(details, options_.mass, options_.adduct, table_));
         if (options_.uncertainty) unknownUncertainty = AppendUncertainty(details);
         if (options_.counted) {
           out_.Append('\t');
@@ -329,7 +331,7 @@ class Weigher {
         if (options_.pattern) AppendPattern(details);
       }
       out_.Append('\n');
-      if (!remarks.empty()) Tell(line, remarks);
+      if (!remarks.empty()) Tell(line, remarks.bytes());
       if (!unknownUncertainty.isEmpty()) Tell(line, QStringLiteral("the uncertainty is unknown: ") + unknownUncertainty);
       return (remarks.empty() || !options_.strict) && unknownUncertainty.isEmpty();
     } catch (const std::exception& error) {
@@ -340,10 +342,37 @@ class Weigher {
   }
 
  private:
-  bool NeedsDetails() const {
-    return options_.counted || options_.composition || options_.uncertainty || options_.pattern ||
-           options_.adduct || options_.mass != MassKind::Average;
+  // The line as QString::fromUtf8 gives it, in one buffer kept from line
+  // to line (callgrind over chemical --weigh: fromUtf8's allocation and
+  // release were about 230 instructions a line).
+  QString& Decoded(const char* bytes, std::size_t size) {
+    text_.resize(qsizetype(size));  // UTF-16 takes no more units than UTF-8 takes bytes
+    // Most lines are ASCII and "･", the hydrate separator, which are
+    // widened here; the decoder, slower than fromUtf8 on its own but
+    // without its allocation, takes the rest.
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes);
+    char16_t* out = reinterpret_cast<char16_t*>(text_.data());
+    std::size_t i = 0;
+    for (; i < size; ++i) {
+      if (in[i] < 0x80) [[likely]] {
+        *out++ = in[i];
+      } else if (in[i] == 0xEF && i + 2 < size && in[i + 1] == 0xBD && in[i + 2] == 0xA5) {
+        *out++ = u'\uFF65';
+        i += 2;
+      } else {
+        break;
+      }
+    }
+    if (i == size) {
+      text_.truncate(out - reinterpret_cast<char16_t*>(text_.data()));
+      return text_;
+    }
+    decoder_.resetState();
+    QChar* const end = decoder_.appendToBuffer(text_.data(), QByteArrayView(bytes, qsizetype(size)));
+    text_.truncate(end - text_.data());
+    return text_;
   }
+
 
   // The standard uncertainty as a column. Where it is unknown the column
   // stays empty, so that the columns behind it keep their places, and the
@@ -352,7 +381,7 @@ class Weigher {
     const WeightUncertainty uncertainty = FormulaWeightUncertainty(details);
     out_.Append('\t');
     if (!uncertainty.standard) return uncertainty.Reason();
-    out_.Append(Number(*uncertainty.standard));
+    AppendNumber(*uncertainty.standard);
     return QString();
   }
 
@@ -361,9 +390,9 @@ class Weigher {
       out_.Append('\t');
       out_.Append(element.symbol);
       out_.Append('\t');
-      out_.Append(Number(element.amount));
+      AppendNumber(element.amount);
       out_.Append('\t');
-      out_.Append(Number(100 * details.MassFraction(element)));
+      AppendNumber(100 * details.MassFraction(element));
     }
   }
 
@@ -372,23 +401,33 @@ class Weigher {
   void AppendPattern(const FormulaDetails& details) {
     for (const IsotopePeak& peak : IsotopePattern(MatchIsotopes(details.composition), kPatternCutOff, options_.adduct)) {
       out_.Append('\t');
-      out_.Append(Number(std::round(peak.mass * 1e6) / 1e6));
+      AppendNumber(std::round(peak.mass * 1e6) / 1e6);
       out_.Append(':');
-      out_.Append(Number(std::round(peak.intensity * 100) / 100));
+      AppendNumber(std::round(peak.intensity * 100) / 100);
     }
   }
 
-  // One line on stderr about input line `line`, after its line on stdout:
-  // where both streams go to one place, what went before is on its way
-  // first, so that they read in order; elsewhere the output keeps its
-  // large blocks.
-  void Tell(long long line, const QString& what) {
+  // One line on stderr about input line `line`, after its line on stdout,
+  // as Complain writes a message: up to its first NUL, which a line read
+  // from a file may hold. Where both streams go to one place, what went
+  // before is on its way first, so that they read in order; elsewhere both
+  // keep their large blocks (strace over chemical --weigh: a write a
+  // remarked line was a tenth of the command's time).
+  void Tell(long long line, std::string_view what) {
     if (sharedStreams_) out_.Flush();
-    Complain(QStringLiteral("line %1: %2").arg(line).arg(what));
+    errors_.Append(kCommand, sizeof kCommand - 1);
+    errors_.Append(": line ", 7);
+    char number[24];
+    errors_.Append(number, std::size_t(std::to_chars(number, number + sizeof number, line).ptr - number));
+    errors_.Append(": ", 2);
+    what = what.substr(0, what.find('\0'));
+    errors_.Append(what.data(), what.size());
+    errors_.Append('\n');
+    if (sharedStreams_) errors_.Flush();
   }
-  void Tell(long long line, const Remarks& remarks) {
-    if (sharedStreams_) out_.Flush();
-    remarks.Tell(line);
+  void Tell(long long line, const QString& what) {
+    const QByteArray local = what.toLocal8Bit();
+    Tell(line, std::string_view(local.constData(), std::size_t(local.size())));
   }
 
   static bool StreamsShareAPlace() {
@@ -398,14 +437,20 @@ class Weigher {
   }
 
   // The window's number form, written as bytes: no QString for each number.
-  GeneralNumberForm::Text Number(double value) const { return numbers_.Write(value, 15); }
+  void AppendNumber(double value) { out_.Append(numbers_, value); }
 
   const ElementTable& table_;
   const Options& options_;
   Output& out_;
+  Output& errors_;
   const QLocale locale_;
   const GeneralNumberForm numbers_{locale_};  // its decimal separator read once
   const bool sharedStreams_ = StreamsShareAPlace();
+  // Whether a column asks for more than the weight.
+  const bool needsDetails_ = options_.counted || options_.composition || options_.uncertainty ||
+                             options_.pattern || options_.adduct || options_.mass != MassKind::Average;
+  QString text_;
+  QStringDecoder decoder_{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
 };
 
 }  // namespace
@@ -432,14 +477,18 @@ int RunWeighCommand(int argc, char** argv) {
   }
   const ElementTable table([&view]() -> DataControl& { return view; });
 
-  Output out;
-  Weigher weigher(table, *options, out);
+  Output out(STDOUT_FILENO);
+  Output errors(STDERR_FILENO);
+  Weigher weigher(table, *options, out, errors);
   bool all = true;
   long long line = 0;
   if (!options->formulas.empty()) {
     for (const char* formula : options->formulas) all &= weigher.Weigh(formula, std::strlen(formula), ++line);
   } else {
-    LineReader reader([&out] { out.Flush(); });
+    LineReader reader([&out, &errors] {
+      out.Flush();
+      errors.Flush();
+    });
     std::string_view text;
     while (reader.Next(text)) all &= weigher.Weigh(text.data(), text.size(), ++line);
   }

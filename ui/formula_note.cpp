@@ -1,6 +1,5 @@
 #include "ui/formula_note.h"
 
-#include <QLocale>
 #include <QStringList>
 
 namespace pelorin {
@@ -29,9 +28,9 @@ QString FormulaNote(const std::vector<SkippedRun>& runs, const std::vector<Formu
     if (named.size() > kMostRunsNamed) note += QStringLiteral("など");
     note += QStringLiteral("は読み飛ばしました。");
   }
-  const QLocale locale;
+  const GeneralNumberForm numbers;
   for (std::size_t i = 0; i < hints.size() && i < kMostHintsSaid; ++i)
-    note += HintSentence(hints[i], HintLanguage::Japanese, locale);
+    note += HintSentence(hints[i], HintLanguage::Japanese, numbers);
   return note;
 }
 

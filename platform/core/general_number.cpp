@@ -2,51 +2,73 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace pelorin {
 
 namespace {
 
-// The significant digits of `value` rounded to `significantDigits`, without
-// trailing zeros, and its decimal exponent after that rounding (which may
-// carry: 9999999.5 to 7 digits is 1, exponent 7).
-struct Digits {
-  char digits[40];  // 17 at most, and room to copy 16 from any of them
-  int count = 0;
+constexpr auto kPowersOfTen = [] {
+  std::array<uint64_t, 20> powers{};
+  uint64_t power = 1;
+  for (uint64_t& entry : powers) {
+    entry = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
+// `value` rounded to p significant digits: the whole number of exactly p
+// digits that they spell, and the decimal exponent of the first (which may
+// carry: 9999999.5 to 7 digits is 1000000, exponent 7).
+struct Rounded {
+  uint64_t whole = 0;
   int exponent = 0;
 };
 
 // The digits and exponent of a scientific form from to_chars: "1.2345e+02".
-Digits ReadScientific(const char* begin, const char* end) {
+Rounded ReadScientific(const char* begin, const char* end) {
   const char* e = static_cast<const char*>(std::memchr(begin, 'e', std::size_t(end - begin)));
-  Digits d;
+  Rounded r;
   for (const char* p = begin; p < e; ++p)
-    if (*p != '.') d.digits[d.count++] = *p;
+    if (*p != '.') r.whole = r.whole * 10 + uint64_t(*p - '0');
   int exponent = 0;
   for (const char* p = e + 2; p < end; ++p) exponent = exponent * 10 + (*p - '0');
-  d.exponent = e[1] == '-' ? -exponent : exponent;
-  return d;
+  r.exponent = e[1] == '-' ? -exponent : exponent;
+  return r;
 }
 
-// The rounding of RoundedDigits where it is quick to be sure of: `value`
-// times the power of ten that makes its first `p` digits the whole part,
-// in long double (a 64-bit mantissa holds 10^0 to 10^27 exactly, and the
-// product is off by less than 1/10,000 of its last unit), rounded to a
-// whole number. A product that near a half is no proof of the rounding,
-// and a value past the powers held is not tried: false, and to_chars
-// decides. Why: it costs about a third of to_chars' shortest digits, the
-// quickest of the exact ways, and most weights need nothing else
-// (weigh_bench: the command from about 0.45 of the in-process rate to 0.49).
-bool ScaledDigits(double value, int p, Digits& d) {
+// a × b as hi + lo exactly: Dekker's product, the baseline x86-64 having
+// no fused multiply-add.
+void TwoProduct(double a, double b, double& hi, double& lo) {
+  constexpr double kSplit = 134217729.0;  // 2^27 + 1: halves of 26 bits
+  hi = a * b;
+  const double ta = kSplit * a, tb = kSplit * b;
+  const double ah = ta - (ta - a), bh = tb - (tb - b);
+  const double al = a - ah, bl = b - bh;
+  lo = ((ah * bh - hi) + ah * bl + al * bh) + al * bl;
+}
+
+// The rounding where it is quick to be sure of: `value` times the power of
+// ten that makes its first `p` digits the whole part, held exactly as a sum
+// of two doubles, and rounded to a whole number. A product that near a half
+// is no proof of the rounding, and a value past the powers that a double
+// holds exactly (10^0 to 10^22: values from about 10^(p-23) to 10^p) is not
+// tried: false, and to_chars decides. Why: plain double arithmetic, where
+// long double spilled the x87 stack and called llrintl (perf over
+// chemical --weigh: about half of a number's time), and to_chars' exact
+// digits cost more again.
+bool ScaledDigits(double value, int p, Rounded& r) {
   static constexpr auto kPowers = [] {
-    std::array<long double, 28> powers{};
-    long double power = 1;
-    for (long double& entry : powers) {
+    std::array<double, 23> powers{};
+    double power = 1;
+    for (double& entry : powers) {
       entry = power;
       power *= 10;
     }
@@ -61,58 +83,118 @@ bool ScaledDigits(double value, int p, Digits& d) {
   // closely enough for every exponent of a double.
   const int binary = biased - 1022;
   int exponent = ((binary - 1) * 78913) >> 18;
-  long double scaled = 0;
-  for (int tries = 0; tries < 2; ++tries) {
-    const int shift = p - 1 - exponent;
-    if (shift > 27 || shift < -27) return false;
-    scaled = shift >= 0 ? value * kPowers[shift] : value / kPowers[-shift];
-    if (scaled < kPowers[p]) break;
-    ++exponent;
-  }
-  // Rounded in the x87 unit's own mode, to nearest: a truncation would
-  // switch its mode twice, which costs more than the rest.
-  const long long nearest = __builtin_llrintl(scaled);
-  const long double off = scaled - static_cast<long double>(nearest);
-  if (off > 0.4999L || off < -0.4999L) return false;
+  int shift = p - 1 - exponent;
+  if (shift < 0 || shift > 22) return false;
+  // The estimate is one short for about a third of all values: one product
+  // tells, where a second try would mispredict as often.
+  const bool over = value * kPowers[std::size_t(shift)] >= kPowers[std::size_t(p)];
+  shift -= over;
+  exponent += over;
+  if (shift < 0) return false;
+  double hi = 0, lo = 0;
+  TwoProduct(value, kPowers[std::size_t(shift)], hi, lo);
+  if (hi >= kPowers[std::size_t(p)]) return false;
+  // hi is below 10^p, at most 10^15 < 2^52, where adding 2^52 and taking
+  // it away again rounds it to the nearest whole number.
+  constexpr double kWhole = 4503599627370496.0;  // 2^52
+  const double nearest = (hi + kWhole) - kWhole;
+  const double off = (hi - nearest) + lo;
+  if (off > 0.4999 || off < -0.4999) return false;
   uint64_t whole = static_cast<uint64_t>(nearest);
-  uint64_t least = 1;  // 10^(p-1), the least whole part of p digits
-  for (int i = 1; i < p; ++i) least *= 10;
+  const uint64_t least = kPowersOfTen[std::size_t(p - 1)];  // the least whole number of p digits
   if (whole == 10 * least) {  // 9.9999995 to 7 digits: 1E+1
     whole /= 10;
     ++exponent;
   }
   if (whole < least || whole >= 10 * least) return false;
-  // Trailing zeros dropped first, most weights having few digits, then
-  // two digits at a time from the right.
-  d.count = p;
-  while (whole % 10 == 0) {
-    whole /= 10;
-    --d.count;
-  }
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  char* at = d.digits + d.count;
-  for (; whole >= 10; whole /= 100) {
-    at -= 2;
-    std::memcpy(at, kPairs + 2 * (whole % 100), 2);
-  }
-  if (at > d.digits) *--at = static_cast<char>('0' + whole);
-  d.exponent = exponent;
+  r.whole = whole;
+  r.exponent = exponent;
   return true;
 }
 
-Digits RoundedDigits(double value, int significantDigits) {
-  Digits d;
-  if (significantDigits > 15 || !ScaledDigits(value, significantDigits, d)) {
+Rounded RoundedDigits(double value, int significantDigits) {
+  Rounded r;
+  if (!ScaledDigits(value, significantDigits, r)) {
     char buf[48];
-    const std::to_chars_result r =
+    const std::to_chars_result result =
         std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, significantDigits - 1);
-    d = ReadScientific(buf, r.ptr);
+    r = ReadScientific(buf, result.ptr);
   }
-  while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
-  return d;
+  return r;
+}
+
+// The eight digits of `value`, below 10^8, leading zeros and all, as the
+// bytes 0 to 9 of a word, the first digit in its lowest byte (which is
+// first in memory): halves of four digits, of two, of one, each step
+// working on every lane of the word at once.
+uint64_t EightDigits(uint32_t value) {
+  const uint64_t fours = value / 10000 | uint64_t(value % 10000) << 32;
+  const uint64_t hundreds = (fours * 10486) >> 20 & 0x0000007F0000007F;  // x / 100 for x below 10^4
+  const uint64_t twos = hundreds | (fours - 100 * hundreds) << 16;
+  const uint64_t tens = (twos * 103) >> 10 & 0x000F000F000F000F;  // x / 10 for x below 100
+  return tens | (twos - 10 * tens) << 8;
+}
+
+// The p digits of a rounding (p from 1 to 15) as sixteen bytes in two words, the first
+// digit lowest, the bytes behind the digits 0.
+struct DigitWords {
+  uint64_t low = 0, high = 0;
+
+  DigitWords(uint64_t whole, int p) {
+    const uint64_t first = EightDigits(static_cast<uint32_t>(whole / 100000000));
+    const uint64_t last = EightDigits(static_cast<uint32_t>(whole % 100000000));
+    // Sixteen digits with 16 - p leading zeros, moved down over them.
+    const int lead = 8 * (16 - p);
+    if (lead < 64) {
+      low = first >> lead | last << (64 - lead);
+      high = last >> lead;
+    } else {
+      low = last >> (lead - 64);
+    }
+  }
+
+  // How many zeros the digits end in: the zero bytes on top, less those
+  // behind the digits.
+  int TrailingZeros(int p) const {
+    const int top = high != 0 ? std::countl_zero(high) / 8 : 8 + std::countl_zero(low) / 8;
+    return top - (16 - p);
+  }
+};
+
+// `word`'s bytes with a point at byte `at`, those from it on moved up one,
+// the top one lost.
+uint64_t WithPoint(uint64_t word, int at) {
+  const uint64_t before = (uint64_t(1) << 8 * at) - 1;
+  const uint64_t behind = at < 7 ? ~((uint64_t(1) << 8 * (at + 1)) - 1) : 0;
+  return (word & before) | uint64_t('.') << 8 * at | (word << 8 & behind);
+}
+
+// The digits, with a point behind the first `whole` of them (1 to 15),
+// at `out`, which holds 17 bytes: three stores of words held in registers,
+// where digits stored a byte or two at a time and moved would wait for
+// those stores, and where a loop over each number's length would
+// mispredict (with the rounding in doubles, a micro-benchmark over the
+// weights of a million generated formulas: about 40 ns a number where it
+// took about 60).
+void PutWithPoint(const DigitWords& digits, int whole, char* out) {
+  constexpr uint64_t kZeros = 0x3030303030303030;  // "00000000"
+  const uint64_t low = digits.low | kZeros, high = digits.high | kZeros;
+  uint64_t words[2];
+  if (whole < 8) {
+    words[0] = WithPoint(low, whole);
+    words[1] = low >> 56 | high << 8;
+  } else {
+    words[0] = low;
+    words[1] = WithPoint(high, whole - 8);
+  }
+  std::memcpy(out, words, 16);
+  out[16] = static_cast<char>(high >> 56);
+}
+
+void PutDigits(const DigitWords& digits, char* out) {
+  constexpr uint64_t kZeros = 0x3030303030303030;
+  const uint64_t words[2] = {digits.low | kZeros, digits.high | kZeros};
+  std::memcpy(out, words, 16);
 }
 
 }  // namespace
@@ -122,82 +204,64 @@ char* WriteGeneralNumber(double value, int significantDigits, char* out) {
     *out++ = '0';
     return out;
   }
-  const Digits d = RoundedDigits(std::fabs(value), significantDigits);
+  const int p = std::clamp(significantDigits, 1, 15);
+  const Rounded r = RoundedDigits(std::fabs(value), p);
+  const DigitWords digits(r.whole, p);
+  const int zeros = digits.TrailingZeros(p);
   if (value < 0) *out++ = '-';
-  // Sixteen bytes copied whatever the count, which is a few moves where a
-  // copy of the count is a call (callgrind over chemical --weigh: about 3 %
-  // of a line's instructions, with the number's own copy below);
-  // the bytes past the count are scratch, within kGeneralNumberChars.
-  const auto put = [&](const char* from, int count) {
-    if (count <= 16) [[likely]]
-      std::memcpy(out, from, 16);
-    else
-      std::memcpy(out, from, std::size_t(count));
-    out += count;
-  };
-  if (d.exponent >= significantDigits || d.exponent < -4) {
+  if (r.exponent >= p || r.exponent < -4) {
     // Exponent form: 6.02214076E+23, 1.234E-05.
-    *out++ = d.digits[0];
-    if (d.count > 1) {
-      *out++ = '.';
-      put(d.digits + 1, d.count - 1);
-    }
+    PutWithPoint(digits, 1, out);
+    const int fraction = p - 1 - zeros;
+    out = fraction > 0 ? out + 2 + fraction : out + 1;
     *out++ = 'E';
-    *out++ = d.exponent < 0 ? '-' : '+';
-    const int magnitude = std::abs(d.exponent);
+    *out++ = r.exponent < 0 ? '-' : '+';
+    const int magnitude = std::abs(r.exponent);
     if (magnitude >= 100) *out++ = char('0' + magnitude / 100);
     *out++ = char('0' + magnitude / 10 % 10);
     *out++ = char('0' + magnitude % 10);
-  } else if (d.exponent >= 0) {
-    // Fixed form from 1 up: 249.677, 18, 1000000.
-    const int whole = d.exponent + 1;
-    put(d.digits, std::min(whole, d.count));
-    for (int i = d.count; i < whole; ++i) *out++ = '0';
-    if (d.count > whole) {
-      *out++ = '.';
-      put(d.digits + whole, d.count - whole);
-    }
-  } else {
-    // Fixed form below 1: 0.333333333333333, 0.0001.
-    *out++ = '0';
-    *out++ = '.';
-    for (int i = -1; i > d.exponent; --i) *out++ = '0';
-    put(d.digits, d.count);
+    return out;
   }
-  return out;
+  if (r.exponent >= 0) {
+    // Fixed form from 1 up: 249.677, 18, 1000000.
+    const int whole = r.exponent + 1;
+    PutWithPoint(digits, whole, out);
+    const int fraction = p - whole - zeros;
+    return fraction > 0 ? out + whole + 1 + fraction : out + whole;
+  }
+  // Fixed form below 1: 0.333333333333333, 0.0001.
+  *out++ = '0';
+  *out++ = '.';
+  for (int i = -1; i > r.exponent; --i) *out++ = '0';
+  PutDigits(digits, out);
+  return out + p - zeros;
 }
 
 GeneralNumberForm::GeneralNumberForm(const QLocale& locale)
-    : locale_(locale), point_(locale.decimalPoint().toStdString()) {}
+    : locale_(locale), point_(locale.decimalPoint().toStdString()), plainPoint_(point_ == ".") {}
+
+char* GeneralNumberForm::Write(double value, int significantDigits, char* out) const {
+  if (!std::isfinite(value)) [[unlikely]] {
+    const std::string special = locale_.toString(value).toStdString();
+    const std::size_t size = std::min(special.size(), kMostBytes);
+    std::memcpy(out, special.data(), size);
+    return out + size;
+  }
+  char* end = WriteGeneralNumber(value, significantDigits, out);
+  if (plainPoint_) [[likely]]
+    return end;
+  char* const point = static_cast<char*>(std::memchr(out, '.', std::size_t(end - out)));
+  if (!point) return end;
+  // A separator is a character or two of UTF-8, within the room left.
+  const std::size_t size = std::min(point_.size(), kMostBytes - kGeneralNumberChars);
+  std::memmove(point + size, point + 1, std::size_t(end - point - 1));
+  std::memcpy(point, point_.data(), size);
+  return end + size - 1;
+}
 
 GeneralNumberForm::Text GeneralNumberForm::Write(double value, int significantDigits) const {
   Text text;
-  if (!std::isfinite(value)) [[unlikely]] {
-    const std::string special = locale_.toString(value).toStdString();
-    text.size_ = std::min(special.size(), sizeof text.bytes_);
-    std::memcpy(text.bytes_, special.data(), text.size_);
-    return text;
-  }
-  static_assert(sizeof text.bytes_ >= kGeneralNumberChars);
-  if (point_ == ".") [[likely]] {
-    text.size_ = std::size_t(WriteGeneralNumber(value, significantDigits, text.bytes_) - text.bytes_);
-    return text;
-  }
-  char plain[kGeneralNumberChars];
-  const char* const end = WriteGeneralNumber(value, significantDigits, plain);
-  char* out = text.bytes_;
-  for (const char* p = plain; p < end; ++p) {
-    if (*p != '.') {
-      *out++ = *p;
-    } else {
-      // A separator is a character or two of UTF-8; the rest is at most
-      // kGeneralNumberChars, so the whole fits.
-      const std::size_t size = std::min(point_.size(), std::size_t(16));
-      std::memcpy(out, point_.data(), size);
-      out += size;
-    }
-  }
-  text.size_ = std::size_t(out - text.bytes_);
+  text.size_ = std::size_t(Write(value, significantDigits, text.bytes_) - text.bytes_);
   return text;
 }
 

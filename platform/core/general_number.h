@@ -16,31 +16,34 @@ class GeneralNumberForm {
  public:
   explicit GeneralNumberForm(const QLocale& locale = QLocale());
 
+  // The text written to `out`, which holds at least kMostBytes; returns
+  // its end. The bytes behind it, within kMostBytes, may have been written
+  // as scratch. For writers of large blocks: no copy of the text.
+  static constexpr std::size_t kMostBytes = 64;
+  char* Write(double value, int significantDigits, char* out) const;
+
   // One number's text, held in place.
   class Text {
    public:
     std::string_view view() const { return {bytes_, size_}; }
-    // The bytes held, text and all: a writer may copy this many from
-    // view().data() rather than the text's own size.
-    static constexpr std::size_t kCapacity = 64;
 
    private:
     friend class GeneralNumberForm;
-    char bytes_[kCapacity];
+    char bytes_[kMostBytes];
     std::size_t size_ = 0;
   };
-
   Text Write(double value, int significantDigits) const;
 
  private:
   QLocale locale_;
   std::string point_;  // the decimal separator, UTF-8
+  bool plainPoint_;    // whether it is "."
 };
 
-// The finite `value` in the general form with "." as the decimal point,
-// written to `out`, which holds at least kGeneralNumberChars bytes; returns
-// the end of the text (the bytes behind it up to kGeneralNumberChars may
-// have been written as scratch). What GeneralNumberText and
+// The finite `value` in the general form with "." as the decimal point, to
+// 1 to 15 significant digits (more are taken as 15), written to `out`, which holds at least
+// kGeneralNumberChars bytes; returns the end of the text (the bytes behind
+// it up to kGeneralNumberChars may have been written as scratch). What GeneralNumberText and
 // GeneralNumberForm both write.
 inline constexpr std::size_t kGeneralNumberChars = 48;
 char* WriteGeneralNumber(double value, int significantDigits, char* out);

@@ -1,0 +1,32 @@
+// The window and the automation server "Pelorin.ChemicalSubstance", as a
+// module that chemical loads when it is to show a window or serve clients.
+// A user's start shows the window; a start by the session bus for a client
+// (with the host's embedding marker) keeps it hidden.
+#include "server/registration_option.h"
+#include "server/server_main.h"
+#include "server/window_module.h"
+
+#include "platform/forms/display.h"
+#include "platform/translation/toolkit_translation.h"
+
+#include <QApplication>
+
+extern "C" [[gnu::visibility("default")]] int pelorin_chemical_window_main(int argc, char* argv[]) {
+  if (const std::optional<int> status = pelorin::RunRegistrationOption(argc, argv)) return *status;
+  if (!pelorin::forms::HasDisplay()) {
+    pelorin::forms::ReportNoDisplay(argv[0]);
+    return 1;
+  }
+  // The window's class (WM_CLASS on X11) is the application's name, which
+  // the desktop entry names as its StartupWMClass; Wayland names the window
+  // after the entry itself. So the desktop matches the window to its launcher.
+  QCoreApplication::setApplicationName(QStringLiteral("chemical"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.pelorin.Chemical"));
+  QApplication app(argc, argv);
+  pelorin::translation::InstallToolkitTranslation();
+  // The window's close by its frame only unloads it; the host decides when
+  // the process ends (no window loaded and no object alive).
+  app.setQuitOnLastWindowClosed(false);
+  pelorin::ChemicalServer server(app.arguments());
+  return server.Exec();
+}
