@@ -2,7 +2,8 @@
 # --help and --version of both programs answer on stdout and exit 0 with no
 # display and no bus, before any window or bus is set up; an unknown option
 # or a stray argument is refused there too, with status 2; the toolkit's own
-# options still reach the program.
+# options still reach the program. The program without its window's module
+# still weighs, and says the module is missing where it needs it.
 #   program_options_test.sh CHEMICAL TOVRIN VERSION
 set -euo pipefail
 chemical=$1 tovrin=$2 version=$3
@@ -69,5 +70,26 @@ for row in "${cases[@]}"; do
     failures=$((failures + 1))
   fi
 done
+# The program alone, without the window's module beside it: it still
+# answers --version and weighs, and a start that needs the window says
+# what is missing instead of failing at load.
+mkdir -p "$work/alone/bin"
+cp "$chemical" "$work/alone/bin/chemical"
+table="$(dirname "$chemical")/chemical.mdb"
+status=0
+timeout 30 "$work/alone/bin/chemical" --weigh --table "$table" H2O >"$work/out" 2>"$work/err" || status=$?
+if [ "$status" -ne 0 ] || [ "$(cat "$work/out")" != "$(printf 'H2O\t18.015')" ]; then
+  echo "FAIL chemical --weigh without the module: exit $status; stdout, stderr:" >&2
+  cat "$work/out" "$work/err" >&2
+  failures=$((failures + 1))
+fi
+status=0
+timeout 30 "$work/alone/bin/chemical" --embedding >"$work/out" 2>"$work/err" || status=$?
+if [ "$status" -ne 1 ] || ! grep -q "^$work/alone/bin/chemical: cannot load the window's module: .*chemical_window.so" "$work/err"; then
+  echo "FAIL chemical --embedding without the module: exit $status; stderr:" >&2
+  cat "$work/err" >&2
+  failures=$((failures + 1))
+fi
+
 [ "$failures" -eq 0 ] || exit 1
-echo "--help and --version answered, unknown options refused, without a display"
+echo "--help and --version answered, unknown options refused, without a display; the weigher needs no module"

@@ -13,16 +13,34 @@
 
 namespace {
 
+// The module's libraries look up each other's symbols before the program's
+// own: otherwise every lookup of the toolkit's own symbols first passes the
+// program's libraries, and the load costs about 2 ms more than when the
+// program linked it all (callgrind over chemical --unregister: 19.5 M
+// instructions relocating, against 15.8 M; 15.3 M so). AddressSanitizer
+// refuses such a load, so a sanitized build goes the slower way.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PELORIN_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(PELORIN_ADDRESS_SANITIZER)
+constexpr int kModuleFlags = RTLD_LAZY | RTLD_LOCAL;
+#else
+constexpr int kModuleFlags = RTLD_LAZY | RTLD_LOCAL | RTLD_DEEPBIND;
+#endif
+
 // The window and the server come from a module beside the program, loaded
 // only here: a batch weighing, what scripts start most often, then loads
-// none of the window toolkit (perf stat over chemical --weigh of one
-// formula: about 14 ms of CPU, about 4 with the toolkit left unloaded).
+// none of the window toolkit (perf stat -r 30 over chemical --weigh of one
+// formula: 6.2 to 6.6 ms of CPU and 440 page faults, where loading it all
+// took 13.9 to 14.4 ms and 880).
 int RunWindow(int argc, char* argv[]) {
   char executable[4096];
   const ssize_t size = ::readlink("/proc/self/exe", executable, sizeof executable - 1);
   std::string path = size > 0 ? std::string(executable, std::size_t(size)) : std::string(argv[0]);
   path = path.substr(0, path.rfind('/') + 1) + kChemicalWindowModule;
-  void* const module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* const module = ::dlopen(path.c_str(), kModuleFlags);
   const auto run = module ? reinterpret_cast<decltype(&pelorin_chemical_window_main)>(
                                 ::dlsym(module, "pelorin_chemical_window_main"))
                           : nullptr;
