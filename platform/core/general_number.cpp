@@ -14,15 +14,19 @@ namespace pelorin {
 
 namespace {
 
-constexpr auto kPowersOfTen = [] {
-  std::array<uint64_t, 20> powers{};
-  uint64_t power = 1;
-  for (uint64_t& entry : powers) {
+// 10^0 to 10^(N-1), exactly as T holds them.
+template <typename T, std::size_t N>
+constexpr std::array<T, N> PowersOfTen() {
+  std::array<T, N> powers{};
+  T power = 1;
+  for (T& entry : powers) {
     entry = power;
     power *= 10;
   }
   return powers;
-}();
+}
+
+constexpr auto kPowersOfTen = PowersOfTen<uint64_t, 20>();
 
 // `value` rounded to p significant digits: the whole number of exactly p
 // digits that they spell, and the decimal exponent of the first (which may
@@ -65,15 +69,7 @@ void TwoProduct(double a, double b, double& hi, double& lo) {
 // chemical --weigh: about half of a number's time), and to_chars' exact
 // digits cost more again.
 bool ScaledDigits(double value, int p, Rounded& r) {
-  static constexpr auto kPowers = [] {
-    std::array<double, 23> powers{};
-    double power = 1;
-    for (double& entry : powers) {
-      entry = power;
-      power *= 10;
-    }
-    return powers;
-  }();
+  static constexpr auto kPowers = PowersOfTen<double, 23>();
   uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
   const int biased = static_cast<int>(bits >> 52 & 0x7ff);
