@@ -85,7 +85,8 @@ if [ "$status" -ne 0 ] || [ "$(cat "$work/out")" != "$(printf 'H2O\t18.015')" ];
 fi
 status=0
 timeout 30 "$work/alone/bin/chemical" --embedding >"$work/out" 2>"$work/err" || status=$?
-if [ "$status" -ne 1 ] || ! grep -q "^$work/alone/bin/chemical: cannot load the window's module: .*chemical_window.so" "$work/err"; then
+missing="^$work/alone/bin/chemical: cannot load the window's module: .*chemical_window.so"
+if [ "$status" -ne 1 ] || ! grep -q "$missing" "$work/err"; then
   echo "FAIL chemical --embedding without the module: exit $status; stderr:" >&2
   cat "$work/err" >&2
   failures=$((failures + 1))
