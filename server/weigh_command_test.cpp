@@ -129,6 +129,44 @@ TEST_F(WeighCommandTest, EachLineIsReadWhole) {
   EXPECT_EQ(run.exitCode, 0);
 }
 
+// Each line is read as QString::fromUtf8 reads it, whichever way its bytes
+// are decoded: ASCII past eight bytes, "･" within and at the end, a "･" cut
+// short, a byte-order mark within a line and in front of a later one, a
+// byte that is no UTF-8, "・", a NUL, and a character of two bytes.
+TEST_F(WeighCommandTest, ReadsEachLineAsUtf8) {
+  const QByteArray input(
+      "H2OH2OH2OH2O\n"
+      "H2O\xEF\xBD\xA5H2O\n"
+      "H2O\xEF\xBD\xA5\n"
+      "H2O\xEF\xBD\n"
+      "H2O\xEF\xBB\xBFH\n"
+      "\xEF\xBB\xBFH2O\n"
+      "H2\xFFO\n"
+      "OOOOOOOH\xEF\xBD\xA5" "5H2O\n"
+      "H\0O\n"
+      "\xC3\xA9H2\n",
+      81);
+  const Run run = Weigh({QStringLiteral("--table"), round_}, input);
+  EXPECT_EQ(run.out.toStdString(),
+            QString::fromUtf8("H2OH2OH2OH2O\t72\n"
+                              "H2O･H2O\t36\n"
+                              "H2O･\t18\n"
+                              "H2O\xEF\xBD\t18\n"
+                              "H2O\xEF\xBB\xBFH\t19\n"
+                              "\xEF\xBB\xBFH2O\t18\n"
+                              "H2\xFFO\t18\n"
+                              "OOOOOOOH･5H2O\t203\n")
+                    .toStdString() +
+                std::string("H\0O\t17\n", 7) + "\xC3\xA9H2\t2\n");
+  EXPECT_EQ(run.err.toStdString(), QString::fromUtf8("chemical --weigh: line 4: position 4: skipped '\uFFFD\uFFFD'\n"
+                                                     "chemical --weigh: line 5: position 4: skipped '\uFEFF'\n"
+                                                     "chemical --weigh: line 7: position 3: skipped '\uFFFD'\n"
+                                                     "chemical --weigh: line 9: position 2: skipped '\n"
+                                                     "chemical --weigh: line 10: position 1: skipped 'é'\n")
+                                       .toStdString());
+  EXPECT_EQ(run.exitCode, 0);
+}
+
 // A line read otherwise than other tools mean it keeps its weight and is
 // told on stderr, or fails with --strict; a byte-order mark in front of the
 // first line is no part of it.
