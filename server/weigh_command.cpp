@@ -256,6 +256,10 @@ class LineReader {
 class Remarks {
  public:
   Remarks(const FormulaDetails& details, const std::vector<FormulaHint>& hints, const GeneralNumberForm& numbers) {
+    if (details.skipped.empty() && hints.empty()) return;
+    // A remark or two is about this long: one allocation, where growing
+    // the text took three.
+    bytes_.reserve(256);
     for (const SkippedRun& run : details.skipped) {
       if (!IsTellingRun(run)) continue;
       Begin(run.position);
@@ -276,7 +280,8 @@ class Remarks {
   void Begin(int position) {
     if (!bytes_.empty()) bytes_ += "; ";
     bytes_ += "position ";
-    bytes_ += std::to_string(position);
+    char digits[16];
+    bytes_.append(digits, std::size_t(std::to_chars(digits, digits + sizeof digits, position).ptr - digits));
     bytes_ += ": ";
   }
   void AppendUtf8(const QString& text) {
