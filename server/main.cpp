@@ -56,7 +56,7 @@ int RunWindow(int argc, char* argv[]) {
 int main(int argc, char* argv[]) {
   if (auto status = pelorin::AnswerChemicalOptions(argc, argv)) return *status;
   // The batch weigher needs no display, no bus and no window.
-  if (pelorin::IsWeighCommand(argc, argv) && !pelorin::HasRegistrationOption(argc, argv))
+  if (pelorin::IsWeighCommand(argc, argv) && !pelorin::AskedRegistration(argc, argv).any())
     return pelorin::RunWeighCommand(argc, argv);
   return RunWindow(argc, argv);
 }

@@ -7,27 +7,21 @@
 #include <QCoreApplication>
 
 #include <cstdio>
-#include <cstring>
 
 namespace pelorin {
 
 std::optional<int> RunRegistrationOption(int argc, char* argv[]) {
-  if (!HasRegistrationOption(argc, argv)) return std::nullopt;
-  bool registering = false;
-  bool unregistering = false;
-  for (int i = 1; i < argc; ++i) {
-    registering = registering || std::strcmp(argv[i], "--register") == 0;
-    unregistering = unregistering || std::strcmp(argv[i], "--unregister") == 0;
-  }
+  const RegistrationAsked asked = AskedRegistration(argc, argv);
+  if (!asked.any()) return std::nullopt;
 
   QCoreApplication app(argc, argv);
   const QString name = ChemicalSubstanceClass().programmaticIdentifier;
   const QString executable = QCoreApplication::applicationFilePath();
   const QString path = automation::UserServiceFilePath(name);
   try {
-    if (registering && unregistering)
+    if (asked.registering && asked.unregistering)
       throw Error(ErrorCode::Automation, QStringLiteral("--register and --unregister exclude each other"));
-    if (registering) {
+    if (asked.registering) {
       automation::EnsureServiceFile(name, executable);
       std::printf("%s: registered %s for %s in %s\n", argv[0], qPrintable(name), qPrintable(executable),
                   qPrintable(path));

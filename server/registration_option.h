@@ -13,11 +13,19 @@ namespace pelorin {
 // and no bus.
 std::optional<int> RunRegistrationOption(int argc, char* argv[]);
 
-// Whether the command line asks for either, anywhere on it.
-inline bool HasRegistrationOption(int argc, char* argv[]) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--register") == 0 || std::strcmp(argv[i], "--unregister") == 0) return true;
-  return false;
+// Which of the two the command line asks for, anywhere on it.
+struct RegistrationAsked {
+  bool registering = false;
+  bool unregistering = false;
+  bool any() const { return registering || unregistering; }
+};
+inline RegistrationAsked AskedRegistration(int argc, char* argv[]) {
+  RegistrationAsked asked;
+  for (int i = 1; i < argc; ++i) {
+    asked.registering = asked.registering || std::strcmp(argv[i], "--register") == 0;
+    asked.unregistering = asked.unregistering || std::strcmp(argv[i], "--unregister") == 0;
+  }
+  return asked;
 }
 
 }  // namespace pelorin
