@@ -157,6 +157,9 @@ struct DigitWords {
   }
 };
 
+// Added to digits 0 to 9 in each byte, their characters: "00000000".
+constexpr uint64_t kZeros = 0x3030303030303030;
+
 // `word`'s bytes with a point at byte `at`, those from it on moved up one,
 // the top one lost.
 uint64_t WithPoint(uint64_t word, int at) {
@@ -173,7 +176,6 @@ uint64_t WithPoint(uint64_t word, int at) {
 // weights of a million generated formulas: about 40 ns a number where it
 // took about 60).
 void PutWithPoint(const DigitWords& digits, int whole, char* out) {
-  constexpr uint64_t kZeros = 0x3030303030303030;  // "00000000"
   const uint64_t low = digits.low | kZeros, high = digits.high | kZeros;
   uint64_t words[2];
   if (whole < 8) {
@@ -188,12 +190,17 @@ void PutWithPoint(const DigitWords& digits, int whole, char* out) {
 }
 
 void PutDigits(const DigitWords& digits, char* out) {
-  constexpr uint64_t kZeros = 0x3030303030303030;
   const uint64_t words[2] = {digits.low | kZeros, digits.high | kZeros};
   std::memcpy(out, words, 16);
 }
 
-}  // namespace
+// The finite `value` in the general form with "." as the decimal point, to
+// 1 to 15 significant digits (more are taken as 15), written to `out`,
+// which holds at least kGeneralNumberChars bytes; returns the end of the
+// text (the bytes behind it up to kGeneralNumberChars may have been
+// written as scratch).
+constexpr std::size_t kGeneralNumberChars = 48;
+static_assert(GeneralNumberForm::kMostBytes > kGeneralNumberChars);
 
 char* WriteGeneralNumber(double value, int significantDigits, char* out) {
   if (value == 0) {
@@ -232,6 +239,8 @@ char* WriteGeneralNumber(double value, int significantDigits, char* out) {
   PutDigits(digits, out);
   return out + p - zeros;
 }
+
+}  // namespace
 
 GeneralNumberForm::GeneralNumberForm(const QLocale& locale)
     : locale_(locale), point_(locale.decimalPoint().toStdString()), plainPoint_(point_ == ".") {}

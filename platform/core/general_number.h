@@ -40,12 +40,4 @@ class GeneralNumberForm {
   bool plainPoint_;    // whether it is "."
 };
 
-// The finite `value` in the general form with "." as the decimal point, to
-// 1 to 15 significant digits (more are taken as 15), written to `out`, which holds at least
-// kGeneralNumberChars bytes; returns the end of the text (the bytes behind
-// it up to kGeneralNumberChars may have been written as scratch). What GeneralNumberText and
-// GeneralNumberForm both write.
-inline constexpr std::size_t kGeneralNumberChars = 48;
-char* WriteGeneralNumber(double value, int significantDigits, char* out);
-
 }  // namespace pelorin

@@ -2,18 +2,14 @@
 
 #include "platform/core/general_number.h"
 
-#include <cmath>
+#include <string_view>
 
 namespace pelorin {
 
 QString GeneralNumberText(double value, int significantDigits, const QLocale& locale) {
-  if (!std::isfinite(value)) return locale.toString(value);
-  char text[kGeneralNumberChars];
-  const char* const end = WriteGeneralNumber(value, significantDigits, text);
-  QString result = QString::fromLatin1(text, end - text);
-  const QString point = locale.decimalPoint();
-  if (point != QLatin1String(".")) result.replace(QLatin1Char('.'), point);
-  return result;
+  const GeneralNumberForm::Text text = GeneralNumberForm(locale).Write(value, significantDigits);
+  const std::string_view bytes = text.view();
+  return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
 }
 
 }  // namespace pelorin
