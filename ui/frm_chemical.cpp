@@ -18,11 +18,14 @@
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QHash>
+#include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPixmap>
 
 #include <algorithm>
 #include <cmath>
@@ -78,13 +81,19 @@ QFont ApplyWindowFonts(QWidget* window) {
 const QIcon& WindowIcon() {
   static std::optional<QIcon> icon;
   if (!icon) {
-    // Every size the build rendered from the icon's source, so that the
-    // desktop picks the one it draws at rather than scaling a single picture.
+    // Every size the build put in the resources, so that the desktop picks
+    // the one it draws at rather than scaling a single picture. Read as PNG
+    // outright: a reader left to find the format first asks every image
+    // plug-in, and so loads the gif, ico and jpeg ones and libjpeg before the
+    // window is mapped (callgrind over a start: 2.3 million instructions).
     QIcon decoded;
     QDirIterator sizes(QStringLiteral(":/pelorin/icons"), {QStringLiteral("*.png")}, QDir::Files);
-    while (sizes.hasNext()) decoded.addFile(sizes.next());
-    // Decode now rather than at the first use by each window.
-    for (const QSize& size : decoded.availableSizes()) (void)decoded.pixmap(size);
+    while (sizes.hasNext()) {
+      QImageReader reader(sizes.next(), "png");
+      reader.setAutoDetectImageFormat(false);
+      const QImage picture = reader.read();
+      if (!picture.isNull()) decoded.addPixmap(QPixmap::fromImage(picture));
+    }
     icon = std::move(decoded);
     qAddPostRoutine([] { icon.reset(); });
   }
@@ -282,7 +291,10 @@ void FrmChemical::FitToDesktopFont() {
     QMenu* menu = entry->menu();
     if (!menu) continue;
     menu->setFont(menuBar()->font());
-    KeepCaptionsWhole(menu);
+    // Measured as it opens, before it takes its size: nothing else shapes
+    // its captions before that, and the window is mapped sooner (callgrind
+    // over a start: 5.9 million instructions, a sixteenth of it).
+    connect(menu, &QMenu::aboutToShow, menu, [menu] { KeepCaptionsWhole(menu); });
   }
   forms::PlaceClientArea(this, centralWidget(), kClientArea);
 }

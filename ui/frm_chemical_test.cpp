@@ -424,6 +424,43 @@ class FrmChemicalTest : public QObject {
     file->hide();
   }
 
+  // A menu takes its width as it opens: at a large desktop font it leaves
+  // its widest caption the room the style keeps beside it, as the window
+  // shown at once and the one shown after serving a client both do.
+  void aMenuOpensWideEnoughForItsCaptions() {
+    const QFont original = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(original); });
+    QFont desktop = original;
+    desktop.setPointSizeF(14);
+    QApplication::setFont(desktop);
+    FrmChemical window;
+    window.showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (const char* name : {"mnuFile", "mnuHelp"}) {
+      auto* menu = window.findChild<QMenu*>(QString::fromLatin1(name));
+      const int qtsOwn = menu->sizeHint().width();
+      menu->popup(window.mapToGlobal(QPoint(0, 0)));
+      QVERIFY(QTest::qWaitForWindowExposed(menu));
+      QVERIFY2(menu->width() >= qtsOwn + 2 * menu->fontMetrics().averageCharWidth(), name);
+      menu->hide();
+    }
+  }
+
+  // The menu bar's extension button, drawn only when the entries do not fit,
+  // has the style's own icon, though it is decoded only when asked for.
+  void theMenuBarsExtensionButtonHasTheStylesIcon() {
+    FrmChemical window;
+    window.showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* extension = window.menuBar()->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+    QVERIFY(extension);
+    QVERIFY(!extension->icon().isNull());
+    const QIcon own = QApplication::style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+    QCOMPARE(extension->icon().availableSizes(), own.availableSizes());
+    for (const QSize& size : own.availableSizes())
+      QCOMPARE(extension->icon().pixmap(size).toImage(), own.pixmap(size).toImage());
+  }
+
   // --- what assistive technology hears ----------------------------------------
 
   void assistiveTechnologyHearsCaptionsNotControlNames_data() {
@@ -745,9 +782,14 @@ class FrmChemicalTest : public QObject {
     QCOMPARE(served.focusWidget(), served.Text1());
     QCOMPARE(names(served.menuBar()), names(user.menuBar()));
     for (const QAction* entry : user.menuBar()->actions()) {
-      const QMenu* menu = entry->menu();
-      const auto* twin = served.menuBar()->findChild<QMenu*>(menu->objectName(), Qt::FindDirectChildrenOnly);
+      QMenu* menu = entry->menu();
+      auto* twin = served.menuBar()->findChild<QMenu*>(menu->objectName(), Qt::FindDirectChildrenOnly);
       QVERIFY2(twin, qPrintable(menu->objectName()));
+      for (QMenu* opened : {menu, twin}) {  // each takes its width as it opens
+        opened->popup(QPoint(0, 0));
+        QVERIFY(QTest::qWaitForWindowExposed(opened));
+        opened->hide();
+      }
       QCOMPARE(twin->font(), menu->font());
       QCOMPARE(twin->minimumWidth(), menu->minimumWidth());
       QCOMPARE(names(twin), names(menu));
