@@ -5,6 +5,7 @@
 // that an element's amount is exactly the factor its weight was given.
 
 #include "calc/formula_details.h"
+#include "calc/hint_watch.h"
 
 #include <QStringView>
 
@@ -17,6 +18,8 @@ namespace pelorin::calc_internal {
 // the parse compiled with it is the parse without collecting.
 struct NullCollector {
   void Element(QStringView, double) {}
+  void ElementRead(qsizetype, qsizetype) {}
+  void NumberRead(qsizetype, qsizetype, bool, bool) {}
   void GroupOpened() {}
   void GroupClosed() {}
   void Subscript(double) {}
@@ -43,26 +46,38 @@ class SkippedRuns {
 // what a caller must know to tell anything of them, at the cost of the
 // plain weight (callgrind over chemical --weigh: a second, detailed
 // weighing of each such line cost about 5,000 instructions).
+// And whether the formula is quiet, as HintWatch tells, with nothing
+// skipped at all: then no hint applies, and the hints need not look
+// (callgrind over chemical --weigh: their own pass over an ordinary line
+// cost about 240 instructions, and perf about 16 % of the cycles).
 class SkipNoter {
  public:
-  explicit SkipNoter(QStringView text) : text_(text), runs_(text) {}
+  explicit SkipNoter(QStringView text) : text_(text), runs_(text), watch_(text.utf16(), text.size()) {}
   void Element(QStringView, double) {}
+  void ElementRead(qsizetype at, qsizetype size) { watch_.Element(at, size); }
+  void NumberRead(qsizetype begin, qsizetype end, bool point, bool coefficient) {
+    watch_.Number(begin, end, point, coefficient);
+  }
   void GroupOpened() {}
   void GroupClosed() {}
   void Subscript(double) {}
   void TermEnded(double) {}
   void Skipped(qsizetype pos, qsizetype length) {
     if (length <= 0) return;
+    any_ = true;
     runs_.Add(pos, length);
     for (qsizetype i = pos; i < pos + length && !skipped_; ++i) skipped_ = !text_[i].isSpace();
   }
   void Ended(qsizetype pos) { Skipped(pos, text_.size() - pos); }
+  bool Quiet() const { return !any_ && watch_.Quiet(); }
   std::vector<SkippedRun> Take() { return skipped_ ? runs_.Take() : std::vector<SkippedRun>(); }
 
  private:
   QStringView text_;
   SkippedRuns runs_;
-  bool skipped_ = false;
+  HintWatch watch_;
+  bool any_ = false;      // anything skipped, white space too
+  bool skipped_ = false;  // anything but white space
 };
 
 class DetailsCollector {
@@ -71,6 +86,9 @@ class DetailsCollector {
 
   // An element just read: Cu in CuSO4. Its count so far is 1.
   void Element(QStringView storedSymbol, double atomicWeight);
+  // Where an element's letters and a number run lay: not needed here.
+  void ElementRead(qsizetype, qsizetype) {}
+  void NumberRead(qsizetype, qsizetype, bool, bool) {}
   // "(" opened an inner group.
   void GroupOpened();
   // The inner group ended (after its last TermEnded); it is the item just read.
