@@ -33,6 +33,7 @@ class GroupIndex {
       std::uint8_t& slot = slots_[Slot(abbreviation[0], abbreviation[1])];
       if (slot != 0) throw "no two abbreviations with the same first two letters";
       slot = std::uint8_t(i + 1);
+      seconds_[std::size_t(abbreviation[0] - u'A')] |= std::uint32_t(1) << (abbreviation[1] - u'a');
     }
   }
 
@@ -41,6 +42,9 @@ class GroupIndex {
     return capital >= u'A' && capital <= u'Z' && small >= u'a' && small <= u'z' &&
            slots_[Slot(capital, small)] != 0;
   }
+  // The same for a capital and the small letter behind it, as the numbers
+  // of their letters from 0: a bit of a word for each capital.
+  bool MayBeginLetters(unsigned capital, unsigned small) const { return seconds_[capital % 26] >> (small % 32) & 1; }
   // The abbreviation's index in kGroupAbbreviations that begins with these
   // two letters (a capital and a small one), -1 for none.
   int Begun(char16_t capital, char16_t small) const { return int(slots_[Slot(capital, small)]) - 1; }
@@ -50,6 +54,7 @@ class GroupIndex {
     return std::size_t(capital - u'A') * 26 + std::size_t(small - u'a');
   }
   std::array<std::uint8_t, 26 * 26> slots_{};
+  std::array<std::uint32_t, 26> seconds_{};
 };
 
 inline constexpr GroupIndex kGroupIndex;
@@ -70,13 +75,13 @@ class HintWatch {
   HintWatch(const char16_t* chars, qsizetype size) : chars_(chars), size_(size) {}
 
   // An element read from the `size` characters at `at`: a first one and
-  // the small letters behind it.
+  // the small letters behind it, "a" to "z".
   void Element(qsizetype at, qsizetype size) {
-    const char16_t first = chars_[at];
-    if (unsigned(first - u'A') < 26) [[likely]] {
-      loud_ |= size >= 2 && kGroupIndex.MayBegin(first, chars_[at + 1]);
+    const unsigned capital = unsigned(chars_[at] - u'A');
+    if (capital < 26) [[likely]] {
+      if (size >= 2) loud_ |= kGroupIndex.MayBeginLetters(capital, unsigned(chars_[at + 1] - u'a'));
     } else {
-      loud_ |= unsigned(first - u'a') >= 26;
+      loud_ |= unsigned(chars_[at] - u'a') >= 26;
     }
   }
   // A number run from `begin` to `end`: a coefficient or a subscript, with

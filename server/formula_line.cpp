@@ -17,16 +17,28 @@ constexpr char16_t Rewrite(char16_t c) {
   return (c | 0x20) == u'{' ? u'(' : (c | 0x20) == u'}' ? u')' : c;
 }
 
+// The character that a well-formed sequence of two or three bytes at `in`
+// (of `size` left) spells, where the decoder gives just that character;
+// 0 for anything else, which is the decoder's to read: one or four bytes,
+// a sequence cut short or too long, a surrogate, a noncharacter, and the
+// byte order mark, which it drops at the start.
+char16_t TwoOrThreeBytes(const unsigned char* in, std::size_t size) {
+  if (in[0] >= 0xC2 && in[0] <= 0xDF) {
+    if (size < 2 || (in[1] & 0xC0) != 0x80) return 0;
+    return char16_t((in[0] & 0x1F) << 6 | (in[1] & 0x3F));
+  }
+  if (in[0] < 0xE0 || in[0] > 0xEF || size < 3 || (in[1] & 0xC0) != 0x80 || (in[2] & 0xC0) != 0x80) return 0;
+  const char16_t c = char16_t((in[0] & 0x0F) << 12 | (in[1] & 0x3F) << 6 | (in[2] & 0x3F));
+  if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF) || (c >= 0xFDD0 && c <= 0xFDEF) || c >= 0xFFFE || c == 0xFEFF)
+    return 0;
+  return c;
+}
+
 }  // namespace
 
-char16_t* FormulaLine::Reserve(std::size_t units) {
-  // Room for a store of sixteen units from any unit of the line.
-  const std::size_t need = units + kPadding;
-  if (need > capacity_) {
-    capacity_ = std::max({need, 2 * capacity_, std::size_t(256)});
-    units_ = std::make_unique_for_overwrite<char16_t[]>(capacity_);
-  }
-  return units_.get();
+void FormulaLine::Grow(std::size_t capacity) {
+  capacity_ = std::max({capacity, 2 * capacity_, std::size_t(256)});
+  units_ = std::make_unique_for_overwrite<char16_t[]>(capacity_);
 }
 
 template <bool kRewrite>
@@ -77,9 +89,11 @@ std::size_t FormulaLine::DecodeRest(const char* bytes, std::size_t at, std::size
   for (; at < size; ++at) {
     if (in[at] < 0x80) {
       out[n++] = kRewrite ? Rewrite(in[at]) : in[at];
-    } else if (in[at] == 0xEF && at + 2 < size && in[at + 1] == 0xBD && in[at + 2] == 0xA5) {
-      out[n++] = u'\uFF65';  // "･", the hydrate separator
-      at += 2;
+    } else if (const char16_t c = TwoOrThreeBytes(in + at, size - at)) {
+      // "･", the hydrate separator, "・", "Ｈ", "²" and the like, where
+      // the decoder cost about 500 instructions a line.
+      out[n++] = c;
+      at += c < 0x800 ? 1 : 2;
     } else {
       decoder_.resetState();
       out = Reserve(std::size_t(decoder_.requiredSpace(qsizetype(size))));

@@ -35,11 +35,18 @@ class FormulaLine {
  private:
   template <bool kRewrite>
   QStringView Decode(const char* bytes, std::size_t size, bool padded);
-  // From the first byte that is no ASCII on, at `at`: "･" widened here,
-  // anything else through the decoder from the line's start.
+  // From the first byte that is no ASCII on, at `at`: characters of two
+  // and three bytes decoded here, anything else through the decoder from
+  // the line's start.
   template <bool kRewrite>
   std::size_t DecodeRest(const char* bytes, std::size_t at, std::size_t size);
-  char16_t* Reserve(std::size_t units);
+  // Room for a store of sixteen units from any unit of `units`.
+  char16_t* Reserve(std::size_t units) {
+    if (units + kPadding > capacity_) [[unlikely]]
+      Grow(units + kPadding);
+    return units_.get();
+  }
+  void Grow(std::size_t capacity);
 
   std::unique_ptr<char16_t[]> units_;
   std::size_t capacity_ = 0;

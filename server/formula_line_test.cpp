@@ -29,7 +29,10 @@ QString Reference(const std::string& bytes, bool rewrite) {
 TEST(FormulaLineTest, DecodesAsTheDecoderAndRewritesBrackets) {
   static const char* const kPieces[] = {"H", "2", "O", "[", "]", "{", "}", "(", ")", "Co", "\xEF\xBD\xA5",
                                         "\xE3\x83\xBB", "\xEF\xBC\xA8", "\xC2\xB2", "\xEF", "\xBD", "\x80",
-                                        "\xEF\xBB\xBF", ";", "{[", "CuSO4", " ", "\x7F"};
+                                        "\xEF\xBB\xBF", ";", "{[", "CuSO4", " ", "\x7F", "\xEF\xBF\xBE",
+                                        "\xEF\xBF\xBF", "\xED\xA0\x80", "\xE0\x80\xAF", "\xEF\xB7\x90",
+                                        "\xC0\xAF", "\xC1\xBF", "\xDF\xBF", "\xE2\x80", "\xE0\xA0\x80",
+                                        "\xF0\x9F\x98\x80", "\xC2\xB7", "\xE2\x82\x82", "\xC2"};
   uint64_t state = 11;
   auto next = [&state] {
     state ^= state << 13;

@@ -314,21 +314,13 @@ class Weigher {
     out_.Append('\t');
     // Most lines are decoded with their brackets rewritten, in one pass,
     // and weighed as they are; a longer one is left to FormulaWeight,
-    // whose rewrite tells of a bracket too far on.
-    const bool rewritten = !needsDetails_ && size <= FormulaLine::kLongest;
-    const QStringView text = rewritten ? line_.Rewritten(bytes, size, padded) : Decoded(bytes, size, padded);
-    try {
-      // The details only where a column or a remark needs them: most lines
-      // of a script are ordinary formulas, weighed at the plain speed.
-      FormulaDetails details;
-      std::vector<FormulaHint> hints;
-      if (needsDetails_) {
-        details = FormulaWeightDetails(text_, table_);
-        hints = FormulaHints(text, details.skipped, table_);
-      } else {
-        // text_ is rewritten in place, where the view looks.
-        NotedWeight noted =
-            rewritten ? RewrittenWeightNotingSkips(text, table_) : FormulaWeightNotingSkips(text_, table_);
+    // whose rewrite tells of a bracket too far on. The details only where
+    // a column or a remark needs them: most lines of a script are
+    // ordinary formulas, weighed at the plain speed.
+    if (!needsDetails_ && size <= FormulaLine::kLongest) [[likely]] {
+      const QStringView text = line_.Rewritten(bytes, size, padded);
+      try {
+        NotedWeight noted = RewrittenWeightNotingSkips(text, table_);
         // The ordinary line of a script, which the parse found quiet: its
         // weight, and no remark.
         if (noted.quiet) [[likely]] {
@@ -336,39 +328,69 @@ class Weigher {
           out_.Append('\n');
           return true;
         }
-        hints = FormulaHints(text, noted.skipped, table_);
-        if (hints.empty() && noted.skipped.empty()) {
-          AppendNumber(noted.weight);
-          out_.Append('\n');
-          return true;
-        }
-        details.weight = noted.weight;
-        details.skipped = std::move(noted.skipped);
+        return WeighNoted(text, std::move(noted), line);
+      } catch (const std::exception& error) {
+        return Failed(line, error);
       }
-      const Remarks remarks(details, hints, numbers_);
-      QString unknownUncertainty;
-      if (remarks.empty() || !options_.strict) {
-        AppendNumber(WeighedMass(details, options_.mass, options_.adduct, table_));
-        if (options_.uncertainty) unknownUncertainty = AppendUncertainty(details);
-        if (options_.counted) {
-          out_.Append('\t');
-          out_.Append(CountedFormula(details));
-        }
-        if (options_.composition) AppendComposition(details);
-        if (options_.pattern) AppendPattern(details);
-      }
-      out_.Append('\n');
-      if (!remarks.empty()) Tell(line, remarks.bytes());
-      if (!unknownUncertainty.isEmpty()) Tell(line, QStringLiteral("the uncertainty is unknown: ") + unknownUncertainty);
-      return (remarks.empty() || !options_.strict) && unknownUncertainty.isEmpty();
-    } catch (const std::exception& error) {
-      out_.Append('\n');
-      Tell(line, QString::fromUtf8(error.what()));
-      return false;
     }
+    return WeighDecoded(bytes, size, line, padded);
   }
 
  private:
+  // A line weighed with its details, or one too long to be rewritten here.
+  [[gnu::noinline]] bool WeighDecoded(const char* bytes, std::size_t size, long long line, bool padded) {
+    // text_ is rewritten in place, where the view looks.
+    const QStringView text = Decoded(bytes, size, padded);
+    try {
+      if (!needsDetails_) return WeighNoted(text, FormulaWeightNotingSkips(text_, table_), line);
+      const FormulaDetails details = FormulaWeightDetails(text_, table_);
+      return WeighDetailed(details, FormulaHints(text, details.skipped, table_), line);
+    } catch (const std::exception& error) {
+      return Failed(line, error);
+    }
+  }
+
+  // A line the parse did not find quiet: its hints, if any.
+  [[gnu::noinline]] bool WeighNoted(QStringView text, NotedWeight noted, long long line) {
+    const std::vector<FormulaHint> hints = FormulaHints(text, noted.skipped, table_);
+    if (hints.empty() && noted.skipped.empty()) {
+      AppendNumber(noted.weight);
+      out_.Append('\n');
+      return true;
+    }
+    FormulaDetails details;
+    details.weight = noted.weight;
+    details.skipped = std::move(noted.skipped);
+    return WeighDetailed(details, hints, line);
+  }
+
+  // The line's columns, and its remarks on stderr.
+  bool WeighDetailed(const FormulaDetails& details, const std::vector<FormulaHint>& hints, long long line) {
+    const Remarks remarks(details, hints, numbers_);
+    QString unknownUncertainty;
+    if (remarks.empty() || !options_.strict) {
+      AppendNumber(WeighedMass(details, options_.mass, options_.adduct, table_));
+      if (options_.uncertainty) unknownUncertainty = AppendUncertainty(details);
+      if (options_.counted) {
+        out_.Append('\t');
+        out_.Append(CountedFormula(details));
+      }
+      if (options_.composition) AppendComposition(details);
+      if (options_.pattern) AppendPattern(details);
+    }
+    out_.Append('\n');
+    if (!remarks.empty()) Tell(line, remarks.bytes());
+    if (!unknownUncertainty.isEmpty()) Tell(line, QStringLiteral("the uncertainty is unknown: ") + unknownUncertainty);
+    return (remarks.empty() || !options_.strict) && unknownUncertainty.isEmpty();
+  }
+
+  // A line that could not be weighed: an empty weight, and the reason.
+  bool Failed(long long line, const std::exception& error) {
+    out_.Append('\n');
+    Tell(line, QString::fromUtf8(error.what()));
+    return false;
+  }
+
   // The line as QString::fromUtf8 gives it, in one QString kept from line
   // to line (callgrind over chemical --weigh: fromUtf8's allocation and
   // release were about 230 instructions a line), for the weighings that
