@@ -8,6 +8,7 @@
 #include "calc/hint_watch.h"
 
 #include <QStringView>
+#include <QVarLengthArray>
 
 #include <cstddef>
 #include <vector>
@@ -29,16 +30,28 @@ struct NullCollector {
 };
 
 // The runs passed over, in order, each joined to the one it follows
-// without a gap: what FormulaDetails::skipped lists.
+// without a gap: what FormulaDetails::skipped lists. Kept as places in the
+// text until they are taken, so that a run's text is copied once, whole
+// (callgrind over chemical --weigh: a run of two characters, copied and
+// then grown, cost about 900 instructions).
 class SkippedRuns {
  public:
   explicit SkippedRuns(QStringView text) : text_(text) {}
-  void Add(qsizetype pos, qsizetype length);
-  std::vector<SkippedRun> Take() { return std::move(runs_); }
+  void Add(qsizetype pos, qsizetype length) {
+    if (length <= 0) return;
+    if (pos == end_ && !spans_.empty()) spans_.back().length += length;
+    else spans_.push_back({pos, length});
+    end_ = pos + length;
+  }
+  std::vector<SkippedRun> Take();
 
  private:
+  struct Span {
+    qsizetype pos;
+    qsizetype length;
+  };
   QStringView text_;
-  std::vector<SkippedRun> runs_;
+  QVarLengthArray<Span, 4> spans_;
   qsizetype end_ = -1;  // where the last run ends, to join the next one to it
 };
 
