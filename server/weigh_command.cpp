@@ -180,7 +180,10 @@ class Output {
 
   static constexpr std::size_t kBlock = 1 << 16;
   const int fd_;
-  std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(kBlock);
+  // Left as it stands until written: a block cleared first would touch
+  // every page of it at the start, stderr's too (perf over chemical
+  // --weigh of one formula: 32 of its 515 page faults).
+  std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(kBlock);
   std::size_t used_ = 0;
 };
 
