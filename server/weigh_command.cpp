@@ -394,8 +394,8 @@ class Weigher {
     return false;
   }
 
-  // The line as QString::fromUtf8 gives it, in one QString kept from line
-  // to line (callgrind over chemical --weigh: fromUtf8's allocation and
+  // The line as FormulaLine decodes it, in one QString kept from line to
+  // line (callgrind over chemical --weigh: fromUtf8's allocation and
   // release were about 230 instructions a line), for the weighings that
   // rewrite its brackets themselves; a view of it.
   QStringView Decoded(const char* bytes, std::size_t size, bool padded) {
