@@ -55,7 +55,9 @@ QStringView FormulaLine::Decode(const char* bytes, std::size_t size, bool padded
     const __m128i zero = _mm_setzero_si128();
     for (; at < size; at += 16) {
       __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
-      const unsigned high = unsigned(_mm_movemask_epi8(v));
+      // The bytes of the line that are no ASCII, not those behind it.
+      const unsigned within = size - at >= 16 ? 0xFFFF : (1u << (size - at)) - 1;
+      const unsigned high = unsigned(_mm_movemask_epi8(v)) & within;
       if constexpr (kRewrite) {
         const __m128i folded = _mm_or_si128(v, _mm_set1_epi8(0x20));
         const __m128i open = _mm_cmpeq_epi8(folded, _mm_set1_epi8('{'));
@@ -66,10 +68,9 @@ QStringView FormulaLine::Decode(const char* bytes, std::size_t size, bool padded
       }
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(v, zero));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at + 8), _mm_unpackhi_epi8(v, zero));
-      if (high != 0) [[unlikely]] {
-        const std::size_t first = at + std::size_t(std::countr_zero(high));
-        if (first < size) return QStringView(units_.get(), qsizetype(DecodeRest<kRewrite>(bytes, first, size)));
-      }
+      if (high != 0) [[unlikely]]
+        return QStringView(units_.get(),
+                           qsizetype(DecodeRest<kRewrite>(bytes, at + std::size_t(std::countr_zero(high)), size)));
     }
     return QStringView(out, qsizetype(size));
   }
