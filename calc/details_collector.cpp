@@ -9,14 +9,13 @@ double FormulaDetails::MassFraction(const ElementAmount& element) const {
 
 namespace calc_internal {
 
-void SkippedRuns::Add(qsizetype pos, qsizetype length) {
-  if (length <= 0) return;
-  if (pos == end_ && !runs_.empty()) {
-    runs_.back().text += text_.sliced(pos, length);
-  } else {
-    runs_.push_back({static_cast<int>(pos + 1), text_.sliced(pos, length).toString()});
-  }
-  end_ = pos + length;
+std::vector<SkippedRun> SkippedRuns::Take() {
+  std::vector<SkippedRun> runs;
+  runs.reserve(std::size_t(spans_.size()));
+  for (const Span& span : spans_)
+    runs.push_back({static_cast<int>(span.pos + 1), text_.sliced(span.pos, span.length).toString()});
+  spans_.clear();
+  return runs;
 }
 
 DetailsCollector::DetailsCollector(QStringView text) : text_(text), skipped_(text) { frames_.push_back({0, 0}); }

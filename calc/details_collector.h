@@ -5,8 +5,10 @@
 // that an element's amount is exactly the factor its weight was given.
 
 #include "calc/formula_details.h"
+#include "calc/hint_watch.h"
 
 #include <QStringView>
+#include <QVarLengthArray>
 
 #include <cstddef>
 #include <vector>
@@ -17,6 +19,8 @@ namespace pelorin::calc_internal {
 // the parse compiled with it is the parse without collecting.
 struct NullCollector {
   void Element(QStringView, double) {}
+  void ElementRead(qsizetype, qsizetype) {}
+  void NumberRead(qsizetype, qsizetype, bool, bool) {}
   void GroupOpened() {}
   void GroupClosed() {}
   void Subscript(double) {}
@@ -26,16 +30,28 @@ struct NullCollector {
 };
 
 // The runs passed over, in order, each joined to the one it follows
-// without a gap: what FormulaDetails::skipped lists.
+// without a gap: what FormulaDetails::skipped lists. Kept as places in the
+// text until they are taken, so that a run's text is copied once, whole
+// (callgrind over chemical --weigh: a run of two characters, copied and
+// then grown, cost about 900 instructions).
 class SkippedRuns {
  public:
   explicit SkippedRuns(QStringView text) : text_(text) {}
-  void Add(qsizetype pos, qsizetype length);
-  std::vector<SkippedRun> Take() { return std::move(runs_); }
+  void Add(qsizetype pos, qsizetype length) {
+    if (length <= 0) return;
+    if (pos == end_ && !spans_.empty()) spans_.back().length += length;
+    else spans_.push_back({pos, length});
+    end_ = pos + length;
+  }
+  std::vector<SkippedRun> Take();
 
  private:
+  struct Span {
+    qsizetype pos;
+    qsizetype length;
+  };
   QStringView text_;
-  std::vector<SkippedRun> runs_;
+  QVarLengthArray<Span, 4> spans_;
   qsizetype end_ = -1;  // where the last run ends, to join the next one to it
 };
 
@@ -43,26 +59,38 @@ class SkippedRuns {
 // what a caller must know to tell anything of them, at the cost of the
 // plain weight (callgrind over chemical --weigh: a second, detailed
 // weighing of each such line cost about 5,000 instructions).
+// And whether the formula is quiet, as HintWatch tells, with nothing
+// skipped at all: then no hint applies, and the hints need not look
+// (callgrind over chemical --weigh: their own pass over an ordinary line
+// cost about 240 instructions, and perf about 16 % of the cycles).
 class SkipNoter {
  public:
-  explicit SkipNoter(QStringView text) : text_(text), runs_(text) {}
+  explicit SkipNoter(QStringView text) : text_(text), runs_(text), watch_(text.utf16(), text.size()) {}
   void Element(QStringView, double) {}
+  void ElementRead(qsizetype at, qsizetype size) { watch_.Element(at, size); }
+  void NumberRead(qsizetype begin, qsizetype end, bool point, bool coefficient) {
+    watch_.Number(begin, end, point, coefficient);
+  }
   void GroupOpened() {}
   void GroupClosed() {}
   void Subscript(double) {}
   void TermEnded(double) {}
   void Skipped(qsizetype pos, qsizetype length) {
     if (length <= 0) return;
+    any_ = true;
     runs_.Add(pos, length);
     for (qsizetype i = pos; i < pos + length && !skipped_; ++i) skipped_ = !text_[i].isSpace();
   }
   void Ended(qsizetype pos) { Skipped(pos, text_.size() - pos); }
+  bool Quiet() const { return !any_ && watch_.Quiet(); }
   std::vector<SkippedRun> Take() { return skipped_ ? runs_.Take() : std::vector<SkippedRun>(); }
 
  private:
   QStringView text_;
   SkippedRuns runs_;
-  bool skipped_ = false;
+  HintWatch watch_;
+  bool any_ = false;      // anything skipped, white space too
+  bool skipped_ = false;  // anything but white space
 };
 
 class DetailsCollector {
@@ -71,6 +99,9 @@ class DetailsCollector {
 
   // An element just read: Cu in CuSO4. Its count so far is 1.
   void Element(QStringView storedSymbol, double atomicWeight);
+  // Where an element's letters and a number run lay: not needed here.
+  void ElementRead(qsizetype, qsizetype) {}
+  void NumberRead(qsizetype, qsizetype, bool, bool) {}
   // "(" opened an inner group.
   void GroupOpened();
   // The inner group ended (after its last TermEnded); it is the item just read.

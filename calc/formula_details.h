@@ -43,10 +43,17 @@ FormulaDetails FormulaWeightDetails(QString& text, const ElementTable& table);
 // holds more than white space (FormulaWeightDetails' skipped), none
 // otherwise: all a caller must know to tell of them, at the cost of the
 // plain weight.
+// And whether the formula is quiet: read whole, and holding nothing that
+// a hint looks for, so that FormulaHints gives none.
 struct NotedWeight {
   double weight = 0;
   std::vector<SkippedRun> skipped;
+  bool quiet = false;
 };
 NotedWeight FormulaWeightNotingSkips(QString& text, const ElementTable& table);
+// The same for a text whose brackets its caller rewrote to parentheses as
+// FormulaWeight does, one that holds no "[", "{", "]" or "}" and is at
+// most 32,767 characters long, so that the rewrite could raise nothing.
+NotedWeight RewrittenWeightNotingSkips(QStringView text, const ElementTable& table);
 
 }  // namespace pelorin

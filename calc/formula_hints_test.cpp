@@ -55,6 +55,54 @@ TEST_P(FormulaHintCases, SayWhatWasReadAndWhatToType) {
   // A hint changes nothing of what was weighed.
   QString again = typed;
   EXPECT_EQ(FormulaWeightDetails(again, table).weight, details.weight);
+  // A parse that found the formula quiet found one without hints.
+  QString noted = typed;
+  if (FormulaWeightNotingSkips(noted, table).quiet) EXPECT_TRUE(hints.empty());
+}
+
+// The parse finds ordinary formulas quiet, so that the batch weigher need
+// not ask the hints; and what it finds quiet, the hints find nothing in,
+// over generated texts of the characters and runs they look for.
+TEST_F(FormulaHintCases, AQuietParseHasNoHints) {
+  const ElementTable table([]() -> DataControl& { return *view_; });
+  for (const char16_t* quiet : {u"H2O", u"2H2O", u"CuSO4\uFF655H2O", u"(Co(NH3)6)Cl3", u"CH3COOH", u"Ca3(PO4)2",
+                                u"C6H12O6+3O2", u"Na", u""}) {
+    QString text = QString::fromUtf16(quiet);
+    EXPECT_TRUE(FormulaWeightNotingSkips(text, table).quiet) << text.toStdString();
+  }
+  for (const char16_t* loud : {u"13CO2", u"14CO2", u"PrOH", u"PrCl3", u"AcOH", u"Fe0.95O", u"CuSO4.5H2O", u"D2O",
+                               u"H 2O", u"H2O)", u"\uFF28\uFF12\uFF2F", u"CuSO4\u30FB5H2O"}) {
+    QString text = QString::fromUtf16(loud);
+    EXPECT_FALSE(FormulaWeightNotingSkips(text, table).quiet) << text.toStdString();
+  }
+  static const char16_t* const kPieces[] = {
+      u"H", u"C", u"O", u"N", u"Cl", u"Co", u"Pr", u"Ac", u"Ts", u"Me", u"Boc", u"Bo", u"Piv", u"Pi", u"Ph",
+      u"D", u"Xx", u"co", u"2", u"13", u"127", u"1234", u"0.5", u".", u"(", u")", u"[", u"}", u"+",
+      u"\uFF65", u"\u30FB", u"\uFF28", u"\u00B2", u" ", u"OH", u"5H2O"};
+  uint64_t state = 7;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  int quiet = 0;
+  for (int n = 0; n < 20000; ++n) {
+    QString text;
+    for (int pieces = 1 + int(next() % 7); pieces > 0; --pieces) text += QString::fromUtf16(kPieces[next() % std::size(kPieces)]);
+    const QString typed = text;
+    try {
+      const NotedWeight noted = FormulaWeightNotingSkips(text, table);
+      if (!noted.quiet) continue;
+      ++quiet;
+      QString again = typed;
+      const FormulaDetails details = FormulaWeightDetails(again, table);
+      EXPECT_TRUE(details.skipped.empty()) << typed.toStdString();
+      EXPECT_TRUE(FormulaHints(again, details.skipped, table).empty()) << typed.toStdString();
+    } catch (const std::exception&) {
+    }
+  }
+  EXPECT_GT(quiet, 1000);
 }
 
 // What lies behind a surplus ")" is read by nobody, however long: the hints

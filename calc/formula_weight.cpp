@@ -141,7 +141,7 @@ GroupResult ParseGroupWith(QStringView text, const ElementTable& table, Collecto
   // A number run: every digit and point in a row, "1.2.3" whole.
   // Kept inline at both uses: left to itself, the compiler calls it out of
   // line in the template, which formula_bench shows in the short formulas.
-  auto numberRun = [&]() __attribute__((always_inline)) {
+  auto numberRun = [&](bool isCoefficient) __attribute__((always_inline)) {
     const qsizetype begin = pos;
     // Short runs of digits only (the 2 in H2O, the 12 in C6H12O6) are
     // integers that a double holds exactly, which is what LeadingNumber
@@ -159,6 +159,7 @@ GroupResult ParseGroupWith(QStringView text, const ElementTable& table, Collecto
       ++pos;
     }
     countChars(static_cast<int>(std::min<qsizetype>(pos - begin, kMaxCount + 1)));
+    collector.NumberRead(begin, pos, seen > 15, isCoefficient);
     if (seen <= 15 && pos - begin <= 9) return static_cast<double>(value);
     return LeadingNumber(text.sliced(begin, pos - begin));
   };
@@ -207,7 +208,7 @@ GroupResult ParseGroupWith(QStringView text, const ElementTable& table, Collecto
       // A coefficient at the start of a term: 5 in CuSO4･5H2O, 2 in (2H2O)3.
       if (!termStarted) {
         termStarted = true;
-        coefficient = hasFirst() && IsNumberChar(first()) ? numberRun() : 1;
+        coefficient = hasFirst() && IsNumberChar(first()) ? numberRun(true) : 1;
       }
 
       // An inner group: its "(" opens a group whose text runs from here.
@@ -247,6 +248,7 @@ GroupResult ParseGroupWith(QStringView text, const ElementTable& table, Collecto
         countChars(1);
         continue;
       }
+      collector.ElementRead(pos, symbolSize);
       collector.Element(element.symbol, element.weight);
       itemWeight = element.weight;
       // The stored symbol is as long as the candidate, a head of the rest,
@@ -256,7 +258,7 @@ GroupResult ParseGroupWith(QStringView text, const ElementTable& table, Collecto
     }
 
     // A subscript behind an element or an inner group: 2 in H2O, 2 in (OH)2.
-    const double subscript = hasFirst() && IsNumberChar(first()) ? numberRun() : 1;
+    const double subscript = hasFirst() && IsNumberChar(first()) ? numberRun(false) : 1;
     termSum = AddProduct(termSum, itemWeight, subscript);
     collector.Subscript(subscript);
   }
@@ -323,9 +325,14 @@ double FormulaWeight(QString& text, const ElementTable& table) {
 
 NotedWeight FormulaWeightNotingSkips(QString& text, const ElementTable& table) {
   RewriteBrackets(text);
+  return RewrittenWeightNotingSkips(text, table);
+}
+
+NotedWeight RewrittenWeightNotingSkips(QStringView text, const ElementTable& table) {
   calc_internal::SkipNoter noter(text);
-  const double weight = ParseGroupWith(QStringView(text), table, noter).Weight;
-  return {weight, noter.Take()};
+  const double weight = ParseGroupWith(text, table, noter).Weight;
+  const bool quiet = noter.Quiet();
+  return {weight, noter.Take(), quiet};
 }
 
 FormulaDetails FormulaWeightDetails(QString& text, const ElementTable& table) {

@@ -11,11 +11,11 @@
 #include "platform/core/error.h"
 #include "platform/core/general_number.h"
 #include "platform/data/data_control.h"
+#include "server/formula_line.h"
 #include "server/weighed_mass.h"
 
 #include <QCoreApplication>
 #include <QLocale>
-#include <QStringDecoder>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -180,7 +180,10 @@ class Output {
 
   static constexpr std::size_t kBlock = 1 << 16;
   const int fd_;
-  std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(kBlock);
+  // Left as it stands until written: a block cleared first would touch
+  // every page of it at the start, stderr's too (perf over chemical
+  // --weigh of one formula: 32 of its 515 page faults).
+  std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(kBlock);
   std::size_t used_ = 0;
 };
 
@@ -192,8 +195,10 @@ class LineReader {
 
   // The next line, valid until the next call: a view into the block read
   // when the line lies within it, as most do, so that it is not copied.
-  bool Next(std::string_view& line) {
+  // Such a line is padded: FormulaLine::kPadding bytes behind it may be read.
+  bool Next(std::string_view& line, bool& padded) {
     carry_.clear();
+    padded = false;
     const bool first = !started_;
     started_ = true;
     for (;;) {
@@ -204,6 +209,7 @@ class LineReader {
         start_ += std::size_t(stop - begin) + 1;
         if (carry_.empty()) {
           line = TrimReturn(std::string_view(begin, std::size_t(stop - begin)));
+          padded = true;
         } else {
           carry_.append(begin, stop);
           line = TrimReturn(carry_);
@@ -240,8 +246,13 @@ class LineReader {
   bool started_ = false;
   static constexpr std::size_t kBlock = 1 << 16;
   std::function<void()> beforeWait_;
-  // Read into as it stands: a string resized for each read would clear it first.
-  std::unique_ptr<char[]> block_ = std::make_unique_for_overwrite<char[]>(kBlock);
+  // Read into as it stands: a string resized for each read would clear it
+  // first. The padding behind it is zeros, never read into.
+  std::unique_ptr<char[]> block_ = [] {
+    auto block = std::make_unique_for_overwrite<char[]>(kBlock + FormulaLine::kPadding);
+    std::memset(block.get() + kBlock, 0, FormulaLine::kPadding);
+    return block;
+  }();
   std::size_t size_ = 0;
   std::string carry_;  // a line that runs on past the block
   std::size_t start_ = 0;
@@ -300,94 +311,99 @@ class Weigher {
   // One formula, as raw bytes of UTF-8; false when it could not be weighed,
   // when its uncertainty was asked for and is unknown, or with --strict
   // when it was read otherwise than it likely means.
-  bool Weigh(const char* bytes, std::size_t size, long long line) {
+  // With `padded`, FormulaLine::kPadding bytes behind the line may be read.
+  bool Weigh(const char* bytes, std::size_t size, long long line, bool padded) {
     out_.Append(bytes, size);
     out_.Append('\t');
-    QString& text = Decoded(bytes, size);
-    try {
-      // The details only where a column or a remark needs them: most lines
-      // of a script are ordinary formulas, weighed at the plain speed.
-      FormulaDetails details;
-      std::vector<FormulaHint> hints;
-      if (needsDetails_) {
-        details = FormulaWeightDetails(text, table_);
-        hints = FormulaHints(text, details.skipped, table_);
-      } else {
-        NotedWeight noted = FormulaWeightNotingSkips(text, table_);
-        hints = FormulaHints(text, noted.skipped, table_);
-        if (hints.empty() && noted.skipped.empty()) [[likely]] {
-          // The ordinary line of a script: its weight, and no remark.
+    // Most lines are decoded with their brackets rewritten, in one pass,
+    // and weighed as they are; a longer one is left to FormulaWeight,
+    // whose rewrite tells of a bracket too far on. The details only where
+    // a column or a remark needs them: most lines of a script are
+    // ordinary formulas, weighed at the plain speed.
+    if (!needsDetails_ && size <= FormulaLine::kLongest) [[likely]] {
+      const QStringView text = line_.Rewritten(bytes, size, padded);
+      try {
+        NotedWeight noted = RewrittenWeightNotingSkips(text, table_);
+        // The ordinary line of a script, which the parse found quiet: its
+        // weight, and no remark.
+        if (noted.quiet) [[likely]] {
           AppendNumber(noted.weight);
           out_.Append('\n');
           return true;
         }
-        details.weight = noted.weight;
-        details.skipped = std::move(noted.skipped);
+        return WeighNoted(text, std::move(noted), line);
+      } catch (const std::exception& error) {
+        return Failed(line, error);
       }
-      const Remarks remarks(details, hints, numbers_);
-      QString unknownUncertainty;
-      if (remarks.empty() || !options_.strict) {
-        AppendNumber(WeighedMass(details, options_.mass, options_.adduct, table_));
-        if (options_.uncertainty) unknownUncertainty = AppendUncertainty(details);
-        if (options_.counted) {
-          out_.Append('\t');
-          out_.Append(CountedFormula(details));
-        }
-        if (options_.composition) AppendComposition(details);
-        if (options_.pattern) AppendPattern(details);
-      }
-      out_.Append('\n');
-      if (!remarks.empty()) Tell(line, remarks.bytes());
-      if (!unknownUncertainty.isEmpty()) Tell(line, QStringLiteral("the uncertainty is unknown: ") + unknownUncertainty);
-      return (remarks.empty() || !options_.strict) && unknownUncertainty.isEmpty();
-    } catch (const std::exception& error) {
-      out_.Append('\n');
-      Tell(line, QString::fromUtf8(error.what()));
-      return false;
     }
+    return WeighDecoded(bytes, size, line, padded);
   }
 
  private:
-  // The line as QString::fromUtf8 gives it, in one buffer kept from line
-  // to line (callgrind over chemical --weigh: fromUtf8's allocation and
-  // release were about 230 instructions a line).
-  QString& Decoded(const char* bytes, std::size_t size) {
-    text_.resize(qsizetype(size));  // UTF-16 takes no more units than UTF-8 takes bytes
-    // Most lines are ASCII and "･", the hydrate separator, which are
-    // widened here; the decoder, slower than fromUtf8 on its own but
-    // without its allocation, takes the rest.
-    const auto* in = reinterpret_cast<const unsigned char*>(bytes);
-    char16_t* out = reinterpret_cast<char16_t*>(text_.data());
-    std::size_t i = 0;
-    // Eight bytes of ASCII at a time, then one at a time (with the block
-    // read as it stands below, perf stat over six paired runs of a million
-    // lines: about 2 % fewer cycles).
-    for (; i + 8 <= size; i += 8) {
-      uint64_t eight;
-      std::memcpy(&eight, in + i, sizeof eight);
-      if (eight & 0x8080808080808080) break;
-      for (std::size_t k = 0; k < 8; ++k) *out++ = in[i + k];
+  // A line weighed with its details, or one too long to be rewritten here.
+  [[gnu::noinline]] bool WeighDecoded(const char* bytes, std::size_t size, long long line, bool padded) {
+    // text_ is rewritten in place, where the view looks.
+    const QStringView text = Decoded(bytes, size, padded);
+    try {
+      if (!needsDetails_) return WeighNoted(text, FormulaWeightNotingSkips(text_, table_), line);
+      const FormulaDetails details = FormulaWeightDetails(text_, table_);
+      return WeighDetailed(details, FormulaHints(text, details.skipped, table_), line);
+    } catch (const std::exception& error) {
+      return Failed(line, error);
     }
-    for (; i < size; ++i) {
-      if (in[i] < 0x80) [[likely]] {
-        *out++ = in[i];
-      } else if (in[i] == 0xEF && i + 2 < size && in[i + 1] == 0xBD && in[i + 2] == 0xA5) {
-        *out++ = u'\uFF65';
-        i += 2;
-      } else {
-        break;
-      }
-    }
-    if (i == size) {
-      text_.truncate(out - reinterpret_cast<char16_t*>(text_.data()));
-      return text_;
-    }
-    decoder_.resetState();
-    QChar* const end = decoder_.appendToBuffer(text_.data(), QByteArrayView(bytes, qsizetype(size)));
-    text_.truncate(end - text_.data());
-    return text_;
   }
 
+  // A line the parse did not find quiet: its hints, if any.
+  [[gnu::noinline]] bool WeighNoted(QStringView text, NotedWeight noted, long long line) {
+    const std::vector<FormulaHint> hints = FormulaHints(text, noted.skipped, table_);
+    if (hints.empty() && noted.skipped.empty()) {
+      AppendNumber(noted.weight);
+      out_.Append('\n');
+      return true;
+    }
+    FormulaDetails details;
+    details.weight = noted.weight;
+    details.skipped = std::move(noted.skipped);
+    return WeighDetailed(details, hints, line);
+  }
+
+  // The line's columns, and its remarks on stderr.
+  bool WeighDetailed(const FormulaDetails& details, const std::vector<FormulaHint>& hints, long long line) {
+    const Remarks remarks(details, hints, numbers_);
+    QString unknownUncertainty;
+    if (remarks.empty() || !options_.strict) {
+      AppendNumber(WeighedMass(details, options_.mass, options_.adduct, table_));
+      if (options_.uncertainty) unknownUncertainty = AppendUncertainty(details);
+      if (options_.counted) {
+        out_.Append('\t');
+        out_.Append(CountedFormula(details));
+      }
+      if (options_.composition) AppendComposition(details);
+      if (options_.pattern) AppendPattern(details);
+    }
+    out_.Append('\n');
+    if (!remarks.empty()) Tell(line, remarks.bytes());
+    if (!unknownUncertainty.isEmpty()) Tell(line, QStringLiteral("the uncertainty is unknown: ") + unknownUncertainty);
+    return (remarks.empty() || !options_.strict) && unknownUncertainty.isEmpty();
+  }
+
+  // A line that could not be weighed: an empty weight, and the reason.
+  bool Failed(long long line, const std::exception& error) {
+    out_.Append('\n');
+    Tell(line, QString::fromUtf8(error.what()));
+    return false;
+  }
+
+  // The line as FormulaLine decodes it, in one QString kept from line to
+  // line (callgrind over chemical --weigh: fromUtf8's allocation and
+  // release were about 230 instructions a line), for the weighings that
+  // rewrite its brackets themselves; a view of it.
+  QStringView Decoded(const char* bytes, std::size_t size, bool padded) {
+    const QStringView decoded = line_.Decoded(bytes, size, padded);
+    text_.resize(decoded.size());
+    std::copy(decoded.begin(), decoded.end(), text_.begin());
+    return text_;
+  }
 
   // The standard uncertainty as a column. Where it is unknown the column
   // stays empty, so that the columns behind it keep their places, and the
@@ -464,8 +480,8 @@ class Weigher {
   // Whether a column asks for more than the weight.
   const bool needsDetails_ = options_.counted || options_.composition || options_.uncertainty ||
                              options_.pattern || options_.adduct || options_.mass != MassKind::Average;
+  FormulaLine line_;
   QString text_;
-  QStringDecoder decoder_{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
 };
 
 }  // namespace
@@ -498,14 +514,16 @@ int RunWeighCommand(int argc, char** argv) {
   bool all = true;
   long long line = 0;
   if (!options->formulas.empty()) {
-    for (const char* formula : options->formulas) all &= weigher.Weigh(formula, std::strlen(formula), ++line);
+    for (const char* formula : options->formulas)
+      all &= weigher.Weigh(formula, std::strlen(formula), ++line, false);
   } else {
     LineReader reader([&out, &errors] {
       out.Flush();
       errors.Flush();
     });
     std::string_view text;
-    while (reader.Next(text)) all &= weigher.Weigh(text.data(), text.size(), ++line);
+    bool padded = false;
+    while (reader.Next(text, padded)) all &= weigher.Weigh(text.data(), text.size(), ++line, padded);
   }
   return all ? 0 : 1;
 }

@@ -123,7 +123,7 @@ Rounded RoundedDigits(double value, int significantDigits) {
 // bytes 0 to 9 of a word, the first digit in its lowest byte (which is
 // first in memory): halves of four digits, of two, of one, each step
 // working on every lane of the word at once.
-uint64_t EightDigits(uint32_t value) {
+[[gnu::always_inline]] inline uint64_t EightDigits(uint32_t value) {
   const uint64_t fours = value / 10000 | uint64_t(value % 10000) << 32;
   const uint64_t hundreds = (fours * 10486) >> 20 & 0x0000007F0000007F;  // x / 100 for x below 10^4
   const uint64_t twos = hundreds | (fours - 100 * hundreds) << 16;
@@ -175,7 +175,7 @@ uint64_t WithPoint(uint64_t word, int at) {
 // mispredict (with the rounding in doubles, a micro-benchmark over the
 // weights of a million generated formulas: about 40 ns a number where it
 // took about 60).
-void PutWithPoint(const DigitWords& digits, int whole, char* out) {
+[[gnu::always_inline]] inline void PutWithPoint(const DigitWords& digits, int whole, char* out) {
   const uint64_t low = digits.low | kZeros, high = digits.high | kZeros;
   uint64_t words[2];
   if (whole < 8) {
