@@ -9,6 +9,7 @@
 #include "calc/formula_weight.h"
 #include "elements/element_table.h"
 #include "platform/core/number_text.h"
+#include "platform/core/xorshift.h"
 #include "platform/data/data_control.h"
 
 #include <QCoreApplication>
@@ -22,7 +23,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -38,13 +38,7 @@ void WriteFormulas(const QString& path, long long lines) {
                                          "Cl", "K", "Ca", "Fe", "Co", "Cu", "Zn", "Br", "Ag", "I"};
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly)) std::exit(2);
-  uint64_t state = 42;
-  auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  pelorin::Xorshift64 next(42);
   QByteArray block;
   for (long long n = 0; n < lines; ++n) {
     if (n % 3 == 0) {

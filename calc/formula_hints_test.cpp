@@ -5,6 +5,7 @@
 
 #include "calc/formula_details.h"
 #include "elements/element_table.h"
+#include "platform/core/xorshift.h"
 #include "platform/data/data_control.h"
 
 #include <QFile>
@@ -57,7 +58,9 @@ TEST_P(FormulaHintCases, SayWhatWasReadAndWhatToType) {
   EXPECT_EQ(FormulaWeightDetails(again, table).weight, details.weight);
   // A parse that found the formula quiet found one without hints.
   QString noted = typed;
-  if (FormulaWeightNotingSkips(noted, table).quiet) EXPECT_TRUE(hints.empty());
+  if (FormulaWeightNotingSkips(noted, table).quiet) {
+    EXPECT_TRUE(hints.empty());
+  }
 }
 
 // The parse finds ordinary formulas quiet, so that the batch weigher need
@@ -79,13 +82,7 @@ TEST_F(FormulaHintCases, AQuietParseHasNoHints) {
       u"H", u"C", u"O", u"N", u"Cl", u"Co", u"Pr", u"Ac", u"Ts", u"Me", u"Boc", u"Bo", u"Piv", u"Pi", u"Ph",
       u"D", u"Xx", u"co", u"2", u"13", u"127", u"1234", u"0.5", u".", u"(", u")", u"[", u"}", u"+",
       u"\uFF65", u"\u30FB", u"\uFF28", u"\u00B2", u" ", u"OH", u"5H2O"};
-  uint64_t state = 7;
-  auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  pelorin::Xorshift64 next(7);
   int quiet = 0;
   for (int n = 0; n < 20000; ++n) {
     QString text;

@@ -4,11 +4,12 @@
 // a time from a padded block and a byte at a time from elsewhere.
 #include "server/formula_line.h"
 
+#include "platform/core/xorshift.h"
+
 #include <QStringDecoder>
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,13 +34,7 @@ TEST(FormulaLineTest, DecodesAsTheDecoderAndRewritesBrackets) {
                                         "\xEF\xBF\xBF", "\xED\xA0\x80", "\xE0\x80\xAF", "\xEF\xB7\x90",
                                         "\xC0\xAF", "\xC1\xBF", "\xDF\xBF", "\xE2\x80", "\xE0\xA0\x80",
                                         "\xF0\x9F\x98\x80", "\xC2\xB7", "\xE2\x82\x82", "\xC2"};
-  uint64_t state = 11;
-  auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  pelorin::Xorshift64 next(11);
   FormulaLine line;
   for (int n = 0; n < 20000; ++n) {
     std::string bytes;
