@@ -18,7 +18,9 @@ fi
 work=$(mktemp -d)
 # The folder goes only once the programs writing into it (dbus-monitor, the
 # bus) have ended: one still writing could refill it under rm and fail the run.
-trap 'kill $(jobs -p) 2>/dev/null || true; [ -n "${bus_pid:-}" ] && kill "$bus_pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+# A step that fails here must not stop the others: set -e holds in a trap
+# too, and a dead process's kill or wait fails.
+trap 'set +e; kill $(jobs -p) 2>/dev/null || true; [ -n "${bus_pid:-}" ] && kill "$bus_pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 prefix="$work/prefix with blank"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/chemical bin/Tovrin share/pelorin/chemical.mdb share/pelorin/help/Chemical.html \

@@ -13,7 +13,9 @@ fi
 
 work=$(mktemp -d)
 program=""
-trap '[ -n "$program" ] && kill "$program" 2>/dev/null; [ -n "${bus_pid:-}" ] && kill "$bus_pid" 2>/dev/null; rm -rf "$work"' EXIT
+# A step that fails here must not stop the others: set -e holds in a trap
+# too, and a dead process's kill or wait fails.
+trap 'set +e; [ -n "$program" ] && kill "$program" 2>/dev/null; [ -n "${bus_pid:-}" ] && kill "$bus_pid" 2>/dev/null; rm -rf "$work"' EXIT
 unset QT_QPA_PLATFORM
 # A bus of its own, where nothing is registered: neither program needs more
 # to show its window.
