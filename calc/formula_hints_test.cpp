@@ -141,8 +141,8 @@ const HintCase kHintCases[] = {
     {"GroupThatIsAnElement", u"AcOH",
      u"「Ac」は元素記号と読みました（アセチル基なら「(C2H3O)OH」、60.052）。",
      "Ac was read as an element; as acetyl it is (C2H3O)OH (60.052)"},
-    // Nothing skipped and nothing but ASCII: hints that the quick pass over
-    // an ordinary formula must leave to the whole look.
+    // Nothing skipped and nothing but ASCII: hints that the parse, telling
+    // an ordinary formula quiet, must leave to the whole look.
     {"GroupThatIsAnElementBeforeOH", u"PrOH",
      u"「Pr」は元素記号と読みました（プロピル基なら「(C3H7)OH」、60.096）。",
      "Pr was read as an element; as propyl it is (C3H7)OH (60.096)"},

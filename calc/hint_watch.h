@@ -37,13 +37,9 @@ class GroupIndex {
     }
   }
 
-  // Whether an abbreviation begins with these two letters.
-  bool MayBegin(char16_t capital, char16_t small) const {
-    return capital >= u'A' && capital <= u'Z' && small >= u'a' && small <= u'z' &&
-           slots_[Slot(capital, small)] != 0;
-  }
-  // The same for a capital and the small letter behind it, as the numbers
-  // of their letters from 0: a bit of a word for each capital.
+  // Whether an abbreviation begins with a capital and the small letter
+  // behind it, given as the numbers of their letters from 0: a bit of a
+  // word for each capital.
   bool MayBeginLetters(unsigned capital, unsigned small) const { return seconds_[capital % 26] >> (small % 32) & 1; }
   // The abbreviation's index in kGroupAbbreviations that begins with these
   // two letters (a capital and a small one), -1 for none.
