@@ -1,7 +1,7 @@
 #include "server/chemical_options.h"
 
 #include "platform/core/program_options.h"
-#include "server/weigh_command.h"
+#include "weigh/weigh_command.h"
 
 namespace pelorin {
 

@@ -2,7 +2,7 @@
 // "Pelorin.ChemicalSubstance", and the batch weigher.
 #include "server/chemical_options.h"
 #include "server/registration_option.h"
-#include "server/weigh_command.h"
+#include "weigh/weigh_command.h"
 #include "server/window_module.h"
 
 #include <dlfcn.h>

@@ -1,4 +1,4 @@
-#include "server/formula_line.h"
+#include "weigh/formula_line.h"
 
 #include <algorithm>
 #include <bit>

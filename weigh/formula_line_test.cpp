@@ -2,7 +2,7 @@
 // brackets rewritten as FormulaWeight rewrites them: over generated lines
 // of ASCII, "･", other characters and broken UTF-8, read sixteen bytes at
 // a time from a padded block and a byte at a time from elsewhere.
-#include "server/formula_line.h"
+#include "weigh/formula_line.h"
 
 #include "platform/core/xorshift.h"
 

@@ -1,4 +1,4 @@
-#include "server/weigh_command.h"
+#include "weigh/weigh_command.h"
 
 #include "calc/counted_formula.h"
 #include "calc/formula_details.h"
@@ -11,8 +11,8 @@
 #include "platform/core/error.h"
 #include "platform/core/general_number.h"
 #include "platform/data/data_control.h"
-#include "server/formula_line.h"
-#include "server/weighed_mass.h"
+#include "weigh/formula_line.h"
+#include "weigh/weighed_mass.h"
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "server/weighed_mass.h"
+#include "weigh/weighed_mass.h"
 
 #include "platform/core/error.h"
 
