@@ -20,12 +20,28 @@ namespace {
 QString Number(double value, int decimals) { return QString::number(value, 'f', decimals); }
 
 // The first whole count at or above x, and the last at or below it, held
-// within [least, most] before they become int: far outside, x would not fit.
+// within [least, most] before they become int: far outside, x would not
+// fit. By truncation, not std::ceil, which without SSE4.1 is a call into
+// libm, and the search makes a dozen of them for each count it tries.
 int CeilWithin(double x, int least, int most) {
-  return x <= least ? least : x > most ? most + 1 : int(std::ceil(x));
+  if (x <= least) return least;
+  if (x > most) return most + 1;
+  const int t = int(x);  // x > least >= 0: truncation is the floor
+  return t + (x > t);
 }
 int FloorWithin(double x, int least, int most) {
-  return x >= most ? most : x < least ? least - 1 : int(std::floor(x));
+  if (x >= most) return most;
+  if (x < least) return least - 1;
+  return int(x);  // x >= least >= 0
+}
+// The same for the nominal masses, which may lie below 0.
+double Ceil(double x) {
+  const double t = double(static_cast<long long>(x));
+  return t + (x > t);
+}
+double Floor(double x) {
+  const double t = double(static_cast<long long>(x));
+  return t - (x < t);
 }
 
 // One element of the search: its monoisotopic mass, its counts, and the
@@ -33,6 +49,7 @@ int FloorWithin(double x, int least, int most) {
 struct Level {
   const ElementIsotopes* element = nullptr;
   double mass = 0;
+  double inverse = 0;  // 1 / mass: the bounds multiply by it
   int least = 0, most = 0;
   double restLeast = 0, restMost = 0;
 };
@@ -46,15 +63,31 @@ class Search {
         deadline_(std::chrono::steady_clock::now() + query.mostTime) {
     std::vector<const ElementIsotopes*> elements;
     for (const Level& level : levels_) elements.push_back(level.element);
-    rules_.emplace(elements);
+    rules_.emplace(elements, query.adduct->parts.empty());
+    if (levels_.size() >= 2) {
+      const Level& a = levels_[levels_.size() - 2];
+      const Level& b = levels_.back();
+      pair_.nominalA = std::llround(a.mass);
+      pair_.nominalB = std::llround(b.mass);
+      pair_.defectA = a.mass - double(pair_.nominalA);
+      pair_.defectB = b.mass - double(pair_.nominalB);
+      pair_.slope = pair_.defectA - double(pair_.nominalA) * pair_.defectB / double(pair_.nominalB);
+      pair_.byNominalMass = pair_.nominalB > 0 && std::abs(pair_.slope) > 1e-6;
+      pair_.inverseSlope = 1 / pair_.slope;
+      pair_.defectPerNominalB = pair_.defectB / double(pair_.nominalB);
+    }
     // A little slack keeps a formula at the window's edge from being lost
     // to rounding in the bounds; each formula is then held to the window.
     const double slack = 1e-9 * high;
-    if (levels_.size() == 1) Last(0, low - slack, high + slack);
-    else Descend(0, low - slack, high + slack);
+    start_ = low - slack;
+    if (levels_.size() == 1) Last(0, start_, high + slack);
+    else Descend(0, start_, high + slack);
   }
 
-  std::vector<std::vector<int>> hits;
+  // The counts of each formula found, one after the other, and its m/z.
+  std::vector<int> hits;
+  std::vector<double> hitMz;
+  std::size_t size() const { return hitMz.size(); }
   SearchEnd end = SearchEnd::Complete;
   const FormulaRules& rules() const { return *rules_; }
 
@@ -64,16 +97,22 @@ class Search {
   void Descend(std::size_t i, double low, double high) {
     if (i + 2 == levels_.size()) return LastTwo(low, high);
     const Level& l = levels_[i];
-    const int from = CeilWithin((low - l.restMost) / l.mass, l.least, l.most);
-    const int to = FloorWithin((high - l.restLeast) / l.mass, l.least, l.most);
+    const int from = CeilWithin((low - l.restMost) * l.inverse, l.least, l.most);
+    const int to = FloorWithin((high - l.restLeast) * l.inverse, l.least, l.most);
     for (int c = from; c <= to && !Stopped(); ++c) {
       counts_[i] = c;
       Descend(i + 1, low - c * l.mass, high - c * l.mass);
     }
   }
 
-  // The last two elements: for each count of the heavier, the lighter's
-  // counts follow from the window directly.
+  // The last two elements, a then b, counted c and d. For each count of a,
+  // b's counts follow from the window directly; but a window of a few
+  // mass units holds fewer nominal masses than counts of a (of carbon
+  // beside hydrogen, 2 or 3 against 13), so where it does the pair is
+  // found by nominal mass K = c Na + d Nb: its mass is K plus the defect
+  // c da + d db, which for a given K is linear in c, and narrows c to the
+  // one or two counts that reach the window (about 4x the queries a second
+  // over HMDB's masses, finder_bench).
   void LastTwo(double low, double high) {
     if ((++steps_ & 1023) == 0 && std::chrono::steady_clock::now() > deadline_) {
       end = SearchEnd::MostTime;
@@ -82,42 +121,73 @@ class Search {
     const std::size_t i = levels_.size() - 2;
     const Level& a = levels_[i];
     const Level& b = levels_[i + 1];
-    const int from = CeilWithin((low - b.most * b.mass) / a.mass, a.least, a.most);
-    const int to = FloorWithin((high - b.least * b.mass) / a.mass, a.least, a.most);
-    for (int c = from; c <= to && !Stopped(); ++c) {
-      counts_[i] = c;
-      Last(i + 1, low - c * a.mass, high - c * a.mass);
+    const int from = CeilWithin((low - b.most * b.mass) * a.inverse, a.least, a.most);
+    const int to = FloorWithin((high - b.least * b.mass) * a.inverse, a.least, a.most);
+    if (from > to) return;
+    const Pair& p = pair_;
+    const double defectLow = std::min(from * p.defectA, to * p.defectA) + std::min(b.least * p.defectB, b.most * p.defectB);
+    const double defectHigh = std::max(from * p.defectA, to * p.defectA) + std::max(b.least * p.defectB, b.most * p.defectB);
+    const double firstK = Ceil(low - defectHigh - 1e-9), lastK = Floor(high - defectLow + 1e-9);
+    if (!p.byNominalMass || lastK - firstK >= to - from) {
+      for (int c = from; c <= to && !Stopped(); ++c) {
+        counts_[i] = c;
+        Last(i + 1, low - c * a.mass, high - c * a.mass);
+      }
+      return;
+    }
+    for (double k = firstK; k <= lastK && !Stopped(); ++k) {
+      // The defect is k db / Nb + c × slope.
+      const double base = k + k * p.defectPerNominalB;
+      double x = (low - base) * p.inverseSlope, y = (high - base) * p.inverseSlope;
+      if (x > y) std::swap(x, y);
+      const int first = CeilWithin(x - 1e-9, from, to), last = FloorWithin(y + 1e-9, from, to);
+      for (int c = first; c <= last; ++c) {
+        const long long rest = static_cast<long long>(k) - static_cast<long long>(c) * p.nominalA;
+        // Nb is 1 for hydrogen, the usual last element: no division then.
+        const long long d = p.nominalB == 1 ? rest : rest % p.nominalB == 0 ? rest / p.nominalB : -1;
+        if (d < b.least || d > b.most) continue;
+        counts_[i] = c;
+        counts_[i + 1] = int(d);
+        Hit(start_ - low + double(c) * a.mass + double(d) * b.mass);
+      }
     }
   }
 
   void Last(std::size_t i, double low, double high) {
     const Level& l = levels_[i];
-    const int from = CeilWithin(low / l.mass, l.least, l.most);
-    const int to = FloorWithin(high / l.mass, l.least, l.most);
+    const int from = CeilWithin(low * l.inverse, l.least, l.most);
+    const int to = FloorWithin(high * l.inverse, l.least, l.most);
     for (int c = from; c <= to && !Stopped(); ++c) {
       counts_[i] = c;
-      Hit();
+      Hit(start_ - low + c * l.mass);
     }
   }
 
-  void Hit() {
-    double mass = ionShift_;
-    for (std::size_t i = 0; i < levels_.size(); ++i) mass += counts_[i] * levels_[i].mass;
+  // A formula of M's mass `mass` (less the slack), held to the window.
+  void Hit(double mass) {
     const double z = std::abs(query_.adduct->charge);
-    const double mz = (mass - query_.adduct->charge * kElectronMass) / z;
+    const double mz = (mass + ionShift_ - query_.adduct->charge * kElectronMass) / z;
     if (std::abs(mz - query_.mz) > query_.ppm * 1e-6 * query_.mz) return;
     if (query_.rules && !rules_->Plausible(counts_)) return;
-    hits.push_back(counts_);
-    if (hits.size() >= query_.mostCandidates) end = SearchEnd::MostCandidates;
+    hits.insert(hits.end(), counts_.begin(), counts_.end());
+    hitMz.push_back(mz);
+    if (size() >= query_.mostCandidates) end = SearchEnd::MostCandidates;
   }
 
   std::vector<Level> levels_;
   const FormulaQuery& query_;
   std::vector<int> counts_;
   double ionShift_;  // the mass of the adduct's atoms
+  double start_ = 0;  // the window's low end, from which each level's mass is taken
   std::chrono::steady_clock::time_point deadline_;
   std::uint64_t steps_ = 0;
   std::optional<FormulaRules> rules_;
+  // The last two elements' nominal masses and mass defects.
+  struct Pair {
+    bool byNominalMass = false;
+    long long nominalA = 0, nominalB = 1;
+    double defectA = 0, defectB = 0, defectPerNominalB = 0, slope = 0, inverseSlope = 0;
+  } pair_;
 };
 
 const Adduct& Protonated() { return FindAdduct(u"[M+H]+"); }
@@ -142,7 +212,8 @@ FormulaSearch FindFormulas(const FormulaQuery& given) {
     if (!element)
       throw Error(ErrorCode::NoIsotopes,
                   QStringLiteral("The isotope table holds no %1: it has no exact mass to search with").arg(range.symbol));
-    levels.push_back({element, element->principal->mass, range.minimum, range.maximum});
+    const double mass = element->principal->mass;
+    levels.push_back({element, mass, 1 / mass, range.minimum, range.maximum});
   }
   double ionShift = 0;
   for (const Adduct::Part& part : adduct.parts) {
@@ -178,11 +249,13 @@ FormulaSearch FindFormulas(const FormulaQuery& given) {
   Search search(levels, query, low, high, ionShift);
   FormulaSearch result;
   result.end = search.end;
-  for (const std::vector<int>& counts : search.hits) {
+  result.candidates.reserve(search.size());
+  for (std::size_t h = 0; h < search.size(); ++h) {
+    const std::span<const int> counts(search.hits.data() + h * levels.size(), levels.size());
     FormulaCandidate candidate;
     for (std::size_t i = 0; i < levels.size(); ++i)
       if (counts[i] > 0) candidate.formula.push_back({levels[i].element, double(counts[i])});
-    candidate.mz = MonoisotopicMassToCharge(candidate.formula, adduct);
+    candidate.mz = search.hitMz[h];
     candidate.ppm = (candidate.mz - query.mz) / query.mz * 1e6;
     candidate.rdbe = search.rules().TwiceRdbe(counts) / 2.0;
     const std::vector<IsotopePeak> pattern =

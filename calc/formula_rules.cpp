@@ -41,7 +41,7 @@ int Count(std::span<const int> counts, int index) { return index < 0 ? 0 : count
 
 }  // namespace
 
-FormulaRules::FormulaRules(std::span<const ElementIsotopes* const> elements) {
+FormulaRules::FormulaRules(std::span<const ElementIsotopes* const> elements, bool chargedM) : chargedM_(chargedM) {
   for (std::size_t i = 0; i < elements.size(); ++i) {
     const ElementIsotopes& element = *elements[i];
     valenceLessTwo_.push_back(RdbeValence(element.principal->atomicNumber) - 2);
@@ -64,7 +64,8 @@ int FormulaRules::TwiceRdbe(std::span<const int> counts) const {
 
 bool FormulaRules::Plausible(std::span<const int> counts) const {
   const int twice = TwiceRdbe(counts);
-  if (twice < 0 || twice % 2 != 0) return false;
+  const bool whole = twice % 2 == 0;
+  if (whole ? twice < 0 : !chargedM_ || twice + 1 < 0) return false;
   if (carbon_ >= 0) {
     const int carbon = counts[std::size_t(carbon_)];
     if (carbon == 0) return false;

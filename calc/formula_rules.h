@@ -16,7 +16,10 @@ int RdbeValence(int atomicNumber);
 // Chemical rules for the formulas a search finds, prepared once for its
 // list of elements; a formula is given as one count for each of them.
 //  - Rings and double bonds, 1 + Σ count × (valence - 2) / 2, whole and at
-//    least 0: a closed-shell molecule, the M of every ion a search forms.
+//    least 0: a closed-shell molecule, the M of an ion that adds or takes
+//    atoms. Where M carries the charge itself ([M]+), M may also be an
+//    even-electron ion, whose count is a half (choline C5H14NO, -0.5):
+//    with the half the charge brings, at least 0.
 //  - The element ratios to carbon of the Seven Golden Rules, their extended
 //    range (H/C 0.1-6, N/C at most 4, O/C 3, ...). Where the list holds carbon, a
 //    formula without it fails them; a list without carbon is not checked.
@@ -24,7 +27,7 @@ int RdbeValence(int atomicNumber);
 //    below 10, O 20, P 4, S 3, and four more combinations.
 class FormulaRules {
  public:
-  explicit FormulaRules(std::span<const ElementIsotopes* const> elements);
+  FormulaRules(std::span<const ElementIsotopes* const> elements, bool chargedM = false);
 
   // Twice the rings and double bonds: a whole number, even for a whole count.
   int TwiceRdbe(std::span<const int> counts) const;
@@ -36,6 +39,7 @@ class FormulaRules {
     double least, most;  // count / carbon
   };
   std::vector<int> valenceLessTwo_;
+  bool chargedM_;
   int carbon_ = -1;  // index of C in the list, -1 without
   std::vector<Ratio> ratios_;
   // Indices of N, O, P, S (-1 where the list lacks one).
