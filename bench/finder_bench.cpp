@@ -70,7 +70,8 @@ int Accuracy(const char* path) {
   const Adduct& protonated = FindAdduct(u"[M+H]+");
   const Adduct& charged = FindAdduct(u"[M]+");
 
-  int queries = 0, cations = 0, molecules = 0, first = 0, topFive = 0, byMass = 0, withRules = 0;
+  const std::vector<ElementRange> ranges = ParseElementRanges(DefaultElementRanges());
+  int inRanges = 0, queries = 0, cations = 0, molecules = 0, first = 0, topFive = 0, byMass = 0, withRules = 0;
   for (const QString& formula : Lines(path)) {
     const IsotopeFormula truth = Parse(formula);
     const QString hill = HillFormula(truth);
@@ -99,11 +100,17 @@ int Accuracy(const char* path) {
     withRules += holds(ranked);
     query.peaks.clear();
     query.rules = false;
-    byMass += holds(FindFormulas(query));
+    const bool within = std::all_of(truth.begin(), truth.end(), [&](const IsotopeAmount& part) {
+      return std::any_of(ranges.begin(), ranges.end(), [&](const ElementRange& range) {
+        return range.symbol == part.element->symbol && part.amount <= range.maximum;
+      });
+    });
+    inRanges += within;
+    byMass += within && holds(FindFormulas(query));
   }
   auto percent = [&](int n) { return 100.0 * n / std::max(queries, 1); };
   std::printf("queries\t%d ([M+H]+ %d, [M]+ %d)\nfirst\t%.1f %%\ntop five\t%.1f %%\nfound with the rules\t%.1f %%\n"
-              "found by mass alone\t%.1f %%\n",
+              "within the ranges\t%d, found by mass alone\t%d\n",
               queries, molecules, cations, percent(first), percent(topFive), percent(withRules), inRanges, byMass);
   return 0;
 }
