@@ -49,6 +49,7 @@ struct WeighingRequest {
   QString ion;
   PatternKind pattern = PatternKind::None;  // of the ion when there is one
   double cutoff = kDefaultCutOff;  // percent of the largest peak; a peak equal to it is kept
+  double resolvingPower = 0;  // the fine pattern's, m/Δm; 0 for none
 };
 
 // Why a figure is missing, as a user is told it.
