@@ -7,7 +7,7 @@ namespace pelorin {
 
 void CheckCutOff(double percent, QStringView what) {
   if (!(percent >= 0 && percent <= 100))
-    throw Error(ErrorCode::TypeMismatch, QStringLiteral("%1 %2 is no percentage").arg(what).arg(percent));
+    throw Error(ErrorCode::TypeMismatch, QStringLiteral("%1 %2 is no percentage of the largest peak, from 0 to 100").arg(what).arg(percent));
 }
 
 namespace {
