@@ -113,8 +113,14 @@ Weighing Noted(NotedWeight&& noted, QStringView text, const ElementTable& table,
 }  // namespace
 
 Weighing Weigh(QString& text, const ElementTable& table, const WeighingRequest& request) {
-  if (!NeedsComposition(request)) return Noted(FormulaWeightNotingSkips(text, table), text, table, request);
-  return Finish(FormulaWeightDetails(text, table), text, table, request);
+  // The text is looked at only once rewritten: a view taken before would
+  // see the buffer the rewrite detached from.
+  if (!NeedsComposition(request)) {
+    NotedWeight noted = FormulaWeightNotingSkips(text, table);
+    return Noted(std::move(noted), text, table, request);
+  }
+  FormulaDetails details = FormulaWeightDetails(text, table);
+  return Finish(std::move(details), text, table, request);
 }
 
 Weighing Weigh(RewrittenFormula formula, const ElementTable& table, const WeighingRequest& request) {
