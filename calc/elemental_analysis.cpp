@@ -38,6 +38,7 @@ AnalysisFit Evaluate(std::span<const FoundPercent> found, std::span<const Elemen
   double total = 0;
   for (const ElementAmount& element : composition) total += element.amount * element.atomicWeight;
   AnalysisFit fit;
+  fit.weight = total;
   for (const FoundPercent& f : found) {
     double mass = 0;
     for (const ElementAmount& element : composition)
@@ -55,7 +56,8 @@ AnalysisFit Evaluate(std::span<const FoundPercent> found, std::span<const Elemen
 
 bool Better(const AnalysisFit& a, const AnalysisFit& b) {
   if (std::abs(a.largest) != std::abs(b.largest)) return std::abs(a.largest) < std::abs(b.largest);
-  return a.sumOfSquares < b.sumOfSquares;
+  if (a.sumOfSquares != b.sumOfSquares) return a.sumOfSquares < b.sumOfSquares;
+  return a.weight < b.weight;
 }
 
 }  // namespace

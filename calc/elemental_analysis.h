@@ -58,6 +58,7 @@ inline constexpr double kAnalysisTolerance = 0.4;
 struct AnalysisFit {
   QString formula;     // with its solvate: C20H20N2O3･0.5H2O
   double solvent = 0;  // molecules of solvent per formula
+  double weight = 0;   // of the formula with its solvate
   std::vector<double> calculated;   // percent of each found element, in their order
   std::vector<double> differences;  // found - calculated
   double largest = 0;               // the largest difference, by size
@@ -66,7 +67,8 @@ struct AnalysisFit {
 };
 
 // The formula alone, and with each solvent in steps of 0.25 up to 2,
-// ranked by the largest difference, then by the sum of squares.
+// ranked by the largest difference, then by the sum of squares, then the
+// lighter first (C20H20N2O3 before C40H40N4O6, which fits as well).
 std::vector<AnalysisFit> FitAnalysis(std::span<const FoundPercent> found, const AnalysisFormula& formula,
                                      std::span<const AnalysisFormula> solvents);
 
