@@ -3,6 +3,7 @@
 #include "calc/weighing.h"
 #include "elements/database_location.h"
 #include "platform/core/error.h"
+#include "server/finder_methods.h"
 #include "ui/frm_chemical.h"
 #include "ui/window_slot.h"
 
@@ -182,7 +183,7 @@ const automation::ClassDescription& ChemicalSubstanceClass() {
     };
     automation::MethodInterface details{QStringLiteral("ChemicalSubstance.Details"), {}};
     for (const DetailsMethod& method : DetailsMethods()) details.methods.push_back(method.description);
-    d.methodInterfaces = {details};
+    d.methodInterfaces = {details, FinderInterface()};
     return d;
   }();
   return description;
@@ -232,6 +233,7 @@ std::vector<QVariantList> ChemicalSubstance::CallMethod(const automation::Method
                                                         const QVariantList& arguments) {
   for (const DetailsMethod& row : DetailsMethods())
     if (row.description.id == method.id) return row.answer(*this, arguments);
+  if (std::optional<std::vector<QVariantList>> rows = CallFinderMethod(method, arguments, table_)) return *rows;
   return Dispatch::CallMethod(method, arguments);
 }
 
