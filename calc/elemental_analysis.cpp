@@ -3,6 +3,7 @@
 #include "calc/counted_formula.h"
 #include "calc/formula_rules.h"
 #include "calc/formula_weight.h"
+#include "elements/element_table.h"
 #include "platform/core/error.h"
 
 #include <QLocale>
@@ -103,9 +104,19 @@ AnalysisFormula ReadAnalysisFormula(const QString& text, const ElementTable& tab
 
 std::span<const NamedSolvent> CommonSolvents() { return kSolvents; }
 
+AtomicWeightOf WeightsOf(const ElementTable& table) {
+  return [&table](QStringView symbol) {
+    const QString stored = table.FindElementSymbol(symbol);
+    return stored.size() == symbol.size() ? table.AtomicWeightBySymbol(stored) : 0.0;
+  };
+}
+
 std::vector<AnalysisFormula> ReadSolvents(QStringView list, const ElementTable& table) {
+  QStringList names;
+  for (const NamedSolvent& named : kSolvents) names << QString::fromUtf16(named.name);
+  const QString given = list.trimmed().isEmpty() ? names.join(u',') : list.toString();
   std::vector<AnalysisFormula> solvents;
-  for (QStringView piece : list.split(u',', Qt::SkipEmptyParts)) {
+  for (QStringView piece : QStringView(given).split(u',', Qt::SkipEmptyParts)) {
     QString text = piece.trimmed().toString();
     if (text.isEmpty()) continue;
     for (const NamedSolvent& named : kSolvents)
@@ -113,8 +124,6 @@ std::vector<AnalysisFormula> ReadSolvents(QStringView list, const ElementTable& 
     try {
       solvents.push_back(ReadAnalysisFormula(text, table, QStringLiteral("solvent")));
     } catch (const Error& e) {
-      QStringList names;
-      for (const NamedSolvent& named : kSolvents) names << QString::fromUtf16(named.name);
       Refuse(QStringLiteral("%1; give a formula or one of %2").arg(e.message(), names.join(u' ')));
     }
   }

@@ -24,6 +24,8 @@ struct FoundPercent {
 // The atomic weight of a symbol, as the user's element table gives it; 0
 // for a symbol the table does not hold.
 using AtomicWeightOf = std::function<double(QStringView symbol)>;
+// The weights of `table`, a symbol matched as the table matches it, whole.
+AtomicWeightOf WeightsOf(const ElementTable& table);
 
 // "C 69.49 H 6.21 N 8.09" (commas, semicolons and colons may stand between,
 // as journals write "C, 69.49; H, 6.21"). BadQuery for a symbol the table
@@ -49,7 +51,8 @@ struct NamedSolvent {
 };
 std::span<const NamedSolvent> CommonSolvents();
 // Solvents given as "H2O, EtOAc, C6H6": a name of CommonSolvents (in any
-// case) or a formula each. BadQuery naming one the table cannot read.
+// case) or a formula each; an empty list gives CommonSolvents. BadQuery
+// naming one the table cannot read.
 std::vector<AnalysisFormula> ReadSolvents(QStringView list, const ElementTable& table);
 
 // Journals accept an analysis within this many percentage points.

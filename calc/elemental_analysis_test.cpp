@@ -15,18 +15,9 @@ namespace {
 
 const ElementTable& Table() { return fixtures::OrdinaryTable(); }
 
-AtomicWeightOf Weights() {
-  return [](QStringView symbol) {
-    const QString stored = Table().FindElementSymbol(symbol);
-    return stored.size() == symbol.size() ? Table().AtomicWeightBySymbol(stored) : 0.0;
-  };
-}
+AtomicWeightOf Weights() { return WeightsOf(Table()); }
 
-std::vector<AnalysisFormula> DefaultSolvents() {
-  QStringList names;
-  for (const NamedSolvent& solvent : CommonSolvents()) names << QString::fromUtf16(solvent.name);
-  return ReadSolvents(names.join(u','), Table());
-}
+std::vector<AnalysisFormula> DefaultSolvents() { return ReadSolvents(u"", Table()); }
 
 struct SolvateCase {
   const char* name;

@@ -6,6 +6,10 @@
 #include "calc/pattern_fit.h"
 #include "platform/core/error.h"
 
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -193,6 +197,21 @@ class Search {
 const Adduct& Protonated() { return FindAdduct(u"[M+H]+"); }
 
 }  // namespace
+
+std::vector<MeasuredPeak> ParsePeaks(QStringView text) {
+  static const QRegularExpression blanks(QStringLiteral("\\s+"));
+  std::vector<MeasuredPeak> peaks;
+  for (const QString& piece : text.toString().split(blanks, Qt::SkipEmptyParts)) {
+    const QStringList parts = piece.split(u':');
+    bool mzRead = false, intensityRead = false;
+    const MeasuredPeak peak{QLocale::c().toDouble(parts.value(0), &mzRead),
+                            QLocale::c().toDouble(parts.value(1), &intensityRead)};
+    if (parts.size() != 2 || !mzRead || !intensityRead || !(peak.mz > 0) || !(peak.intensity >= 0))
+      Refuse(QStringLiteral("'%1' is no peak: write mz:intensity").arg(piece));
+    peaks.push_back(peak);
+  }
+  return peaks;
+}
 
 FormulaSearch FindFormulas(const FormulaQuery& given) {
   FormulaQuery query = given;

@@ -2,8 +2,6 @@
 
 #include "calc/weighing.h"
 
-#include <QStringList>
-
 namespace pelorin {
 
 namespace {
@@ -16,18 +14,6 @@ constexpr uint32_t kFitAnalysisId = 0x60050002;
 
 [[noreturn]] void Refuse(const QString& why) { throw Error(ErrorCode::BadQuery, why); }
 
-std::vector<MeasuredPeak> Peaks(const QString& text) {
-  std::vector<MeasuredPeak> peaks;
-  for (const QString& piece : text.split(u' ', Qt::SkipEmptyParts)) {
-    const QStringList parts = piece.split(u':');
-    bool mzRead = false, intensityRead = false;
-    const MeasuredPeak peak{parts.value(0).toDouble(&mzRead), parts.value(1).toDouble(&intensityRead)};
-    if (parts.size() != 2 || !mzRead || !intensityRead) Refuse(QStringLiteral("'%1' is no peak: write mz:intensity").arg(piece));
-    peaks.push_back(peak);
-  }
-  return peaks;
-}
-
 Rows FindFormulasRows(const QVariantList& arguments) {
   FormulaQuery query;
   query.mz = arguments.value(0).toDouble();
@@ -36,7 +22,7 @@ Rows FindFormulasRows(const QVariantList& arguments) {
   query.ppm = arguments.value(2).toDouble();
   const QString elements = arguments.value(3).toString();
   if (!elements.trimmed().isEmpty()) query.ranges = ParseElementRanges(elements);
-  query.peaks = Peaks(arguments.value(4).toString());
+  query.peaks = ParsePeaks(arguments.value(4).toString());
   query.rules = arguments.value(5).toInt() != 0;
   const int top = arguments.value(6).toInt();
   if (top < 0) Refuse(QStringLiteral("FindFormulas: top is a count of 0 or more, not %1").arg(top));
@@ -53,10 +39,7 @@ Rows FindFormulasRows(const QVariantList& arguments) {
 }
 
 Rows FitAnalysisRows(const QVariantList& arguments, const ElementTable& table) {
-  const AtomicWeightOf weightOf = [&table](QStringView symbol) {
-    const QString stored = table.FindElementSymbol(symbol);
-    return stored.size() == symbol.size() ? table.AtomicWeightBySymbol(stored) : 0.0;
-  };
+  const AtomicWeightOf weightOf = WeightsOf(table);
   const std::vector<FoundPercent> found = ParseFoundPercentages(arguments.value(0).toString(), weightOf);
   const QString formula = arguments.value(1).toString();
   std::vector<AnalysisFit> fits;
@@ -67,13 +50,8 @@ Rows FitAnalysisRows(const QVariantList& arguments, const ElementTable& table) {
     if (search.stopped) Refuse(QStringLiteral("FitAnalysis: the search stopped at its bounds; narrow the elements' ranges"));
     fits = std::move(search.fits);
   } else {
-    QString solvents = arguments.value(2).toString();
-    if (solvents.trimmed().isEmpty()) {
-      QStringList names;
-      for (const NamedSolvent& solvent : CommonSolvents()) names << QString::fromUtf16(solvent.name);
-      solvents = names.join(u',');
-    }
-    fits = FitAnalysis(found, ReadAnalysisFormula(formula, table, QStringLiteral("formula")), ReadSolvents(solvents, table));
+    fits = FitAnalysis(found, ReadAnalysisFormula(formula, table, QStringLiteral("formula")),
+                       ReadSolvents(arguments.value(2).toString(), table));
   }
   Rows rows;
   for (const AnalysisFit& fit : fits) rows.push_back({fit.formula, fit.largest, fit.sumOfSquares, AnalysisLine(fit, found)});

@@ -31,17 +31,13 @@ void Write(const QString& text) {
 // lines on stdout; false, with the reason on stderr, when it was refused or
 // stopped.
 bool Answer(const Request& request, const QString& line, long long number) {
-  const QStringList fields = line.split(u'\t', Qt::SkipEmptyParts);
+  const QString trimmed = line.trimmed();
+  const qsizetype gap = trimmed.indexOf(u'\t');
+  const QString given = gap < 0 ? trimmed : trimmed.left(gap).trimmed();
   FormulaQuery query = request.query;
-  const QString given = fields.value(0).trimmed();
   try {
     query.mz = weigh::NumberOption(given, "the m/z");
-    for (qsizetype i = 1; i < fields.size(); ++i) {
-      const QStringList peak = fields[i].split(u':');
-      if (peak.size() != 2)
-        throw Error(ErrorCode::BadQuery, QStringLiteral("'%1' is no peak: write mz:intensity").arg(fields[i]));
-      query.peaks.push_back({weigh::NumberOption(peak[0], "a peak's m/z"), weigh::NumberOption(peak[1], "a peak's intensity")});
-    }
+    if (gap >= 0) query.peaks = ParsePeaks(QStringView(trimmed).mid(gap + 1));
     const FormulaSearch search = FindFormulas(query);
     QString out;
     const std::size_t shown = request.top == 0 ? search.candidates.size() : std::min(request.top, search.candidates.size());

@@ -41,18 +41,13 @@ QString FitLine(const AnalysisFit& fit, std::span<const FoundPercent> found) {
 }
 
 int Fit(const Request& request, const ElementTable& table) {
-  const AtomicWeightOf weightOf = [&table](QStringView symbol) {
-    const QString stored = table.FindElementSymbol(symbol);
-    return stored.size() == symbol.size() ? table.AtomicWeightBySymbol(stored) : 0.0;
-  };
+  const AtomicWeightOf weightOf = WeightsOf(table);
   const std::vector<FoundPercent> found = ParseFoundPercentages(request.found, weightOf);
   std::vector<AnalysisFit> fits;
   bool stopped = false;
   if (request.formula) {
-    QStringList names;
-    for (const NamedSolvent& solvent : CommonSolvents()) names << QString::fromUtf16(solvent.name);
     fits = FitAnalysis(found, ReadAnalysisFormula(*request.formula, table, QStringLiteral("formula")),
-                       ReadSolvents(request.solvents.value_or(names.join(u',')), table));
+                       ReadSolvents(request.solvents.value_or(QString()), table));
   } else {
     AnalysisSearch search = SearchAnalysis(found, ParseElementRanges(request.ranges.value_or(DefaultElementRanges())),
                                            weightOf, request.rules);
