@@ -76,9 +76,18 @@ class Search {
       pair_.defectA = a.mass - double(pair_.nominalA);
       pair_.defectB = b.mass - double(pair_.nominalB);
       pair_.slope = pair_.defectA - double(pair_.nominalA) * pair_.defectB / double(pair_.nominalB);
-      pair_.byNominalMass = pair_.nominalB > 0 && std::abs(pair_.slope) > 1e-6;
+      // By nominal mass where the window holds fewer nominal masses than
+      // the heavier element has counts to try: the pair's span of defects
+      // against the lighter element's span of mass.
+      const double defectSpan = std::abs(pair_.defectA) * (a.most - a.least) + std::abs(pair_.defectB) * (b.most - b.least);
+      pair_.byNominalMass = pair_.nominalB > 0 && std::abs(pair_.slope) > 1e-6 &&
+                            defectSpan + 2 < (b.most - b.least) * b.mass * a.inverse + 1;
       pair_.inverseSlope = 1 / pair_.slope;
       pair_.defectPerNominalB = pair_.defectB / double(pair_.nominalB);
+      pair_.defectLow = std::min(a.least * pair_.defectA, a.most * pair_.defectA) +
+                        std::min(b.least * pair_.defectB, b.most * pair_.defectB);
+      pair_.defectHigh = std::max(a.least * pair_.defectA, a.most * pair_.defectA) +
+                         std::max(b.least * pair_.defectB, b.most * pair_.defectB);
     }
     // A little slack keeps a formula at the window's edge from being lost
     // to rounding in the bounds; each formula is then held to the window.
@@ -115,8 +124,8 @@ class Search {
   // beside hydrogen, 2 or 3 against 13), so where it does the pair is
   // found by nominal mass K = c Na + d Nb: its mass is K plus the defect
   // c da + d db, which for a given K is linear in c, and narrows c to the
-  // one or two counts that reach the window (about 4x the queries a second
-  // over HMDB's masses, finder_bench).
+  // one or two counts that reach the window (finder_bench over HMDB's
+  // masses: a median of 55 µs a query, against 137 µs count by count).
   void LastTwo(double low, double high) {
     if ((++steps_ & 1023) == 0 && std::chrono::steady_clock::now() > deadline_) {
       end = SearchEnd::MostTime;
@@ -125,25 +134,23 @@ class Search {
     const std::size_t i = levels_.size() - 2;
     const Level& a = levels_[i];
     const Level& b = levels_[i + 1];
-    const int from = CeilWithin((low - b.most * b.mass) * a.inverse, a.least, a.most);
-    const int to = FloorWithin((high - b.least * b.mass) * a.inverse, a.least, a.most);
-    if (from > to) return;
     const Pair& p = pair_;
-    const double defectLow = std::min(from * p.defectA, to * p.defectA) + std::min(b.least * p.defectB, b.most * p.defectB);
-    const double defectHigh = std::max(from * p.defectA, to * p.defectA) + std::max(b.least * p.defectB, b.most * p.defectB);
-    const double firstK = Ceil(low - defectHigh - 1e-9), lastK = Floor(high - defectLow + 1e-9);
-    if (!p.byNominalMass || lastK - firstK >= to - from) {
+    if (!p.byNominalMass) {
+      const int from = CeilWithin((low - b.most * b.mass) * a.inverse, a.least, a.most);
+      const int to = FloorWithin((high - b.least * b.mass) * a.inverse, a.least, a.most);
       for (int c = from; c <= to && !Stopped(); ++c) {
         counts_[i] = c;
         Last(i + 1, low - c * a.mass, high - c * a.mass);
       }
       return;
     }
+    const int from = a.least, to = a.most;
+    const double firstK = Ceil(low - p.defectHigh - 1e-9), lastK = Floor(high - p.defectLow + 1e-9);
     for (double k = firstK; k <= lastK && !Stopped(); ++k) {
       // The defect is k db / Nb + c × slope.
       const double base = k + k * p.defectPerNominalB;
-      double x = (low - base) * p.inverseSlope, y = (high - base) * p.inverseSlope;
-      if (x > y) std::swap(x, y);
+      const double x = ((p.slope < 0 ? high : low) - base) * p.inverseSlope;
+      const double y = ((p.slope < 0 ? low : high) - base) * p.inverseSlope;
       const int first = CeilWithin(x - 1e-9, from, to), last = FloorWithin(y + 1e-9, from, to);
       for (int c = first; c <= last; ++c) {
         const long long rest = static_cast<long long>(k) - static_cast<long long>(c) * p.nominalA;
@@ -191,6 +198,8 @@ class Search {
     bool byNominalMass = false;
     long long nominalA = 0, nominalB = 1;
     double defectA = 0, defectB = 0, defectPerNominalB = 0, slope = 0, inverseSlope = 0;
+    // The least and most defect of the pair over the two ranges.
+    double defectLow = 0, defectHigh = 0;
   } pair_;
 };
 
@@ -272,6 +281,7 @@ FormulaSearch FindFormulas(const FormulaQuery& given) {
   for (std::size_t h = 0; h < search.size(); ++h) {
     const std::span<const int> counts(search.hits.data() + h * levels.size(), levels.size());
     FormulaCandidate candidate;
+    candidate.formula.reserve(levels.size());
     for (std::size_t i = 0; i < levels.size(); ++i)
       if (counts[i] > 0) candidate.formula.push_back({levels[i].element, double(counts[i])});
     candidate.mz = search.hitMz[h];
