@@ -215,8 +215,8 @@ std::vector<MeasuredPeak> ParsePeaks(QStringView text) {
     bool mzRead = false, intensityRead = false;
     const MeasuredPeak peak{QLocale::c().toDouble(parts.value(0), &mzRead),
                             QLocale::c().toDouble(parts.value(1), &intensityRead)};
-    if (parts.size() != 2 || !mzRead || !intensityRead || !(peak.mz > 0) || !(peak.intensity >= 0))
-      Refuse(QStringLiteral("'%1' is no peak: write mz:intensity").arg(piece));
+    if (parts.size() != 2 || !mzRead || !intensityRead || !(peak.mz > 0) || !(peak.intensity > 0))
+      Refuse(QStringLiteral("'%1' is no peak: write mz:intensity, both above 0").arg(piece));
     peaks.push_back(peak);
   }
   return peaks;

@@ -17,7 +17,10 @@ double Square(double x) { return x * x; }
 double PatternScore(std::span<const IsotopePeak> candidate, std::span<const MeasuredPeak> measured,
                     double massError, double window) {
   const double massScatter = window / 2;
-  if (measured.empty()) return std::exp(-Square(massError / massScatter) / 2);
+  double largestMeasured = 0;
+  for (const MeasuredPeak& peak : measured) largestMeasured = std::max(largestMeasured, peak.intensity);
+  // Peaks of no intensity say nothing of the pattern: the m/z alone counts.
+  if (!(largestMeasured > 0)) return std::exp(-Square(massError / massScatter) / 2);
 
   // The candidate's peak each measured one stands for, or none.
   std::vector<const IsotopePeak*> matched(measured.size(), nullptr);

@@ -16,7 +16,7 @@ namespace pelorin {
 // units of 5 % of the larger intensity plus 1 % of the largest peak: the
 // scatter of a good spectrum's intensities. A peak of the candidate within
 // the measured span that was not measured counts with intensity 0.
-// Without peaks, the mass error of the m/z alone.
+// Without peaks (or with none above 0), the mass error of the m/z alone.
 double PatternScore(std::span<const IsotopePeak> candidate, std::span<const MeasuredPeak> measured,
                     double massError, double window);
 

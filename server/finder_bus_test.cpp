@@ -60,7 +60,7 @@ TEST_F(FinderBusTest, RefusesWhatItCannotSearch) {
       {"NoWindow", QStringLiteral("FindFormulas"), {195.0, QString(), 0.0, QString(), QString(), 1, 10},
        ErrorCode::BadQuery, QStringLiteral("A window of 0 ppm holds no mass: give one above 0")},
       {"BadPeak", QStringLiteral("FindFormulas"), {195.0, QString(), 5.0, QString(), QStringLiteral("195.1"), 1, 10},
-       ErrorCode::BadQuery, QStringLiteral("'195.1' is no peak: write mz:intensity")},
+       ErrorCode::BadQuery, QStringLiteral("'195.1' is no peak: write mz:intensity, both above 0")},
       {"UnknownIon", QStringLiteral("FindFormulas"), {195.0, QStringLiteral("[M+Q]+"), 5.0, QString(), QString(), 1, 10},
        ErrorCode::NoIon, QStringLiteral("Unknown adduct '[M+Q]+'; the known ones are [M]+ [M+H]+ [M+Na]+ [M+K]+ "
                                         "[M+NH4]+ [M+2H]2+ [M]- [M-H]- [M+Cl]- [M]2-")},
