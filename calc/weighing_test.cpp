@@ -109,8 +109,9 @@ TEST_P(WeighingCases, EveryRoadReadsWhatTheWeightRulesRead) {
     }
     EXPECT_TRUE(alone.composition.empty());
     EXPECT_TRUE(alone.counted.isEmpty());
-    EXPECT_FALSE(alone.mass.value || alone.mass.error);
-    EXPECT_FALSE(alone.pattern.value || alone.pattern.error);
+    EXPECT_FALSE(alone.mass.value || alone.mass.failure);
+    EXPECT_FALSE(alone.pattern.value || alone.pattern.failure);
+    EXPECT_FALSE(alone.uncertainty);
   }
 }
 
@@ -191,15 +192,15 @@ TEST_P(FigureCases, HoldsTheMassOrWhyItFailed) {
   EXPECT_EQ(weighing.weight, FormulaWeight(plain, OwnTable()));
   const bool massFails = std::isnan(c.expected);
   if (!massFails) {
-    ASSERT_TRUE(weighing.mass) << weighing.mass.error->what();
+    ASSERT_TRUE(weighing.mass) << weighing.mass.failure->error.what();
     EXPECT_NEAR(*weighing.mass, c.expected, 1e-9);
   }
   if (c.message == nullptr) {
-    ASSERT_TRUE(weighing.pattern) << weighing.pattern.error->what();
+    ASSERT_TRUE(weighing.pattern) << weighing.pattern.failure->error.what();
     EXPECT_EQ(weighing.pattern->front().intensity, 100);
     return;
   }
-  const FigureFault& fault = massFails ? weighing.mass.fault : weighing.pattern.fault;
+  const FigureFault& fault = (massFails ? weighing.mass.failure : weighing.pattern.failure)->fault;
   EXPECT_TRUE(RaisesError(
       [&] {
         if (massFails) (void)*weighing.mass;
