@@ -84,8 +84,11 @@ void FormulaDetailsArea::Make() {
   QFont tabs = captionFont_;
   tabs.setPointSizeF(tabs.pointSizeF() * 0.85);
   pages_->tabBar()->setFont(tabs);
-  // Three tabs fit the table's height only with the style's padding cut.
-  pages_->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 1px; }"));
+  // Three tabs fit the table's height only with the style's padding cut;
+  // the page shown keeps a frame of its own.
+  pages_->tabBar()->setStyleSheet(QStringLiteral(
+      "QTabBar::tab { padding: 3px 1px; border: 1px solid transparent; }"
+      "QTabBar::tab:selected { background: palette(base); border: 1px solid palette(mid); border-right: none; }"));
   table_ = new CompositionTable(nullptr, captionFont_);
   table_->setObjectName(QStringLiteral("gridComposition"));
   pages_->addTab(table_, QStringLiteral("組成"));
