@@ -32,7 +32,7 @@ struct Atoms {
 std::vector<Atoms> WholeAtoms(const IsotopeFormula& formula) {
   std::vector<Atoms> atoms;
   for (const IsotopeAmount& part : formula) {
-    const QString symbol = part.element->symbol.toString();
+    const QStringView symbol = part.element->symbol;
     if (part.amount < 0)
       Refuse(QStringLiteral("The ion holds %1 %2: no pattern").arg(Figure(part.amount), symbol));
     if (part.amount != std::floor(part.amount))
@@ -69,7 +69,7 @@ struct Element {
 // e^logCutoff of the most abundant one's.
 class SubWalk {
  public:
-  SubWalk(const ElementIsotopes& element, long long n) : n_(n), symbol_(element.symbol.toString()) {
+  SubWalk(const ElementIsotopes& element, long long n) : n_(n), symbol_(element.symbol) {
     for (std::size_t i = 0; i < element.isotopes.size(); ++i) {
       if (!(element.abundances[i] > 0)) continue;  // never dealt an atom
       mass_.push_back(element.isotopes[i].mass);
@@ -79,7 +79,8 @@ class SubWalk {
     k_ = mass_.size();
   }
 
-  Element Walk(double logCutoff, const QString& raise) {
+  template <typename Raise>
+  Element Walk(double logCutoff, const Raise& raise) {
     Element out;
     std::vector<long long> c = MostAbundant();
     out.logMostShare = LogShare(c.data());
@@ -105,7 +106,7 @@ class SubWalk {
           if (!Holds(c.data())) {
             if (out.subs.size() == kMostSubisotopologues)
               Refuse(QStringLiteral("%1 atoms of %2 make more than %3 sub-isotopologues %4")
-                         .arg(Figure(double(n_)), symbol_, Figure(double(kMostSubisotopologues)), raise));
+                         .arg(Figure(double(n_)), symbol_.toString(), Figure(double(kMostSubisotopologues)), raise()));
             counts_.insert(counts_.end(), c.begin(), c.end());
             out.subs.push_back({logShare, std::exp(logShare), Mass(c.data())});
             Insert(out.subs.size() - 1);
@@ -186,7 +187,7 @@ class SubWalk {
   }
 
   long long n_;
-  QString symbol_;
+  QStringView symbol_;
   std::size_t k_ = 0;
   std::vector<double> mass_, abundance_, logAbundance_;
   std::vector<long long> counts_;  // k_ a kept sub-isotopologue
@@ -250,7 +251,9 @@ struct Found {
   std::vector<IsotopePeak> peaks;
   double logMostShare = 0;
 };
-Found Above(const std::vector<Atoms>& atoms, double logCutoff, const QString& raise) {
+// `raise` says what to do about too many peaks, once there are.
+template <typename Raise>
+Found Above(const std::vector<Atoms>& atoms, double logCutoff, const Raise& raise) {
   std::vector<Element> elements;
   Found found;
   for (const Atoms& a : atoms) {
@@ -258,7 +261,7 @@ Found Above(const std::vector<Atoms>& atoms, double logCutoff, const QString& ra
     found.logMostShare += elements.back().logMostShare;
   }
   if (!Join(elements, logCutoff, found.peaks).Run())
-    Refuse(QStringLiteral("The fine pattern has more than %1 peaks %2").arg(Figure(double(kMostFinePeaks)), raise));
+    Refuse(QStringLiteral("The fine pattern has more than %1 peaks %2").arg(Figure(double(kMostFinePeaks)), raise()));
   return found;
 }
 
@@ -289,7 +292,7 @@ std::vector<IsotopePeak> FineIsotopePattern(const IsotopeFormula& formula, doubl
   CheckCutoff(cutoff);
   const std::vector<Atoms> atoms = IonAtoms(formula, charge);
   if (atoms.empty()) return {};
-  const QString raise = QStringLiteral("at or above %1 % of the largest: raise the cut-off").arg(Figure(cutoff));
+  const auto raise = [&] { return QStringLiteral("at or above %1 % of the largest: raise the cut-off").arg(Figure(cutoff)); };
   return Presented(Above(atoms, LogCutoff(cutoff), raise).peaks, charge);
 }
 
@@ -298,7 +301,7 @@ std::vector<IsotopePeak> FineIsotopeCoverage(const IsotopeFormula& formula, doub
     Refuse(QStringLiteral("The coverage %1 % lies outside 0-100 (above 0)").arg(Figure(coverage)));
   const std::vector<Atoms> atoms = IonAtoms(formula, charge);
   if (atoms.empty()) return {};
-  const QString raise = QStringLiteral("to cover %1 %: lower the coverage").arg(Figure(coverage));
+  const auto raise = [&] { return QStringLiteral("to cover %1 %: lower the coverage").arg(Figure(coverage)); };
   // Cut-offs a factor of 10^4 apart, until what lies above one covers
   // enough; the last, no cut-off at all, covers everything, and is the one
   // for 100 %, which a sum of doubles may reach before every peak is in.

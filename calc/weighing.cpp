@@ -1,5 +1,8 @@
 #include "calc/weighing.h"
 
+#include "calc/fine_pattern.h"
+#include "calc/profile.h"
+
 #include <cmath>
 #include <utility>
 
@@ -8,6 +11,11 @@ namespace pelorin {
 void CheckCutOff(double percent, QStringView what) {
   if (!(percent >= 0 && percent <= 100))
     throw Error(ErrorCode::TypeMismatch, QStringLiteral("%1 %2 is no percentage").arg(what).arg(percent));
+}
+
+void CheckResolvingPower(double r, QStringView what) {
+  if (!(r > 0 && std::isfinite(r)))
+    throw Error(ErrorCode::TypeMismatch, QStringLiteral("%1 %2 is no resolving power above 0").arg(what).arg(r));
 }
 
 namespace {
@@ -71,6 +79,13 @@ std::vector<IsotopePeak> PatternOf(const FormulaDetails& details, const Weighing
   switch (request.pattern) {
     case PatternKind::None: break;
     case PatternKind::Unit: return IsotopePattern(formula, request.cutoff, adduct);
+    case PatternKind::Fine: {
+      const IsotopeFormula atoms = adduct ? WithAdduct(formula, *adduct) : formula;
+      const int charge = adduct ? adduct->charge : 0;
+      if (request.resolvingPower == 0) return FineIsotopePattern(atoms, request.cutoff, charge);
+      CheckResolvingPower(request.resolvingPower, u"the resolving power");
+      return Centroids(atoms, request.resolvingPower, request.cutoff, charge);
+    }
   }
   return {};
 }

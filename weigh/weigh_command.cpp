@@ -42,12 +42,35 @@ struct Options {
   MassKind mass = MassKind::Average;
   QString ion;  // empty for the molecule
   bool pattern = false;
+  bool fine = false;
   double cutoff = kDefaultCutOff;
+  double resolvingPower = 0;  // none: every isotopologue of a fine pattern
   std::vector<const char*> formulas;  // as given, bytes and all
 };
 
 void Complain(const QString& message) {
   std::fprintf(stderr, "%s: %s\n", kCommand, message.toLocal8Bit().constData());
+}
+
+// The number `value` of an option, all of it read; `check` refuses a value
+// out of its range. Says why on stderr and gives none where it is no such
+// number.
+std::optional<double> NumberOption(const char* value, const QString& needs, void (*check)(double, QStringView),
+                                   QStringView what) {
+  const char* end = value + std::strlen(value);
+  double number = 0;
+  const std::from_chars_result read = std::from_chars(value, end, number);
+  if (read.ec != std::errc() || read.ptr != end) {
+    Complain(QStringLiteral("%1 is %2, not '%3'").arg(what, needs, QString::fromLocal8Bit(value)));
+    return std::nullopt;
+  }
+  try {
+    check(number, what);
+  } catch (const Error& error) {
+    Complain(error.message());
+    return std::nullopt;
+  }
+  return number;
 }
 
 // Options come first; "--" ends them, and so does the first formula. A
@@ -97,24 +120,22 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
         Complain(error.message());
         return std::nullopt;
       }
-    } else if (std::strcmp(arg, "--cutoff") == 0) {
+    } else if (std::strcmp(arg, "--fine") == 0) {
+      options.pattern = options.fine = true;
+    } else if (std::strcmp(arg, "--cutoff") == 0 || std::strcmp(arg, "--resolution") == 0) {
+      const bool cutoff = arg[2] == 'c';
+      const QString needs = cutoff ? QStringLiteral("a percentage of the largest peak")
+                                   : QStringLiteral("a resolving power, m over the peak width at half height");
       if (i + 1 >= argc) {
-        Complain(QStringLiteral("--cutoff needs a percentage of the largest peak, such as 0.1"));
+        Complain(QStringLiteral("%1 needs %2, such as %3").arg(QString::fromLatin1(arg), needs,
+                                                               cutoff ? u"0.1" : u"60000"));
         return std::nullopt;
       }
-      const char* value = argv[++i];
-      const char* end = value + std::strlen(value);
-      const std::from_chars_result read = std::from_chars(value, end, options.cutoff);
-      if (read.ec != std::errc() || read.ptr != end) {
-        Complain(QStringLiteral("--cutoff is a percentage of the largest peak, not '%1'").arg(QString::fromLocal8Bit(value)));
-        return std::nullopt;
-      }
-      try {
-        CheckCutOff(options.cutoff, u"--cutoff");
-      } catch (const Error& error) {
-        Complain(error.message());
-        return std::nullopt;
-      }
+      const std::optional<double> value = NumberOption(argv[++i], needs, cutoff ? CheckCutOff : CheckResolvingPower,
+                                                       QString::fromLatin1(arg));
+      if (!value) return std::nullopt;
+      if (cutoff) options.cutoff = *value;
+      else options.resolvingPower = *value, options.pattern = options.fine = true;
     } else if (std::strcmp(arg, "--table") == 0) {
       if (i + 1 >= argc) {
         Complain(QStringLiteral("--table needs a file"));
@@ -465,8 +486,9 @@ class Weigher {
     request.uncertainty = options.uncertainty;
     request.mass = options.mass;
     request.ion = options.ion;
-    request.pattern = options.pattern ? PatternKind::Unit : PatternKind::None;
+    request.pattern = options.fine ? PatternKind::Fine : options.pattern ? PatternKind::Unit : PatternKind::None;
     request.cutoff = options.cutoff;
+    request.resolvingPower = options.resolvingPower;
     return request;
   }
 
@@ -532,7 +554,8 @@ int RunWeighCommand(int argc, char** argv) {
 QString WeighUsage() {
   return QStringLiteral(
       "  --weigh [--table FILE] [--uncertainty] [--counted] [--composition] [--strict]\n"
-      "          [--mass KIND] [--adduct ION] [--pattern [--cutoff PERCENT]] [FORMULA...]\n"
+      "          [--mass KIND] [--adduct ION] [--pattern [--fine] [--resolution R]\n"
+      "          [--cutoff PERCENT]] [FORMULA...]\n"
       "      Weigh each FORMULA, or each line of standard input when none is given,\n"
       "      and write one line per formula: the formula, a tab, and its weight.\n"
       "      --uncertainty adds the weight's standard uncertainty from the standard\n"
@@ -545,7 +568,12 @@ QString WeighUsage() {
       "      the m/z of an ion instead: [M]+ [M+H]+ [M+Na]+ [M+K]+ [M+NH4]+ [M+2H]2+\n"
       "      [M]- [M-H]- [M+Cl]- [M]2-. --pattern adds the isotope pattern's peaks of\n"
       "      at least 0.1 % of the largest (--cutoff PERCENT, from 0 to 100) as\n"
-      "      columns mass:intensity (the largest 100), last. The element table is the one the window uses (never asked\n"
+      "      columns mass:intensity (the largest 100), last. --fine gives each\n"
+      "      isotopologue apart at its exact mass (13C, 17O and 2H make three peaks\n"
+      "      of M+1) in place of one peak for each nominal mass; --resolution R the\n"
+      "      centroids an instrument of resolving power R (peak width m/R at half\n"
+      "      height) records of them. Each implies --pattern, --resolution --fine.\n"
+      "      The element table is the one the window uses (never asked\n"
       "      for: a missing file is an error) or FILE. A formula that cannot be\n"
       "      weighed gets an empty weight and its reason on stderr with its line\n"
       "      number; so does one with no exact mass (an element the isotope table\n"
@@ -564,7 +592,11 @@ QString WeighUsage() {
       "    CuSO4.5H2O\t\n"
       "    1\n"
       "    $ chemical --weigh --mass monoisotopic --adduct '[M+H]+' C6H12O6\n"
-      "    C6H12O6\t181.070664550325\n");
+      "    C6H12O6\t181.070664550325\n"
+      "    $ chemical --weigh --fine --cutoff 0.2 C6H12O6\n"
+      "    C6H12O6\t180.156\t180.063388:100\t181.066743:6.49\t181.067605:0.23\t182.067633:1.23\n"
+      "    $ chemical --weigh --resolution 10000 --cutoff 0.2 C6H12O6\n"
+      "    C6H12O6\t180.156\t180.063388:100\t181.06683:6.86\t182.068006:1.43\n");
 }
 
 }  // namespace pelorin
