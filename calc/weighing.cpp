@@ -10,7 +10,7 @@ namespace pelorin {
 
 void CheckCutOff(double percent, QStringView what) {
   if (!(percent >= 0 && percent <= 100))
-    throw Error(ErrorCode::TypeMismatch, QStringLiteral("%1 %2 is no percentage").arg(what).arg(percent));
+    throw Error(ErrorCode::TypeMismatch, QStringLiteral("%1 %2 is no percentage of the largest peak, from 0 to 100").arg(what).arg(percent));
 }
 
 void CheckResolvingPower(double r, QStringView what) {
@@ -128,8 +128,14 @@ Weighing Noted(NotedWeight&& noted, QStringView text, const ElementTable& table,
 }  // namespace
 
 Weighing Weigh(QString& text, const ElementTable& table, const WeighingRequest& request) {
-  if (!NeedsComposition(request)) return Noted(FormulaWeightNotingSkips(text, table), text, table, request);
-  return Finish(FormulaWeightDetails(text, table), text, table, request);
+  // The text is looked at only once rewritten: a view taken before would
+  // see the buffer the rewrite detached from.
+  if (!NeedsComposition(request)) {
+    NotedWeight noted = FormulaWeightNotingSkips(text, table);
+    return Noted(std::move(noted), text, table, request);
+  }
+  FormulaDetails details = FormulaWeightDetails(text, table);
+  return Finish(std::move(details), text, table, request);
 }
 
 Weighing Weigh(RewrittenFormula formula, const ElementTable& table, const WeighingRequest& request) {

@@ -401,7 +401,7 @@ TEST_F(ServerBusTest, DetailsGiveTheExactMassesIonsAndPattern) {
     QVariantList arguments;
     const char* says;
   } refusals[] = {{{QString(), 0.0, 0.1}, "Centroids: resolving_power 0 is no resolving power above 0"},
-                  {{QString(), 1e4, 101.0}, "Centroids: cutoff 101 is no percentage"}};
+                  {{QString(), 1e4, 101.0}, "Centroids: cutoff 101 is no percentage of the largest peak, from 0 to 100"}};
   for (const auto& r : refusals) {
     try {
       substance.Call(kDetails, QStringLiteral("Centroids"), r.arguments);
