@@ -86,6 +86,7 @@ class SubWalk {
     out.logMostShare = LogShare(c.data());
     out.subs.push_back({0, 1, Mass(c.data())});
     if (k_ == 1) return out;
+    if (k_ == 2) return Line(std::move(out), c[1], logCutoff, raise);
     counts_ = c;
     slots_.assign(64, kEmpty);
     Insert(0);
@@ -104,9 +105,7 @@ class SubWalk {
           if (logShare < logCutoff) continue;
           --c[i], ++c[j];
           if (!Holds(c.data())) {
-            if (out.subs.size() == kMostSubisotopologues)
-              Refuse(QStringLiteral("%1 atoms of %2 make more than %3 sub-isotopologues %4")
-                         .arg(Figure(double(n_)), symbol_.toString(), Figure(double(kMostSubisotopologues)), raise()));
+            Bound(out.subs.size() + 1, raise);
             counts_.insert(counts_.end(), c.begin(), c.end());
             out.subs.push_back({logShare, std::exp(logShare), Mass(c.data())});
             Insert(out.subs.size() - 1);
@@ -121,6 +120,42 @@ class SubWalk {
 
  private:
   static constexpr std::size_t kEmpty = std::numeric_limits<std::size_t>::max();
+
+  // Two isotopes: the sub-isotopologues are a line, by the count h of the
+  // second, and those above a level a stretch of it about the mode. Each
+  // side falls in share away from the mode, so the two sides merged are in
+  // falling order; a step from h to h + 1 changes the share by
+  // (n - h) / (h + 1) × p_2 / p_1.
+  template <typename Raise>
+  Element Line(Element out, long long mode, double logCutoff, const Raise& raise) {
+    const double ratio = logAbundance_[1] - logAbundance_[0];
+    std::vector<Sub> up, down;
+    for (long long h = mode, last = n_; h < last;) {
+      const double l = (up.empty() ? 0 : up.back().logShare) + std::log(double(n_ - h) / double(h + 1)) + ratio;
+      if (l < logCutoff) break;
+      ++h;
+      up.push_back({l, std::exp(l), double(n_ - h) * mass_[0] + double(h) * mass_[1]});
+      Bound(up.size() + 1, raise);
+    }
+    for (long long h = mode; h > 0;) {
+      const double l = (down.empty() ? 0 : down.back().logShare) + std::log(double(h) / double(n_ - h + 1)) - ratio;
+      if (l < logCutoff) break;
+      --h;
+      down.push_back({l, std::exp(l), double(n_ - h) * mass_[0] + double(h) * mass_[1]});
+      Bound(up.size() + down.size() + 1, raise);
+    }
+    out.subs.resize(1 + up.size() + down.size());
+    std::merge(up.begin(), up.end(), down.begin(), down.end(), out.subs.begin() + 1,
+               [](const Sub& a, const Sub& b) { return a.logShare > b.logShare; });
+    return out;
+  }
+
+  template <typename Raise>
+  void Bound(std::size_t subs, const Raise& raise) const {
+    if (subs > kMostSubisotopologues)
+      Refuse(QStringLiteral("%1 atoms of %2 make more than %3 sub-isotopologues %4")
+                 .arg(Figure(double(n_)), symbol_.toString(), Figure(double(kMostSubisotopologues)), raise()));
+  }
 
   // The mode: from n × p_i, rounded down, atoms move one at a time while a
   // move raises the share. Log-concavity makes the first peak the mode, and
