@@ -124,13 +124,16 @@ MassProfile ProfileAt(const std::vector<IsotopePeak>& fine, double resolvingPowe
   return profile;
 }
 
-std::vector<IsotopePeak> Centroids(const IsotopeFormula& atoms, double resolvingPower, double cutoff, int charge) {
+MassProfile ProfileOf(const IsotopeFormula& atoms, double resolvingPower, double cutoff, int charge) {
   CheckResolvingPower(resolvingPower);
   CheckCutoff(cutoff);
-  std::vector<IsotopePeak> centroids =
-      ProfileAt(FineIsotopePattern(atoms, std::min(cutoff, 0.1) / 1e4, charge), resolvingPower).centroids;
-  std::erase_if(centroids, [&](const IsotopePeak& c) { return c.intensity < cutoff; });
-  return centroids;
+  MassProfile profile = ProfileAt(FineIsotopePattern(atoms, std::min(cutoff, 0.1) / 1e4, charge), resolvingPower);
+  std::erase_if(profile.centroids, [&](const IsotopePeak& c) { return c.intensity < cutoff; });
+  return profile;
+}
+
+std::vector<IsotopePeak> Centroids(const IsotopeFormula& atoms, double resolvingPower, double cutoff, int charge) {
+  return ProfileOf(atoms, resolvingPower, cutoff, charge).centroids;
 }
 
 }  // namespace pelorin

@@ -42,5 +42,7 @@ MassProfile ProfileAt(const std::vector<IsotopePeak>& fine, double resolvingPowe
 // cut-off (and of 0.1 %): 1e-5 % by default.
 // NoPattern as FineIsotopePattern and ProfileAt raise it.
 std::vector<IsotopePeak> Centroids(const IsotopeFormula& atoms, double resolvingPower, double cutoff, int charge = 0);
+// The profile those centroids come from, with them.
+MassProfile ProfileOf(const IsotopeFormula& atoms, double resolvingPower, double cutoff, int charge = 0);
 
 }  // namespace pelorin

@@ -72,7 +72,7 @@ const Adduct& IonOf(const WeighingRequest& request, const FormulaDetails& detail
 }
 
 std::vector<IsotopePeak> PatternOf(const FormulaDetails& details, const WeighingRequest& request,
-                                   const Adduct*& adduct) {
+                                   const Adduct*& adduct, std::vector<IsotopePeak>& profile) {
   const IsotopeFormula formula = MatchIsotopes(details.composition);
   CheckCutOff(request.cutoff, u"the cut-off");
   if (!request.ion.isEmpty()) adduct = &IonOf(request, details, false);
@@ -84,7 +84,10 @@ std::vector<IsotopePeak> PatternOf(const FormulaDetails& details, const Weighing
       const int charge = adduct ? adduct->charge : 0;
       if (request.resolvingPower == 0) return FineIsotopePattern(atoms, request.cutoff, charge);
       CheckResolvingPower(request.resolvingPower, u"the resolving power");
-      return Centroids(atoms, request.resolvingPower, request.cutoff, charge);
+      if (!request.profile) return Centroids(atoms, request.resolvingPower, request.cutoff, charge);
+      MassProfile seen = ProfileOf(atoms, request.resolvingPower, request.cutoff, charge);
+      profile = std::move(seen.points);
+      return std::move(seen.centroids);
     }
   }
   return {};
@@ -105,7 +108,7 @@ Weighing Finish(FormulaDetails&& details, QStringView text, const ElementTable& 
       return WeighedMass(weighing, *request.mass, adduct, table);
     });
   if (request.pattern != PatternKind::None)
-    WorkOut(weighing.pattern, weighing, adduct, [&] { return PatternOf(weighing, request, adduct); });
+    WorkOut(weighing.pattern, weighing, adduct, [&] { return PatternOf(weighing, request, adduct, weighing.profile); });
   if (!request.composition) weighing.composition.clear();
   if (!request.skipped && !request.hints) weighing.skipped.clear();
   return weighing;

@@ -56,6 +56,7 @@ struct WeighingRequest {
   PatternKind pattern = PatternKind::None;  // of the ion when there is one
   double cutoff = kDefaultCutOff;  // percent of the largest peak; a peak equal to it is kept
   double resolvingPower = 0;  // the fine pattern's, m/FWHM; 0 for none: every isotopologue
+  bool profile = false;       // with a resolving power, the profile the centroids come from
 };
 
 // Why a figure is missing, as a user is told it.
@@ -98,6 +99,7 @@ struct Weighing : FormulaDetails {
   WeightUncertainty uncertainty;
   Figure<double> mass;
   Figure<std::vector<IsotopePeak>> pattern;
+  std::vector<IsotopePeak> profile;  // by mass, the highest 100; where asked and the pattern stands
 };
 
 // A formula whose brackets its caller has rewritten to parentheses as
