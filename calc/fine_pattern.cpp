@@ -21,6 +21,26 @@ constexpr double kNoCutoff = -std::numeric_limits<double>::infinity();
 
 QString Figure(double x) { return QString::number(x, 'g', 15); }
 
+// log k for the counts of a walk's steps, two to each neighbour looked at:
+// a table for the counts of all but the largest molecules, where the
+// logarithms were a fifth of insulin's time (fine_bench).
+class Logs {
+ public:
+  static double Of(long long k) { return k < kTabled ? Table()[std::size_t(k)] : std::log(double(k)); }
+
+ private:
+  static constexpr long long kTabled = 8192;
+  static const std::vector<double>& Table() {
+    static const std::vector<double> table = [] {
+      std::vector<double> t(kTabled);
+      t[0] = -std::numeric_limits<double>::infinity();
+      for (long long k = 1; k < kTabled; ++k) t[std::size_t(k)] = std::log(double(k));
+      return t;
+    }();
+    return table;
+  }
+};
+
 [[noreturn]] void Refuse(const QString& message) { throw Error(ErrorCode::NoPattern, message); }
 
 struct Atoms {
@@ -100,7 +120,7 @@ class SubWalk {
         if (c[i] == 0) continue;
         for (std::size_t j = 0; j < k_; ++j) {
           if (j == i) continue;
-          const double logShare = from + std::log(double(c[i])) - std::log(double(c[j] + 1)) + logAbundance_[j] -
+          const double logShare = from + Logs::Of(c[i]) - Logs::Of(c[j] + 1) + logAbundance_[j] -
                                   logAbundance_[i];
           if (logShare < logCutoff) continue;
           --c[i], ++c[j];
@@ -131,14 +151,14 @@ class SubWalk {
     const double ratio = logAbundance_[1] - logAbundance_[0];
     std::vector<Sub> up, down;
     for (long long h = mode, last = n_; h < last;) {
-      const double l = (up.empty() ? 0 : up.back().logShare) + std::log(double(n_ - h) / double(h + 1)) + ratio;
+      const double l = (up.empty() ? 0 : up.back().logShare) + Logs::Of(n_ - h) - Logs::Of(h + 1) + ratio;
       if (l < logCutoff) break;
       ++h;
       up.push_back({l, std::exp(l), double(n_ - h) * mass_[0] + double(h) * mass_[1]});
       Bound(up.size() + 1, raise);
     }
     for (long long h = mode; h > 0;) {
-      const double l = (down.empty() ? 0 : down.back().logShare) + std::log(double(h) / double(n_ - h + 1)) - ratio;
+      const double l = (down.empty() ? 0 : down.back().logShare) + Logs::Of(h) - Logs::Of(n_ - h + 1) - ratio;
       if (l < logCutoff) break;
       --h;
       down.push_back({l, std::exp(l), double(n_ - h) * mass_[0] + double(h) * mass_[1]});
@@ -171,7 +191,7 @@ class SubWalk {
       for (std::size_t i = 0; i < k_; ++i)
         for (std::size_t j = 0; j < k_; ++j)
           if (i != j && c[i] > 0 &&
-              std::log(double(c[i])) - std::log(double(c[j] + 1)) + logAbundance_[j] - logAbundance_[i] > 1e-12) {
+              Logs::Of(c[i]) - Logs::Of(c[j] + 1) + logAbundance_[j] - logAbundance_[i] > 1e-12) {
             --c[i], ++c[j];
             moved = true;
           }
