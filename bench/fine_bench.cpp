@@ -83,6 +83,13 @@ std::size_t TheirsWritten(const testing::IsoSpecPeer& peer, double cutoff, bool 
   return peaks.size();
 }
 
+// "min / median / max"
+std::string Cell(const Times& t) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.1f / %.1f / %.1f", t.min, t.median, t.max);
+  return text;
+}
+
 void Row(const char* what, const Times& t) {
   std::printf("| %s | %zu | %.1f | %.1f | %.1f |\n", what, t.peaks, t.min, t.median, t.max);
 }
@@ -106,13 +113,13 @@ int main() {
   std::printf("Insulin C257H383N65O77S6 at 0.01 %%, each peak's text written (us)\n\n");
   std::printf("| | peaks | min | median | max |\n|---|---|---|---|---|\n");
   Row("ours, lightest first", Time([&] { return OursWritten(insulin, 0.01); }));
+  Row("IsoSpec, lightest first (the same text)", Time([&] { return TheirsWritten(insulinPeer, 0.01, true); }));
   Row("IsoSpec, as it yields them", Time([&] { return TheirsWritten(insulinPeer, 0.01, false); }));
-  Row("IsoSpec, lightest first", Time([&] { return TheirsWritten(insulinPeer, 0.01, true); }));
 
   for (const double cutoff : {0.1, 0.01}) {
-    std::printf("\nProteins of average composition at %g %%, the peaks stored (us)\n\n", cutoff);
-    std::printf("| protein | atoms | peaks | ours min | median | max | IsoSpec min | median | max |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("\nProteins of average composition at %g %%, the peaks stored, min / median / max (us)\n\n", cutoff);
+    std::printf("| protein | atoms | peaks | ours, lightest first | IsoSpec, as it yields them | IsoSpec, lightest first |\n");
+    std::printf("|---|---|---|---|---|---|\n");
     for (const double kDa : {1.0, 2.0, 5.0, 10.0, 20.0, 50.0}) {
       const IsotopeFormula atoms = Protein(kDa);
       double count = 0;
@@ -120,8 +127,9 @@ int main() {
       const testing::IsoSpecPeer peer(atoms);
       const Times ours = Time([&] { return FineIsotopePattern(atoms, cutoff).size(); });
       const Times theirs = Time([&] { return Theirs(peer, cutoff, false).size(); });
-      std::printf("| %g kDa | %.0f | %zu | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f |\n", kDa, count, ours.peaks,
-                  ours.min, ours.median, ours.max, theirs.min, theirs.median, theirs.max);
+      const Times sorted = Time([&] { return Theirs(peer, cutoff, true).size(); });
+      std::printf("| %g kDa | %.0f | %zu | %s | %s | %s |\n", kDa, count, ours.peaks, Cell(ours).c_str(),
+                  Cell(theirs).c_str(), Cell(sorted).c_str());
     }
   }
 }
