@@ -51,17 +51,23 @@ std::vector<Stretch> Stretches(const std::vector<IsotopePeak>& fine, double reso
 }
 
 // The samples of one stretch: each peak's Gaussian added to the samples
-// within its reach.
+// within its reach. From one sample to the next, x to x + d in standard
+// deviations, the Gaussian changes by r = e^-(x d + d²/2), and r itself by
+// e^-d²: two exponentials a peak instead of one a sample, which made a
+// protein's profile ten times slower.
 std::vector<double> Sampled(const std::vector<IsotopePeak>& fine, const Stretch& s) {
   std::vector<double> y(s.samples, 0.0);
-  const double reach = kReach * s.sigma;
+  const double reach = kReach * s.sigma, d = s.step / s.sigma, q = std::exp(-d * d);
   for (std::size_t i = s.first; i < s.end; ++i) {
     const double m = fine[i].mass;
     const std::size_t from = std::size_t(std::max(0.0, std::ceil((m - reach - s.lo) / s.step)));
     const std::size_t to = std::min(s.samples - 1, std::size_t(std::floor((m + reach - s.lo) / s.step)));
+    const double x = (s.lo + double(from) * s.step - m) / s.sigma;
+    double g = fine[i].intensity * std::exp(-x * x / 2), r = std::exp(-(x * d + d * d / 2));
     for (std::size_t t = from; t <= to; ++t) {
-      const double x = (s.lo + double(t) * s.step - m) / s.sigma;
-      y[t] += fine[i].intensity * std::exp(-x * x / 2);
+      y[t] += g;
+      g *= r;
+      r *= q;
     }
   }
   return y;
