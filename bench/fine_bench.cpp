@@ -4,7 +4,10 @@
 // count for proteins of average composition up to 50 kDa. Min, median and
 // max of repeated runs, as a Markdown table.
 //   build/bin/fine_bench
+// With --profile R,R,..., the profile and centroids of insulin at each R
+// instead, a line "R min median max" (us), for bench/compare_profile.sh.
 #include "calc/fine_pattern.h"
+#include "calc/profile.h"
 #include "calc/mass_order.h"
 #include "calc/testing/isospec_peer.h"
 
@@ -13,6 +16,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -106,9 +111,19 @@ IsotopeFormula Protein(double kDa) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   const IsotopeFormula insulin =
       testing::AtomsOf({{u"C", 257}, {u"H", 383}, {u"N", 65}, {u"O", 77}, {u"S", 6}});
+  if (argc > 2 && std::strcmp(argv[1], "--profile") == 0) {
+    for (char* r = argv[2]; *r;) {
+      char* end = nullptr;
+      const double power = std::strtod(r, &end);
+      const Times t = Time([&] { return ProfileOf(insulin, power, 0.1).points.size(); });
+      std::printf("%.0f %.1f %.1f %.1f\n", power, t.min, t.median, t.max);
+      r = *end == ',' ? end + 1 : end;
+    }
+    return 0;
+  }
   const testing::IsoSpecPeer insulinPeer(insulin);
   std::printf("Insulin C257H383N65O77S6 at 0.01 %%, each peak's text written (us)\n\n");
   std::printf("| | peaks | min | median | max |\n|---|---|---|---|---|\n");

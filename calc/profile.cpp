@@ -95,6 +95,28 @@ void AddCentroids(const std::vector<IsotopePeak>& fine, const Stretch& s, const 
   }
 }
 
+// Peaks closer than a 64th of the width at half maximum as one, at their
+// mean mass by intensity, their intensities summed: two Gaussians that
+// close differ from one by less than 1e-3 of its height, a centroid's mass
+// and intensity not at all, and a protein's thousands of isotopologues of
+// one nominal mass at a low resolving power make a few peaks to draw.
+std::vector<IsotopePeak> Joined(const std::vector<IsotopePeak>& fine, double resolvingPower) {
+  std::vector<IsotopePeak> joined;
+  double first = 0, sum = 0, massSum = 0;
+  const auto close = [&] {
+    if (sum > 0) joined.push_back({massSum / sum, sum});
+    sum = massSum = 0;
+  };
+  for (const IsotopePeak& p : fine) {
+    if (!(p.intensity > 0)) continue;
+    if (sum > 0 && p.mass - first > first / resolvingPower / 64) close();
+    if (sum == 0) first = p.mass;
+    sum += p.intensity, massSum += p.intensity * p.mass;
+  }
+  close();
+  return joined;
+}
+
 void ToHundred(std::vector<IsotopePeak>& peaks) {
   double largest = 0;
   for (const IsotopePeak& p : peaks) largest = std::max(largest, p.intensity);
@@ -112,9 +134,7 @@ void CheckResolvingPower(double resolvingPower) {
 
 MassProfile ProfileAt(const std::vector<IsotopePeak>& fine, double resolvingPower) {
   CheckResolvingPower(resolvingPower);
-  std::vector<IsotopePeak> peaks;
-  for (const IsotopePeak& p : fine)
-    if (p.intensity > 0) peaks.push_back(p);
+  const std::vector<IsotopePeak> peaks = Joined(fine, resolvingPower);
   MassProfile profile;
   const std::vector<Stretch> stretches = Stretches(peaks, resolvingPower);
   std::size_t samples = 0;

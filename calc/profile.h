@@ -12,7 +12,8 @@ namespace pelorin {
 // isotopologue a Gaussian of full width at half maximum m/R (m the peak's
 // mass or m/z), the Gaussians summed, and the centroids of what it shows.
 //
-// Method. Peaks that lie within 12 standard deviations of each other make
+// Method. Peaks closer than 1/64 of the width at half maximum are joined
+// first, at their mean mass by intensity. Peaks that lie within 12 standard deviations of each other make
 // one stretch of the mass axis, sampled every 1/16 of the width at half
 // maximum from 6 standard deviations before its first peak to 6 after its
 // last (beyond them a Gaussian is below 1e-7 of its top), and each peak's
