@@ -23,7 +23,7 @@ QString Figure(double x) { return QString::number(x, 'g', 15); }
 
 // log k for the counts of a walk's steps, two to each neighbour looked at:
 // a table for the counts of all but the largest molecules, where the
-// logarithms were a fifth of insulin's time (fine_bench).
+// logarithms took a tenth of insulin's time (perf over fine_bench).
 class Logs {
  public:
   static double Of(long long k) { return k < kTabled ? Table()[std::size_t(k)] : std::log(double(k)); }

@@ -22,10 +22,12 @@ namespace pelorin {
 // sub-isotopologues with a share of at least t of its own most abundant one
 // are found by a walk from that one, moving one atom at a time between two
 // isotopes (the multinomial is log-concave: what lies above a level is one
-// connected piece); no isotopologue above t can hold any other. The lists,
+// connected piece; for two isotopes it is a stretch of a line, walked both
+// ways); no isotopologue above t can hold any other. The lists,
 // each by falling share, are then joined element by element; a list is left
 // at its first entry that takes the running share below t, so the work
-// grows with the peaks kept, not with the isotopologues that exist.
+// grows with the peaks kept, not with the isotopologues that exist. The
+// peaks are then put lightest first.
 //
 // Bounds. At most kMostFinePeaks peaks (16 bytes each, 32 MB) and at most
 // kMostSubisotopologues sub-isotopologues of one element (at most 120 bytes
