@@ -115,7 +115,7 @@ void IsotopePage::Update() {
   }
   const bool ion = !request.ion.isEmpty();
   if (!weighing->mass) {
-    mass_->setText(NoFiguresText(weighing->mass.fault));
+    mass_->setText(NoFiguresText(weighing->mass.failure->fault));
     mass_->setToolTip(QString());
     plot_->SetProfile({}, {});
     return;
@@ -124,7 +124,7 @@ void IsotopePage::Update() {
   mass_->setToolTip(ion ? QStringLiteral("単同位体ピークのm/z") : QStringLiteral("単同位体質量"));
   // A mass can stand without a pattern: decimal amounts have none.
   if (weighing->pattern) plot_->SetProfile(*weighing->pattern, weighing->profile);
-  else plot_->SetProfile({}, {}, NoFiguresText(weighing->pattern.fault));
+  else plot_->SetProfile({}, {}, NoFiguresText(weighing->pattern.failure->fault));
 }
 
 }  // namespace pelorin
