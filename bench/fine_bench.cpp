@@ -133,7 +133,8 @@ int main(int argc, char** argv) {
 
   for (const double cutoff : {0.1, 0.01}) {
     std::printf("\nProteins of average composition at %g %%, the peaks stored, min / median / max (us)\n\n", cutoff);
-    std::printf("| protein | atoms | peaks | ours, lightest first | IsoSpec, as it yields them | IsoSpec, lightest first |\n");
+    std::printf("| protein | atoms | peaks | ours, lightest first | IsoSpec, as it yields them "
+                "| IsoSpec, lightest first |\n");
     std::printf("|---|---|---|---|---|---|\n");
     for (const double kDa : {1.0, 2.0, 5.0, 10.0, 20.0, 50.0}) {
       const IsotopeFormula atoms = Protein(kDa);

@@ -58,7 +58,8 @@ std::vector<Atoms> WholeAtoms(const IsotopeFormula& formula) {
     if (part.amount != std::floor(part.amount))
       Refuse(QStringLiteral("A decimal amount (%1 %2) has no fine structure: isotopologues come in whole atoms")
                  .arg(Figure(part.amount), symbol));
-    const auto same = std::find_if(atoms.begin(), atoms.end(), [&](const Atoms& a) { return a.element == part.element; });
+    const auto same =
+        std::find_if(atoms.begin(), atoms.end(), [&](const Atoms& a) { return a.element == part.element; });
     const double total = part.amount + (same == atoms.end() ? 0 : double(same->count));
     if (total > kMostAtoms)
       Refuse(QStringLiteral("%1 %2 are too many atoms for a fine pattern (at most 2^53)").arg(Figure(total), symbol));
@@ -183,8 +184,10 @@ class SubWalk {
   std::vector<long long> MostAbundant() const {
     std::vector<long long> c(k_);
     long long dealt = 0;
-    for (std::size_t i = 0; i < k_; ++i) dealt += c[i] = std::min(n_, static_cast<long long>(double(n_) * abundance_[i]));
-    const std::size_t richest = std::size_t(std::max_element(abundance_.begin(), abundance_.end()) - abundance_.begin());
+    for (std::size_t i = 0; i < k_; ++i)
+      dealt += c[i] = std::min(n_, static_cast<long long>(double(n_) * abundance_[i]));
+    const std::size_t richest =
+        std::size_t(std::max_element(abundance_.begin(), abundance_.end()) - abundance_.begin());
     c[richest] += n_ - dealt;
     for (int step = 0; step < 64 * int(k_); ++step) {
       bool moved = false;
@@ -340,14 +343,17 @@ std::vector<Atoms> IonAtoms(const IsotopeFormula& formula, int charge) {
 }  // namespace
 
 void CheckCutoff(double cutoff) {
-  if (!(cutoff >= 0 && cutoff <= 100)) Refuse(QStringLiteral("The cut-off %1 % lies outside 0-100").arg(Figure(cutoff)));
+  if (!(cutoff >= 0 && cutoff <= 100))
+    Refuse(QStringLiteral("The cut-off %1 % lies outside 0-100").arg(Figure(cutoff)));
 }
 
 std::vector<IsotopePeak> FineIsotopePattern(const IsotopeFormula& formula, double cutoff, int charge) {
   CheckCutoff(cutoff);
   const std::vector<Atoms> atoms = IonAtoms(formula, charge);
   if (atoms.empty()) return {};
-  const auto raise = [&] { return QStringLiteral("at or above %1 % of the largest: raise the cut-off").arg(Figure(cutoff)); };
+  const auto raise = [&] {
+    return QStringLiteral("at or above %1 % of the largest: raise the cut-off").arg(Figure(cutoff));
+  };
   return Presented(Above(atoms, LogCutoff(cutoff), raise).peaks, charge);
 }
 

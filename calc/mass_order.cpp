@@ -32,8 +32,8 @@ void SortByMass(std::vector<IsotopePeak>& peaks) {
     std::sort(peaks.begin(), peaks.end(), [](const IsotopePeak& a, const IsotopePeak& b) { return a.mass < b.mass; });
     return;
   }
-  const auto [lightest, heaviest] =
-      std::minmax_element(peaks.begin(), peaks.end(), [](const IsotopePeak& a, const IsotopePeak& b) { return a.mass < b.mass; });
+  const auto [lightest, heaviest] = std::minmax_element(
+      peaks.begin(), peaks.end(), [](const IsotopePeak& a, const IsotopePeak& b) { return a.mass < b.mass; });
   const double lo = lightest->mass, span = heaviest->mass - lo;
   if (!(span > 0)) return;
   const double scale = std::ldexp(1.0, kDigits * kDigitBits) * (1 - 1e-12) / span;

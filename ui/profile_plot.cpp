@@ -87,6 +87,13 @@ QString ProfilePlot::SavePeaks(const QString& path) const {
   return QString();
 }
 
+QString ProfilePlot::SavePicture(const QString& path) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || !grab().save(&file, "PNG") || !file.commit())
+    return QStringLiteral("「%1」に保存できません: %2").arg(path, file.errorString());
+  return QString();
+}
+
 void ProfilePlot::paintEvent(QPaintEvent* event) {
   if (profile_.empty() || peaks().empty()) {
     IsotopePlot::paintEvent(event);
@@ -157,8 +164,8 @@ void ProfilePlot::mousePressEvent(QMouseEvent* event) {
 void ProfilePlot::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape && zoomed()) return Zoom(std::nullopt);
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !zoomed() && !all_.empty()) {
-    const auto largest = std::max_element(all_.begin(), all_.end(),
-                                          [](const IsotopePeak& a, const IsotopePeak& b) { return a.intensity < b.intensity; });
+    const auto largest = std::max_element(
+        all_.begin(), all_.end(), [](const IsotopePeak& a, const IsotopePeak& b) { return a.intensity < b.intensity; });
     return Zoom(largest->mass);
   }
   IsotopePlot::keyPressEvent(event);
@@ -166,14 +173,19 @@ void ProfilePlot::keyPressEvent(QKeyEvent* event) {
 
 void ProfilePlot::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
-  QAction* save = menu.addAction(QStringLiteral("ピーク一覧をCSVで保存(&S)..."));
-  save->setEnabled(!all_.empty());
-  if (menu.exec(event->globalPos()) != save) return;
-  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("ピーク一覧の保存"),
-                                                    QStringLiteral("peaks.csv"), QStringLiteral("CSV (*.csv)"));
+  QAction* peaks = menu.addAction(QStringLiteral("ピーク一覧をCSVで保存(&S)..."));
+  QAction* picture = menu.addAction(QStringLiteral("図をPNGで保存(&P)..."));
+  peaks->setEnabled(!all_.empty());
+  QAction* chosen = menu.exec(event->globalPos());
+  if (!chosen) return;
+  const bool csv = chosen == peaks;
+  const QString title = csv ? QStringLiteral("ピーク一覧の保存") : QStringLiteral("図の保存");
+  const QString path =
+      QFileDialog::getSaveFileName(this, title, csv ? QStringLiteral("peaks.csv") : QStringLiteral("pattern.png"),
+                                   csv ? QStringLiteral("CSV (*.csv)") : QStringLiteral("PNG (*.png)"));
   if (path.isEmpty()) return;
-  const QString failed = SavePeaks(path);
-  if (!failed.isEmpty()) QMessageBox::warning(this, QStringLiteral("ピーク一覧の保存"), failed);
+  const QString failed = csv ? SavePeaks(path) : SavePicture(path);
+  if (!failed.isEmpty()) QMessageBox::warning(this, title, failed);
 }
 
 }  // namespace pelorin

@@ -23,7 +23,8 @@ inline constexpr double kOfferedResolvingPowers[] = {0, 10'000, 60'000, 120'000,
 // labelled with their mass. A click (or Enter) zooms into the cluster of one
 // nominal mass under it, where the fine structure stands apart; another
 // click (or Escape) shows the whole again. Without a profile it is the
-// stick plot alone. Its context menu saves the peaks as CSV.
+// stick plot alone. Its context menu saves the peaks as CSV and the plot
+// as a PNG picture.
 class ProfilePlot : public IsotopePlot {
   Q_OBJECT
 
@@ -44,6 +45,8 @@ class ProfilePlot : public IsotopePlot {
   QString PeaksCsv() const;
   // Writes PeaksCsv to `path`; the reason, in Japanese, where it cannot.
   QString SavePeaks(const QString& path) const;
+  // Writes the plot as it stands, as a PNG picture; likewise.
+  QString SavePicture(const QString& path);
 
  protected:
   std::pair<double, double> MassRange() const override;

@@ -1,6 +1,6 @@
 // The resolving power on the page 同位体 as a user meets it: chosen beside
 // the ion, the profile and its centroids drawn, a cluster zoomed into, the
-// peaks saved as CSV.
+// peaks saved as CSV and the plot as a picture.
 #include "ui/profile_plot.h"
 
 #include "elements/testing/ordinary_atoms.h"
@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -103,8 +104,22 @@ class ProfilePlotTest : public QObject {
     QCOMPARE(plot->SavePeaks(path), QString());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(file.readAll()), QStringLiteral("mass,intensity\n18.010565,100.0000\n20.014810,0.2055\n"));
-    QVERIFY(plot->SavePeaks(dir_.path()).startsWith(QStringLiteral("「%1」に保存できません: ").arg(dir_.path())));
+    QCOMPARE(QString::fromUtf8(file.readAll()),
+             QStringLiteral("mass,intensity\n18.010565,100.0000\n20.014810,0.2055\n"));
+    const QString refused = QStringLiteral("「%1」に保存できません: ").arg(dir_.path());
+    QVERIFY(plot->SavePeaks(dir_.path()).startsWith(refused));
+  }
+
+  void savesThePlotAsAPicture() {
+    FrmChemical window;
+    ProfilePlot* plot = Page(window, QStringLiteral("C6H12O6"), QStringLiteral("1M"))->profilePlot();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString path = dir_.filePath(QStringLiteral("pattern.png"));
+    QCOMPARE(plot->SavePicture(path), QString());
+    const QImage picture(path);
+    QCOMPARE(picture.size(), plot->grab().size());
+    const QString refused = QStringLiteral("「%1」に保存できません: ").arg(dir_.path());
+    QVERIFY(plot->SavePicture(dir_.path()).startsWith(refused));
   }
 };
 
