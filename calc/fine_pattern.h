@@ -29,11 +29,12 @@ namespace pelorin {
 // grows with the peaks kept, not with the isotopologues that exist. The
 // peaks are then put lightest first.
 //
-// Bounds. At most kMostFinePeaks peaks (16 bytes each, 32 MB) and at most
-// kMostSubisotopologues sub-isotopologues of one element (at most 120 bytes
-// each, 24 MB): a pattern past either is refused with NoPattern naming the
-// figure, after work bounded by those figures, before anything larger is
-// allocated. Amounts are whole atoms, at most 2^53 of an element.
+// Bounds. At most kMostFinePeaks peaks (16 bytes each, 32 MB, and 64 MB
+// more while they are put in order) and at most kMostSubisotopologues
+// sub-isotopologues of one element (at most 140 bytes each with the table
+// that finds them, 28 MB): a pattern past either is refused with NoPattern
+// naming the figure, after work bounded by those figures, before anything
+// larger is allocated. Amounts are whole atoms, at most 2^53 of an element.
 inline constexpr std::size_t kMostFinePeaks = 2'000'000;
 inline constexpr std::size_t kMostSubisotopologues = 200'000;
 
