@@ -32,6 +32,12 @@ const QRect kCounted(2040, 1320, 4620, 375);
 const QRect kTable(120, 2415, 3135, 1590);
 const QRect kColumn(3375, 2415, 3285, 1590);
 constexpr int kColumnGap = 120;
+// On a window larger than its form: the counted formula widens, the pages
+// take the rest of the width and the height, and the column keeps its
+// width beside them.
+constexpr Qt::Edges kWidens = Qt::RightEdge;
+constexpr Qt::Edges kTakesTheRest = Qt::RightEdge | Qt::BottomEdge;
+constexpr Qt::Edges kBesideTheRest = Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge;
 // The smallest size a long note is set in; a longer one is cut at the end.
 constexpr qreal kSmallestHintPoints = 6;
 
@@ -79,7 +85,9 @@ void FormulaDetailsArea::Make() {
   pages_->setObjectName(QStringLiteral("tabDetails"));
   pages_->setTabPosition(QTabWidget::West);
   pages_->setDocumentMode(true);
-  pages_->setFocusPolicy(Qt::ClickFocus);
+  // The tabs are reached by Tab after the counted formula, and turned by
+  // the arrow keys there.
+  pages_->setFocusPolicy(Qt::StrongFocus);
   // Both tabs in the table's height, with no scroll buttons between them.
   pages_->setUsesScrollButtons(false);
   QFont tabs = captionFont_;
@@ -93,9 +101,11 @@ void FormulaDetailsArea::Make() {
   pages_->addTab(isotopes_, QStringLiteral("同位体"));
   forms::PlaceControl(pages_, kTable);
   pages_->hide();
-  // The tabs take no focus of their own, so that Tab goes from the counted
-  // formula straight to the page; from inside a page, Ctrl+Tab and
-  // Ctrl+PgDn (Ctrl+Shift+Tab and Ctrl+PgUp back) turn it.
+  // A page made at its first show puts its controls where it stands in the
+  // reading order, between the tabs and the column.
+  QObject::connect(isotopes_, &DetailsPage::built, pages_, [this] { KeepReadingOrder(); });
+  // From inside a page, Ctrl+Tab and Ctrl+PgDn (Ctrl+Shift+Tab and
+  // Ctrl+PgUp back) turn it.
   const auto turn = [this](int by) {
     pages_->setCurrentIndex((pages_->currentIndex() + by + pages_->count()) % pages_->count());
   };
@@ -113,13 +123,43 @@ void FormulaDetailsArea::Make() {
   // Selectable, so that a user can copy the numbers.
   uncertainty_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   hint_ = MakeNote(client, captionFont_, "Label4", QStringLiteral("化学式についての注意"));
+  // Reached by Tab after the page, so that a keyboard can select and copy it.
+  uncertainty_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  uncertainty_->setFocusPolicy(Qt::StrongFocus);
+  Grow(extra_);
+}
+
+void FormulaDetailsArea::KeepReadingOrder() {
+  // Top to bottom, then left to right: the counted formula, the tabs, each
+  // page's controls in their own order, the column.
+  QWidget* previous = pages_->tabBar();
+  for (int i = 0; i < pages_->count(); ++i) {
+    QWidget* page = pages_->widget(i);
+    QList<QWidget*> inside{page};
+    inside += page->findChildren<QWidget*>();
+    for (QWidget* control : inside) {
+      if (!(control->focusPolicy() & Qt::TabFocus) || control->focusProxy()) continue;
+      QWidget::setTabOrder(previous, control);
+      previous = control;
+    }
+  }
+  QWidget::setTabOrder(previous, uncertainty_);
+}
+
+void FormulaDetailsArea::Grow(QSize extra) {
+  extra_ = extra;
+  if (!table_) return;
+  forms::PlaceControl(counted_, kCounted, extra, kWidens);
+  forms::PlaceControl(pages_, kTable, extra, kTakesTheRest);
+  PlaceColumn();
+  FitHint();
 }
 
 void FormulaDetailsArea::PlaceColumn() {
   // The uncertainty takes two lines, or three for the reason it is unknown;
   // the note begins below whichever it is.
   const qreal dpi = forms::LogicalDpi(client_);
-  const QRect column = forms::TwipsToPixels(kColumn, dpi);
+  const QRect column = forms::TwipsToPixels(kColumn, dpi, extra_, kBesideTheRest);
   int top = column.top();
   if (uncertainty_->isVisibleTo(client_)) {
     const int height = std::min(uncertainty_->heightForWidth(column.width()), column.height());

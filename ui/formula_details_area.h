@@ -5,6 +5,7 @@
 #include "ui/window_fonts.h"
 
 #include <QFont>
+#include <QSize>
 
 #include <vector>
 
@@ -27,9 +28,10 @@ class IsotopePage;
 // or resize none of them.
 //
 // The table shares its place with the exact masses and the isotope pattern
-// (IsotopePage), as two pages with their tabs at the side: the four rows of
-// a hydrate keep their height, and the pattern is one click away without
-// taking room from the note.
+// (IsotopePage), as pages with their tabs at the side: the four rows of a
+// hydrate keep their height, and the pattern is one click away without
+// taking room from the note. A page other than the first makes its controls
+// when it is first shown (DetailsPage).
 //
 // They are made at the first weighing, not with the window: every creation
 // of an object loads the window afresh, and a table would cost each load
@@ -49,6 +51,10 @@ class FormulaDetailsArea {
   void Show(const FormulaDetails& details, const std::vector<FormulaHint>& hints);
   // When there is no weight: none of them.
   void Clear();
+  // Places them on a client area `extra` pixels larger than the form: the
+  // counted formula wider, the pages taking the rest of the room, the
+  // column beside them.
+  void Grow(QSize extra);
 
   // The caption of the counted formula and its room, which the window's
   // captions' font must fit.
@@ -67,9 +73,11 @@ class FormulaDetailsArea {
   void Make();
   void PlaceColumn();
   void FitHint();
+  void KeepReadingOrder();
 
   QWidget* client_;
   QFont captionFont_;
+  QSize extra_{0, 0};
   QLabel* countedCaption_ = nullptr;
   QLineEdit* counted_ = nullptr;
   QTabWidget* pages_ = nullptr;

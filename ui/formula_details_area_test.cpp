@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -134,8 +135,9 @@ class FormulaDetailsAreaTest : public QObject {
     QVERIFY(table->state().focusable);
   }
 
-  // Tab goes Text1, Text2, then the counted formula and the table, and
-  // leaves the table again either way; the arrows move inside it.
+  // Tab goes in reading order, Text1, Text2, then the counted formula, the
+  // tabs, the table and the uncertainty, and leaves the table again either
+  // way; the arrows move inside it.
   void tabReachesAndLeavesTheTable() {
     FrmChemical window;
     Bind(window);
@@ -145,7 +147,8 @@ class FormulaDetailsAreaTest : public QObject {
     window.Text1()->setFocus();
     QTest::keyClicks(window.Text1(), QStringLiteral("H2O"));
     CompositionTable* table = window.detailsArea().table();
-    QWidget* const forward[] = {window.Text2(), window.detailsArea().counted(), table, window.Text1()};
+    QWidget* const forward[] = {window.Text2(), window.detailsArea().counted(), window.detailsArea().pages()->tabBar(),
+                                table, window.detailsArea().uncertainty(), window.Text1()};
     for (QWidget* next : forward) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget(), next);
@@ -157,9 +160,11 @@ class FormulaDetailsAreaTest : public QObject {
       }
     }
     QTest::keyClick(window.Text1(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), window.detailsArea().uncertainty());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget(), table);
     QTest::keyClick(table, Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), window.detailsArea().counted());
+    QCOMPARE(QApplication::focusWidget(), window.detailsArea().pages()->tabBar());
   }
 
   // A table whose H is not the shipped one, and Tc, which has no standard
@@ -290,9 +295,9 @@ class FormulaDetailsAreaTest : public QObject {
     QCOMPARE(page->plot()->note(), QStringLiteral("パターンが広すぎて描けません"));
   }
 
-  // On the page 同位体, Tab reaches the ion where it reaches the table on
-  // the other page; the tabs themselves take no focus but a click (Ctrl+Tab
-  // turns the page from inside it).
+  // On the page 同位体, Tab reaches the ion, the mass and the plot where it
+  // reaches the table on the other page, though they are made after the
+  // column; on the tabs the arrows turn the page, and Ctrl+Tab from inside it.
   void tabReachesTheIonOnItsPage() {
     FrmChemical window;
     Bind(window);
@@ -303,12 +308,19 @@ class FormulaDetailsAreaTest : public QObject {
     window.detailsArea().pages()->setCurrentIndex(1);
     QVERIFY(window.detailsArea().isotopes()->isVisible());
     window.Text1()->setFocus();
-    QWidget* const forward[] = {window.Text2(), window.detailsArea().counted(),
-                                window.detailsArea().isotopes()->ion(), window.Text1()};
+    IsotopePage* page = window.detailsArea().isotopes();
+    QTabBar* tabs = window.detailsArea().pages()->tabBar();
+    QWidget* const forward[] = {window.Text2(), window.detailsArea().counted(), tabs, page->ion(), page->mass(),
+                                page->plot(), window.detailsArea().uncertainty(), window.Text1()};
     for (QWidget* next : forward) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget(), next);
     }
+    tabs->setFocus();
+    QTest::keyClick(tabs, Qt::Key_Up);
+    QCOMPARE(window.detailsArea().pages()->currentIndex(), 0);
+    QTest::keyClick(tabs, Qt::Key_Down);
+    QCOMPARE(window.detailsArea().pages()->currentIndex(), 1);
     window.detailsArea().isotopes()->ion()->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(window.detailsArea().pages()->currentIndex(), 0);

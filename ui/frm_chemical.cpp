@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QEvent>
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QHash>
@@ -45,6 +46,12 @@ const QRect kLabel2(240, 840, 1455, 255);
 const QRect kText2(2040, 840, 1815, 375);
 const QRect kDbChemical(120, 1920, 3135, 375);
 const QRect kLabel3(240, 2520, 6300, 1215);
+
+// What of each control follows the client area when the user makes the
+// window larger than its form: the text boxes widen, the reason for a failed
+// weight takes the free part below the bar; the captions and the bar stay.
+constexpr Qt::Edges kWidens = Qt::RightEdge;
+constexpr Qt::Edges kTakesTheRest = Qt::RightEdge | Qt::BottomEdge;
 
 const QString kLabel1Caption = QStringLiteral("Chemical Formula:");
 const QString kLabel2Caption = QStringLiteral("Molecular Weight:");
@@ -207,6 +214,23 @@ FrmChemical::FrmChemical(QWidget* parent)
   dbChemical_->setObjectName(QStringLiteral("dbChemical"));
   dbChemical_->setCaption(kBarCaption);
   forms::PlaceControl(dbChemical_, kDbChemical);
+  client->installEventFilter(this);
+}
+
+bool FrmChemical::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == centralWidget() && event->type() == QEvent::Resize) PlaceGrowingControls();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// At the form's size every control stands at its twips; the room a user
+// gives the window beyond it goes to the boxes and the details.
+void FrmChemical::PlaceGrowingControls() {
+  if (!controlsMade_) return;
+  const QSize extra = forms::ExtraRoom(centralWidget(), kClientArea.size());
+  forms::PlaceControl(text1_, kText1, extra, kWidens);
+  forms::PlaceControl(text2_, kText2, extra, kWidens);
+  forms::PlaceControl(label3_, kLabel3, extra, kTakesTheRest);
+  details_->Grow(extra);
 }
 
 // A window loaded for a client is never shown, and its lookups need only
@@ -257,6 +281,9 @@ void FrmChemical::BuildMenus() {
   QMenu* file = MakeMenu(menuBar(), "mnuFile", QStringLiteral("ﾌｧｲﾙ(&F)"));
   MakeSeparator(file, "mnuFile1", true);
   QAction* open = MakeAction(file, "mnuFileOpenItem", QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙを開く(&O)..."));
+  // Ctrl+O opens a file on the desktop; the window holds it too, as F1.
+  open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  addAction(open);
   connect(open, &QAction::triggered, this, &FrmChemical::openChosen);
   QAction* exit = MakeAction(file, "mnuFileExitItem", QStringLiteral("Velmoraの終了(&X)"));
   connect(exit, &QAction::triggered, this, &FrmChemical::exitChosen);

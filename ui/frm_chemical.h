@@ -71,6 +71,7 @@ class FrmChemical : public QMainWindow {
 
  protected:
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
@@ -79,6 +80,7 @@ class FrmChemical : public QMainWindow {
   void MakeControls() const;
   void BuildMenus();
   void FitToDesktopFont();
+  void PlaceGrowingControls();
   void Recalculate();
   void ShowWeight(const QString& weight);
   void ShowFailure(const QString& reason);

@@ -354,7 +354,7 @@ class FrmChemicalTest : public QObject {
     QTest::newRow("mnuFile") << "mnuFile" << "ﾌｧｲﾙ(&F)" << QKeySequence(Qt::ALT | Qt::Key_F)
                              << QKeySequence();
     QTest::newRow("mnuFileOpenItem") << "mnuFileOpenItem" << "ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙを開く(&O)..."
-                                     << QKeySequence(Qt::ALT | Qt::Key_O) << QKeySequence();
+                                     << QKeySequence(Qt::ALT | Qt::Key_O) << QKeySequence(Qt::CTRL | Qt::Key_O);
     // Ctrl+Q belongs to the window, not to the entry.
     QTest::newRow("mnuFileExitItem") << "mnuFileExitItem" << "Velmoraの終了(&X)"
                                      << QKeySequence(Qt::ALT | Qt::Key_X) << QKeySequence();
@@ -874,13 +874,28 @@ class FrmChemicalTest : public QObject {
     QVERIFY(!window);
   }
 
+  void openEntryRunsOnlyTheOpenHook_data() {
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("the entry") << false;
+    QTest::newRow("Ctrl+O in Text1") << true;
+  }
   void openEntryRunsOnlyTheOpenHook() {
+    QFETCH(bool, byKey);
     WindowSlot slot;
     int exits = 0, opens = 0;
     slot.ExitCommand = [&] { ++exits; };
     slot.OpenCommand = [&] { ++opens; };
     slot.Show();
-    slot.Window().findChild<QAction*>(QStringLiteral("mnuFileOpenItem"))->trigger();
+    FrmChemical& window = slot.Window();
+    if (byKey) {
+      window.showNormal();
+      window.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&window));
+      QTest::keyClick(window.Text1(), Qt::Key_O, Qt::ControlModifier);
+      QVERIFY2(window.Text1()->text().isEmpty(), "the key was typed into Text1");
+    } else {
+      window.findChild<QAction*>(QStringLiteral("mnuFileOpenItem"))->trigger();
+    }
     QCOMPARE(opens, 1);
     QCOMPARE(exits, 0);
     QVERIFY(slot.IsLoaded());

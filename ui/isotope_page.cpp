@@ -41,24 +41,34 @@ QString NoFiguresText(const std::vector<ElementAmount>& composition, const Adduc
 
 }  // namespace
 
-IsotopePage::IsotopePage(QWidget* parent, const QFont& font) : QWidget(parent) {
+IsotopePage::IsotopePage(QWidget* parent, const QFont& font) : DetailsPage(parent) {
   // Set before the children are made, which take their sizes from it.
   setFont(font);
+}
+
+void IsotopePage::Build() {
+  // In reading order: the ion's caption and chooser, the mass, the plot.
+  ionCaption_ = new QLabel(QStringLiteral("イオン"), this);
   ion_ = new QComboBox(this);
   mass_ = new QLabel(this);
   plot_ = new IsotopePlot(this);
+  ionCaption_->setObjectName(QStringLiteral("lblIon"));
+  ionCaption_->setTextFormat(Qt::PlainText);
+  // Names the chooser for assistive technology, as Label1 names Text1.
+  ionCaption_->setBuddy(ion_);
   ion_->setObjectName(QStringLiteral("cboIon"));
-  ion_->setAccessibleName(QStringLiteral("イオン"));
   ion_->addItem(QStringLiteral("中性"));
   for (const Adduct& adduct : KnownAdducts()) ion_->addItem(QString::fromUtf16(adduct.name));
-  // Reached by Tab after the counted formula, as the table on its page is.
+  // Reached by Tab after the tabs, as the table on its page is.
   ion_->setFocusPolicy(Qt::StrongFocus);
   connect(ion_, &QComboBox::currentIndexChanged, this, [this] { Update(); });
 
   mass_->setObjectName(QStringLiteral("lblExactMass"));
-  mass_->setAccessibleName(QStringLiteral("精密質量"));
   mass_->setTextFormat(Qt::PlainText);
-  mass_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // Reached by Tab, and heard by what it shows ("M 180.063388"); what the
+  // figure is, its description says.
+  mass_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  mass_->setFocusPolicy(Qt::StrongFocus);
   // A protein's m/z to 6 places beside the ion, in the page's width.
   QFont smaller = mass_->font();
   smaller.setPointSizeF(smaller.pointSizeF() * 0.9);
@@ -67,12 +77,26 @@ IsotopePage::IsotopePage(QWidget* parent, const QFont& font) : QWidget(parent) {
 }
 
 void IsotopePage::resizeEvent(QResizeEvent*) {
-  // The ion and the mass on one line, the plot below it.
+  if (!IsBuilt()) return;
+  // The ion's caption and the ion, the mass beside them where the page is
+  // wide enough and under them where it is not; the plot takes the rest.
+  constexpr int kGap = 4;
   const int line = ion_->sizeHint().height();
-  const int ionWidth = std::min(width() / 2, ion_->sizeHint().width());
-  ion_->setGeometry(0, 0, ionWidth, line);
-  mass_->setGeometry(ionWidth + 4, 0, width() - ionWidth - 4, line);
-  plot_->setGeometry(0, line + 2, width(), height() - line - 2);
+  const int caption = ionCaption_->sizeHint().width();
+  const int ionWidth = std::min(width() - caption - kGap, ion_->sizeHint().width());
+  ionCaption_->setGeometry(0, 0, caption, line);
+  ion_->setGeometry(caption + kGap, 0, ionWidth, line);
+  const int besideLeft = caption + kGap + ionWidth + 2 * kGap;
+  const int massWidth = mass_->fontMetrics().horizontalAdvance(QStringLiteral("m/z 00000.000000"));
+  int top = line + 2;
+  if (width() - besideLeft >= massWidth) {
+    mass_->setGeometry(besideLeft, 0, width() - besideLeft, line);
+  } else {
+    const int massLine = mass_->fontMetrics().height() + 2;
+    mass_->setGeometry(0, top, width(), massLine);
+    top += massLine;
+  }
+  plot_->setGeometry(0, top, width(), std::max(0, height() - top));
 }
 
 void IsotopePage::SetComposition(const std::vector<ElementAmount>& composition) {
@@ -81,7 +105,8 @@ void IsotopePage::SetComposition(const std::vector<ElementAmount>& composition) 
   if (isVisible()) Update();
 }
 
-void IsotopePage::showEvent(QShowEvent*) {
+void IsotopePage::showEvent(QShowEvent* event) {
+  DetailsPage::showEvent(event);
   if (stale_) Update();
 }
 
@@ -94,9 +119,11 @@ void IsotopePage::Update() {
     const double mass = adduct ? MonoisotopicMassToCharge(formula, *adduct) : MonoisotopicMass(formula);
     mass_->setText((adduct ? QStringLiteral("m/z ") : QStringLiteral("M ")) + MassText(mass, 6));
     mass_->setToolTip(adduct ? QStringLiteral("単同位体ピークのm/z") : QStringLiteral("単同位体質量"));
+    mass_->setAccessibleDescription(mass_->toolTip());
   } catch (const Error& error) {
     mass_->setText(NoFiguresText(composition_, adduct, error));
     mass_->setToolTip(QString());
+    mass_->setAccessibleDescription(QString());
     plot_->SetPeaks({});
     return;
   }

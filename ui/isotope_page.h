@@ -2,7 +2,7 @@
 
 #include "calc/formula_details.h"
 
-#include <QWidget>
+#include "ui/details_page.h"
 
 #include <vector>
 
@@ -18,22 +18,25 @@ class IsotopePlot;
 // first), its monoisotopic mass or m/z, and its isotope pattern as a stick
 // plot of the peaks of at least 0.1 % of the largest. Where the isotope
 // table cannot give them, the line says why and the plot is empty.
-class IsotopePage : public QWidget {
+class IsotopePage : public DetailsPage {
   Q_OBJECT
 
  public:
   // `font` is the window's caption font, which fits the desktop's size.
+  // The controls are made at the first show (DetailsPage).
   IsotopePage(QWidget* parent, const QFont& font);
 
   // The composition the next update works from; worked out at once while
   // the page is shown, else when it is next shown.
   void SetComposition(const std::vector<ElementAmount>& composition);
 
-  QComboBox* ion() const { return ion_; }
-  QLabel* mass() const { return mass_; }
-  IsotopePlot* plot() const { return plot_; }
+  QComboBox* ion() { EnsureBuilt(); return ion_; }
+  QLabel* ionCaption() { EnsureBuilt(); return ionCaption_; }
+  QLabel* mass() { EnsureBuilt(); return mass_; }
+  IsotopePlot* plot() { EnsureBuilt(); return plot_; }
 
  protected:
+  void Build() override;
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
@@ -42,6 +45,7 @@ class IsotopePage : public QWidget {
 
   std::vector<ElementAmount> composition_;
   bool stale_ = false;
+  QLabel* ionCaption_ = nullptr;
   QComboBox* ion_ = nullptr;
   QLabel* mass_ = nullptr;
   IsotopePlot* plot_ = nullptr;
