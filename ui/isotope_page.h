@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calc/formula_details.h"
+#include "calc/weighing.h"
 
 #include "ui/details_page.h"
 
@@ -26,9 +26,10 @@ class IsotopePage : public DetailsPage {
   // The controls are made at the first show (DetailsPage).
   IsotopePage(QWidget* parent, const QFont& font);
 
-  // The composition the next update works from; worked out at once while
-  // the page is shown, else when it is next shown.
-  void SetComposition(const std::vector<ElementAmount>& composition);
+  // The formula the next update weighs on `table` (none: nothing to
+  // weigh); worked out at once while the page is shown, else when it is
+  // next shown.
+  void SetFormula(const QString& formula, const ElementTable* table);
 
   QComboBox* ion() { EnsureBuilt(); return ion_; }
   QLabel* ionCaption() { EnsureBuilt(); return ionCaption_; }
@@ -43,7 +44,8 @@ class IsotopePage : public DetailsPage {
  private:
   void Update();
 
-  std::vector<ElementAmount> composition_;
+  QString formula_;
+  const ElementTable* table_ = nullptr;
   bool stale_ = false;
   QLabel* ionCaption_ = nullptr;
   QComboBox* ion_ = nullptr;
