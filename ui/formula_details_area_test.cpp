@@ -266,6 +266,45 @@ class FormulaDetailsAreaTest : public QObject {
     QVERIFY(!pages->isVisible());
   }
 
+  // Every part of the page 同位体 is heard by what it shows: the ion by its
+  // caption, which labels it (a chooser's name is its choice on this
+  // desktop), the mass by its figure and what the figure is, the plot as a
+  // chart of its peaks; each takes focus.
+  void theIsotopePageIsHeard() {
+    FrmChemical window;
+    Bind(window);
+    window.showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.Text1()->setText(QStringLiteral("C6H12O6"));
+    window.detailsArea().pages()->setCurrentIndex(1);
+    IsotopePage* page = window.detailsArea().isotopes();
+    struct Heard {
+      QWidget* control;
+      QAccessible::Role role;
+      QString name;
+      QString description;
+    };
+    const Heard rows[] = {
+        {page->ion(), QAccessible::ComboBox, QStringLiteral("中性"), QString()},
+        {page->mass(), QAccessible::StaticText, QStringLiteral("M 180.063388"), QStringLiteral("単同位体質量")},
+        {page->plot(), QAccessible::Chart, QStringLiteral("同位体パターンのグラフ"), page->plot()->accessibleDescription()},
+    };
+    for (const Heard& row : rows) {
+      QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(row.control);
+      QCOMPARE(heard->role(), row.role);
+      QCOMPARE(heard->text(QAccessible::Name), row.name);
+      QCOMPARE(heard->text(QAccessible::Description), row.description);
+      QVERIFY2(heard->state().focusable, qPrintable(row.name));
+    }
+    QVERIFY(page->plot()->accessibleDescription().contains(QStringLiteral("180.0634 100.00 %")));
+    const auto labels = QAccessible::queryAccessibleInterface(page->ion())->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.front().first->text(QAccessible::Name), QStringLiteral("イオン"));
+    page->ion()->setCurrentText(QStringLiteral("[M+Na]+"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(page->mass())->text(QAccessible::Name),
+             QStringLiteral("m/z 203.052609"));
+  }
+
   // What the page says where it has no figures: an element of the user's
   // own, an ion of atoms the formula lacks, a pattern too broad to draw.
   void saysWhyThePageHasNoFigures() {

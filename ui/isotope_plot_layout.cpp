@@ -70,16 +70,16 @@ PlotLayout IsotopePlot::Layout() const {
   const double massTitleWidth = metrics.horizontalAdvance(kMassTitle);
   layout.massTitle = {kMassTitle, QRectF(whole.right() - massTitleWidth, row, massTitleWidth, line)};
   if (!peaks_.empty()) {
-    const double widest = metrics.horizontalAdvance(MassText(std::max(std::fabs(low_), std::fabs(high_)), 0)) +
-                          metrics.horizontalAdvance(QStringLiteral(".0000"));
+    // At most as many as whole numbers of the range's width fit; fewer
+    // while the labels, with the places their step needs, run into each
+    // other.
+    const double widest = metrics.horizontalAdvance(MassText(std::max(std::fabs(low_), std::fabs(high_)), 0));
     int most = std::max(1, int((area.width() - massTitleWidth) / (widest + 2 * metrics.averageCharWidth())));
     AxisTicks masses = NiceTicks(low_, high_, most);
-    // The decimals the step needs decide the labels' real width: fewer
-    // ticks where they come out wider than the guess.
     std::vector<PlotLayout::Text> labels;
     for (;;) {
       labels.clear();
-      std::vector<QRectF> placed{layout.massTitle.box};
+      std::vector<QRectF> placed;
       bool clear = true;
       for (const double value : masses.values) {
         const QString text = MassText(value, masses.decimals);
@@ -90,6 +90,8 @@ PlotLayout IsotopePlot::Layout() const {
           clear = false;
           break;
         }
+        // One that would run into the title is left out, and the scale kept.
+        if (spaced.intersects(layout.massTitle.box)) continue;
         placed.push_back(box);
         labels.push_back({text, box, value});
       }
