@@ -186,8 +186,12 @@ class FormulaDetailsAreaTest : public QObject {
     QLabel* uncertainty = window.detailsArea().uncertainty();
     QCOMPARE(uncertainty->text(),
              QStringLiteral("不確かさ: 不明\n元素表の H の原子量 1.0079 は、付属の元素表の 1.008 と異なります。"));
+    // Tc's weight is a mass number, and the weight stands as the rules give
+    // it, to eight places.
     window.Text1()->setText(QStringLiteral("TcO2"));
-    QCOMPARE(uncertainty->text(), QStringLiteral("不確かさ: 不明\nTc には標準原子量がありません。"));
+    QCOMPARE(uncertainty->text(), QStringLiteral("不確かさ: 不明\nTc には標準原子量がありません。"
+                                                 "原子量 97 は最も長寿命の同位体の質量数で、測った値ではないため不確かさがありません。"));
+    QCOMPARE(window.Text2()->text(), QStringLiteral("128.998"));
     QVERIFY(uncertainty->isVisible());
     // Heard as shown.
     QCOMPARE(QAccessible::queryAccessibleInterface(uncertainty)->text(QAccessible::Description), uncertainty->text());

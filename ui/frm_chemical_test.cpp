@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
@@ -551,6 +552,12 @@ class FrmChemicalTest : public QObject {
     QCOMPARE(window.commonDialog().HelpFile, QStringLiteral("Chemical.hlp"));
     QCOMPARE(opened.size(), 1);
     QCOMPARE(opened.at(0).fileName(), QStringLiteral("Chemical.html"));
+    // The document credits the data it ships and states the licence.
+    QFile document(opened.at(0).toLocalFile());
+    QVERIFY(document.open(QIODevice::ReadOnly));
+    const QString help = QString::fromUtf8(document.readAll());
+    for (const char* credit : {"CIAAW", "2021", "AME 2020", "NIST", "MIT ライセンス"})
+      QVERIFY2(help.contains(QString::fromUtf8(credit)), credit);
     QVERIFY(window.isVisible());
   }
 
