@@ -63,7 +63,8 @@ void FormulaDetailsArea::Make() {
   QWidget* const client = client_;
   countedCaption_ = new QLabel(CountedCaption().text, client);
   countedCaption_->setObjectName(QStringLiteral("Label5"));
-  countedCaption_->setFont(captionFont_);
+  const CaptionPlace counted[] = {CountedCaption()};
+  countedCaption_->setFont(FittingCaptions(captionFont_, forms::LogicalDpi(client), counted));
   countedCaption_->setTextFormat(Qt::PlainText);
   countedCaption_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   forms::PlaceControl(countedCaption_, kCountedCaption);

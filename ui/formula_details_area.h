@@ -58,8 +58,7 @@ class FormulaDetailsArea {
   // column beside them.
   void Grow(QSize extra);
 
-  // The caption of the counted formula and its room, which the window's
-  // captions' font must fit.
+  // The caption of the counted formula and its room, which its font fits.
   static CaptionPlace CountedCaption();
 
   // Each, made hidden and empty when they do not exist yet.
