@@ -2,6 +2,7 @@
 
 #include "platform/forms/twips.h"
 #include "ui/composition_table.h"
+#include "ui/details_page.h"
 #include "ui/formula_note.h"
 #include "ui/isotope_page.h"
 #include "ui/uncertainty_note.h"
@@ -102,7 +103,9 @@ void FormulaDetailsArea::Make() {
   pages_->hide();
   // A page made at its first show puts its controls where it stands in the
   // reading order, between the tabs and the column.
-  QObject::connect(isotopes_, &DetailsPage::built, pages_, [this] { KeepReadingOrder(); });
+  for (int i = 0; i < pages_->count(); ++i)
+    if (auto* page = qobject_cast<DetailsPage*>(pages_->widget(i)))
+      QObject::connect(page, &DetailsPage::built, pages_, [this] { KeepReadingOrder(); });
   // From inside a page, Ctrl+Tab and Ctrl+PgDn (Ctrl+Shift+Tab and
   // Ctrl+PgUp back) turn it.
   const auto turn = [this](int by) {

@@ -68,17 +68,17 @@ void IsotopePage::resizeEvent(QResizeEvent*) {
   constexpr int kGap = 4;
   const int line = ion_->sizeHint().height();
   const int caption = ionCaption_->sizeHint().width();
-  const int ionWidth = std::min(width() - caption - kGap, ion_->sizeHint().width());
-  ionCaption_->setGeometry(0, 0, caption, line);
-  ion_->setGeometry(caption + kGap, 0, ionWidth, line);
-  const int besideLeft = caption + kGap + ionWidth + 2 * kGap;
+  const int ionWidth = std::min(width() - kGap - caption - kGap, ion_->sizeHint().width());
+  ionCaption_->setGeometry(kGap, 0, caption, line);
+  ion_->setGeometry(kGap + caption + kGap, 0, ionWidth, line);
+  const int besideLeft = kGap + caption + kGap + ionWidth + 2 * kGap;
   const int massWidth = mass_->fontMetrics().horizontalAdvance(QStringLiteral("m/z 00000.000000"));
   int top = line + 2;
   if (width() - besideLeft >= massWidth) {
     mass_->setGeometry(besideLeft, 0, width() - besideLeft, line);
   } else {
     const int massLine = mass_->fontMetrics().height() + 2;
-    mass_->setGeometry(0, top, width(), massLine);
+    mass_->setGeometry(kGap, top, width() - kGap, massLine);
     top += massLine;
   }
   plot_->setGeometry(0, top, width(), std::max(0, height() - top));

@@ -36,8 +36,8 @@ struct PlotLayout {
 
 // An isotope pattern as a stick plot: mass (or m/z) across on a scale of
 // round values, the intensity relative to the largest peak up from 0 to
-// 100 %, the largest peaks labelled with their mass wherever their labels
-// leave each other room, and the monoisotopic mass marked when it lies in
+// 100 %, the five largest peaks labelled with their mass wherever their
+// labels leave each other room, and the monoisotopic mass marked when it lies in
 // the range shown (said in words when it does not). It takes focus; its
 // accessible description lists the peaks shown.
 //

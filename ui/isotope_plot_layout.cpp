@@ -16,6 +16,9 @@ namespace {
 constexpr double kTickLength = 3;
 constexpr double kGap = 4;
 constexpr double kLabelledFrom = 20;  // percent of the largest
+// A protein's envelope has dozens of peaks above that; the few largest say
+// where it lies, and more would hide the sticks.
+constexpr std::size_t kMostLabels = 5;
 const QString kMassTitle = QStringLiteral("m/z");
 const QString kIntensityTitle = QStringLiteral("相対強度 (%)");
 
@@ -133,8 +136,9 @@ PlotLayout IsotopePlot::Layout() const {
     taken.push_back(layout.intensityTitle.box);
   };
 
-  // Peak labels, the largest first, each above its stick, or higher up
-  // where that is taken, and left out where no place is free.
+  // Peak labels, the largest first, each above its stick, or a line higher
+  // where that is taken (no further, or it would stand over another
+  // stick), and left out where neither place is free.
   std::vector<std::size_t> order;
   for (std::size_t i = 0; i < peaks_.size(); ++i)
     if (peaks_[i].intensity >= kLabelledFrom && peaks_[i].mass >= low_ && peaks_[i].mass <= high_) order.push_back(i);
@@ -144,14 +148,15 @@ PlotLayout IsotopePlot::Layout() const {
   if (order.empty()) placeTitle();
   for (const std::size_t i : order) {
     if (i != order.front()) placeTitle();
+    if (layout.labelled.size() == kMostLabels) break;
     const QString text = MassText(peaks_[i].mass, decimals);
     const double width = metrics.horizontalAdvance(text) + 2;
     const double stickTop = area.bottom() - peaks_[i].intensity / 100 * area.height();
     QRectF box = Inside(QRectF(X(area, peaks_[i].mass) - width / 2, stickTop - line - 1, width, line), whole);
-    while (box.top() >= whole.top() && !ClearOf(box, taken)) box.translate(0, -line);
-    if (box.top() < whole.top()) {
-      box.moveTop(whole.top());
-      if (!ClearOf(box, taken)) continue;
+    box.moveTop(std::max(box.top(), whole.top()));
+    if (!ClearOf(box, taken)) {
+      box.translate(0, -line);
+      if (box.top() < whole.top() || !ClearOf(box, taken)) continue;
     }
     taken.push_back(box);
     layout.labelled.push_back(i);

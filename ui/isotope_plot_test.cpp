@@ -84,8 +84,8 @@ class IsotopePlotTest : public QObject {
   }
 
   // The largest peaks get their masses where the labels leave each other
-  // room: at the page's size the largest, enlarged both of the two largest
-  // side by side, and never one label over another.
+  // room: at the page's size the largest, enlarged the five largest, the
+  // two largest side by side, and never one label over another.
   void labelsTheLargestPeaksWithoutOverlap() {
     IsotopePlot plot;
     plot.SetPeaks(kInsulin);
@@ -96,8 +96,8 @@ class IsotopePlotTest : public QObject {
     QVERIFY(NothingOverlaps(layout));
     plot.resize(540, 320);
     layout = plot.Layout();
-    QCOMPARE(layout.labelled, (std::vector<std::size_t>{1, 2, 3, 4, 5, 6, 7}));  // all of at least 20 %
-    QCOMPARE(layout.peakLabels[2].text, QStringLiteral("5806.65"));
+    QCOMPARE(layout.labelled, (std::vector<std::size_t>{2, 3, 4, 5, 6}));  // the five largest
+    QCOMPARE(layout.peakLabels[1].text, QStringLiteral("5806.65"));
     QVERIFY(NothingOverlaps(layout));
   }
 
