@@ -2,6 +2,7 @@
 // them in the window: typed into Text1, shown below the navigation bar.
 #include "ui/formula_details_area.h"
 
+#include "elements/testing/atoms_file.h"
 #include "elements/testing/ordinary_atoms.h"
 #include "platform/data/data_control.h"
 #include "platform/forms/twips.h"
@@ -32,11 +33,7 @@ class FormulaDetailsAreaTest : public QObject {
   QTemporaryDir dir_;
   QString atomsPath_;
 
-  void Bind(FrmChemical& window) {
-    window.elementView().DatabaseName = atomsPath_;
-    window.elementView().RecordSource = QStringLiteral("ATOMS");
-    window.elementView().Refresh();
-  }
+  void Bind(FrmChemical& window) { fixtures::BindAtoms(window.elementView(), atomsPath_); }
 
   static QStringList Rows(const CompositionTable& table) {
     QStringList rows;
@@ -177,9 +174,7 @@ class FormulaDetailsAreaTest : public QObject {
                   {int32_t{43}, QStringLiteral("Tc"), 97.0}};
     jet4::WriteDatabase(path, {atoms});
     FrmChemical window;
-    window.elementView().DatabaseName = path;
-    window.elementView().RecordSource = QStringLiteral("ATOMS");
-    window.elementView().Refresh();
+    fixtures::BindAtoms(window.elementView(), path);
     window.showNormal();
     window.Text1()->setText(QStringLiteral("H2O"));
     QCOMPARE(window.Text2()->text(), QStringLiteral("18.0148"));
@@ -317,9 +312,7 @@ class FormulaDetailsAreaTest : public QObject {
     atoms.rows.push_back({100, QStringLiteral("Me"), 15.035});
     jet4::WriteDatabase(own, {atoms});
     FrmChemical window;
-    window.elementView().DatabaseName = own;
-    window.elementView().RecordSource = QStringLiteral("ATOMS");
-    window.elementView().Refresh();
+    fixtures::BindAtoms(window.elementView(), own);
     window.showNormal();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.Text1()->setText(QStringLiteral("MeOH"));

@@ -3,6 +3,7 @@
 // details take the rest of the room, and nothing of the size is kept.
 #include "ui/frm_chemical.h"
 
+#include "elements/testing/atoms_file.h"
 #include "elements/testing/ordinary_atoms.h"
 #include "platform/data/data_control.h"
 #include "platform/forms/twips.h"
@@ -48,9 +49,7 @@ class WindowGrowthTest : public QObject {
   // note names, so that the counted formula, the table, the uncertainty
   // and the note are all there.
   void Open(FrmChemical& window, const QString& formula) {
-    window.elementView().DatabaseName = atomsPath_;
-    window.elementView().RecordSource = QStringLiteral("ATOMS");
-    window.elementView().Refresh();
+    fixtures::BindAtoms(window.elementView(), atomsPath_);
     window.showNormal();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.Text1()->setText(formula);
