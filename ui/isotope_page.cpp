@@ -121,7 +121,7 @@ void IsotopePage::Update() {
   }
   const bool ion = !request.ion.isEmpty();
   if (!weighing->mass) {
-    mass_->setText(NoFiguresText(weighing->mass.fault));
+    mass_->setText(NoFiguresText(weighing->mass.failure->fault));
     mass_->setToolTip(QString());
     mass_->setAccessibleDescription(QString());
     plot_->SetMonoisotopic(std::nullopt);
@@ -134,7 +134,7 @@ void IsotopePage::Update() {
   plot_->SetMonoisotopic(*weighing->mass);
   // A mass can stand without a pattern: decimal amounts have none.
   if (weighing->pattern) plot_->SetPeaks(*weighing->pattern);
-  else plot_->SetPeaks({}, NoFiguresText(weighing->pattern.fault));
+  else plot_->SetPeaks({}, NoFiguresText(weighing->pattern.failure->fault));
 }
 
 }  // namespace pelorin
