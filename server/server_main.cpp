@@ -1,7 +1,6 @@
 #include "server/server_main.h"
 
 #include "platform/core/error.h"
-#include "platform/forms/font_warm_up.h"
 #include "server/chemical_substance.h"
 #include "ui/error_box.h"
 #include "ui/frm_chemical.h"
@@ -52,7 +51,6 @@ automation::ServerDescription ChemicalServer::Describe() {
   d.main = [this] { Main(); };
   d.reportError = [](const Error& error) {
     if (!UserCanSeeWindows()) return;
-    forms::WaitForWarmFonts();
     ShowErrorBox(nullptr, QMessageBox::Critical, QStringLiteral("Velmora を開始できませんでした。"), error);
   };
   // Nobody sees the window and no client holds an object: the server's own
@@ -98,8 +96,6 @@ void ChemicalServer::CreateSubstance(bool forUser) {
 }
 
 void ChemicalServer::Main() {
-  // From here on the window and its boxes measure text.
-  forms::WaitForWarmFonts();
   // Only a user can be asked again for a file that is no element table; for
   // a client the start ends on it, with one line on stderr. A missing file,
   // too, is asked for only of a user (NobodyToAsk).

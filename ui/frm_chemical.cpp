@@ -4,6 +4,7 @@
 #include "platform/core/number_text.h"
 #include "platform/data/data_control.h"
 #include "platform/dialogs/common_dialog.h"
+#include "platform/forms/font_warm_up.h"
 #include "platform/forms/twips.h"
 #include "ui/cached_icon_style.h"
 #include "ui/data_navigator.h"
@@ -245,6 +246,9 @@ void FrmChemical::MakeControls() const { const_cast<FrmChemical*>(this)->MakeCon
 void FrmChemical::MakeControls() {
   if (controlsMade_) return;
   controlsMade_ = true;
+  // The boxes measure text as they are made: fontconfig must be read first
+  // (font_warm_up.h).
+  forms::WaitForWarmFonts();
   QWidget* client = centralWidget();
   // Labels first, so that the text boxes, which overlap their right ends by
   // a pixel, lie above them.

@@ -1,5 +1,9 @@
 #include "platform/forms/twips.h"
 
+#include "platform/forms/font_warm_up.h"
+
+#include <QApplication>
+#include <QFontDatabase>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QTest>
@@ -11,6 +15,16 @@ class TwipsTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // First, before anything of the test has measured text: the toolkit
+  // finds fontconfig read by the warm-up, and waiting again returns at once.
+  void theToolkitTakesTheWarmedUpFonts() {
+    pelorin::forms::WarmUpFonts();
+    pelorin::forms::WaitForWarmFonts();
+    pelorin::forms::WaitForWarmFonts();
+    QVERIFY(!QFontDatabase::families().isEmpty());
+    QVERIFY(QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("Chemical Formula:")) > 0);
+  }
+
   void convertsWithRounding_data() {
     QTest::addColumn<int>("twips");
     QTest::addColumn<qreal>("dpi");
@@ -77,6 +91,7 @@ class TwipsTest : public QObject {
                                  Qt::Edges(following));
     QCOMPARE(control.geometry(), pixels);
   }
+
 };
 
 QTEST_MAIN(TwipsTest)
