@@ -126,12 +126,11 @@ void FormulaDetailsArea::Make() {
   // Each note's name says what it is; what it says reaches assistive
   // technology as its description, which changes with it.
   uncertainty_ = MakeNote(client, captionFont_, "Label6", QStringLiteral("分子量の不確かさ"));
-  // Selectable, so that a user can copy the numbers.
-  uncertainty_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  hint_ = MakeNote(client, captionFont_, "Label4", QStringLiteral("化学式についての注意"));
-  // Reached by Tab after the page, so that a keyboard can select and copy it.
+  // Selectable, so that a user can copy the numbers, and reached by Tab
+  // after the page, so that a keyboard can too.
   uncertainty_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   uncertainty_->setFocusPolicy(Qt::StrongFocus);
+  hint_ = MakeNote(client, captionFont_, "Label4", QStringLiteral("化学式についての注意"));
   Grow(extra_);
 }
 
@@ -162,7 +161,7 @@ void FormulaDetailsArea::Grow(QSize extra) {
 }
 
 void FormulaDetailsArea::PlaceColumn() {
-  // The uncertainty takes two lines, or three for the reason it is unknown;
+  // The uncertainty takes two lines, or more for the reason it is unknown;
   // the note begins below whichever it is.
   const qreal dpi = forms::LogicalDpi(client_);
   const QRect column = forms::TwipsToPixels(kColumn, dpi, extra_, kBesideTheRest);

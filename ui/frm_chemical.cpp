@@ -14,9 +14,9 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QEvent>
 #include <QCoreApplication>
 #include <QDirIterator>
+#include <QEvent>
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
