@@ -138,7 +138,19 @@ PlotLayout IsotopePlot::Layout() const {
 
   // Peak labels, the largest first, each above its stick, or a line higher
   // where that is taken (no further, or it would stand over another
-  // stick), and left out where neither place is free.
+  // stick), and left out where neither place is free. Past the largest, a
+  // label crosses no other stick: in a protein's dense envelope that leaves
+  // the largest alone, where its neighbours' masses would only hide sticks.
+  const auto crossesAStick = [&](const QRectF& box, std::size_t own) {
+    for (std::size_t j = 0; j < peaks_.size(); ++j) {
+      if (j == own || peaks_[j].mass < low_ || peaks_[j].mass > high_) continue;
+      const double x = X(area, peaks_[j].mass);
+      if (x >= box.left() - 1 && x <= box.right() + 1 &&
+          area.bottom() - peaks_[j].intensity / 100 * area.height() < box.bottom())
+        return true;
+    }
+    return false;
+  };
   std::vector<std::size_t> order;
   for (std::size_t i = 0; i < peaks_.size(); ++i)
     if (peaks_[i].intensity >= kLabelledFrom && peaks_[i].mass >= low_ && peaks_[i].mass <= high_) order.push_back(i);
@@ -154,9 +166,10 @@ PlotLayout IsotopePlot::Layout() const {
     const double stickTop = area.bottom() - peaks_[i].intensity / 100 * area.height();
     QRectF box = Inside(QRectF(X(area, peaks_[i].mass) - width / 2, stickTop - line - 1, width, line), whole);
     box.moveTop(std::max(box.top(), whole.top()));
-    if (!ClearOf(box, taken)) {
+    const auto free = [&](const QRectF& b) { return ClearOf(b, taken) && (i == order.front() || !crossesAStick(b, i)); };
+    if (!free(box)) {
       box.translate(0, -line);
-      if (box.top() < whole.top() || !ClearOf(box, taken)) continue;
+      if (box.top() < whole.top() || !free(box)) continue;
     }
     taken.push_back(box);
     layout.labelled.push_back(i);

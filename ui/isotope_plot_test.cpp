@@ -11,6 +11,8 @@
 #include <QStyle>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace pelorin;
 
 namespace {
@@ -37,6 +39,26 @@ bool NothingOverlaps(const PlotLayout& layout) {
   for (std::size_t i = 0; i < boxes.size(); ++i)
     for (std::size_t j = i + 1; j < boxes.size(); ++j)
       if (!boxes[i].isEmpty() && !boxes[j].isEmpty() && boxes[i].intersects(boxes[j])) return false;
+  return true;
+}
+
+// No label but the largest peak's crosses another peak's stick.
+bool NoLabelCrossesAStick(const IsotopePlot& plot, const PlotLayout& layout) {
+  const QRectF& area = layout.area;
+  const auto& peaks = plot.peaks();
+  const std::size_t largest = std::size_t(
+      std::max_element(peaks.begin(), peaks.end(), [](auto& a, auto& b) { return a.intensity < b.intensity; }) -
+      peaks.begin());
+  for (std::size_t l = 0; l < layout.labelled.size(); ++l) {
+    if (layout.labelled[l] == largest) continue;
+    const QRectF& box = layout.peakLabels[l].box;
+    for (std::size_t j = 0; j < peaks.size(); ++j) {
+      if (j == layout.labelled[l]) continue;
+      const double x = area.left() + (peaks[j].mass - plot.viewLow()) / (plot.viewHigh() - plot.viewLow()) * area.width();
+      if (x >= box.left() && x <= box.right() && area.bottom() - peaks[j].intensity / 100 * area.height() < box.bottom())
+        return false;
+    }
+  }
   return true;
 }
 
@@ -85,7 +107,8 @@ class IsotopePlotTest : public QObject {
 
   // The largest peaks get their masses where the labels leave each other
   // room: at the page's size the largest, enlarged the five largest, the
-  // two largest side by side, and never one label over another.
+  // two largest side by side; never one label over another, nor one but the
+  // largest's across another peak's stick.
   void labelsTheLargestPeaksWithoutOverlap() {
     IsotopePlot plot;
     plot.SetPeaks(kInsulin);
@@ -94,11 +117,13 @@ class IsotopePlotTest : public QObject {
     QVERIFY(!layout.labelled.empty());
     QVERIFY(std::find(layout.labelled.begin(), layout.labelled.end(), 3) != layout.labelled.end());
     QVERIFY(NothingOverlaps(layout));
+    QVERIFY(NoLabelCrossesAStick(plot, layout));
     plot.resize(540, 320);
     layout = plot.Layout();
     QCOMPARE(layout.labelled, (std::vector<std::size_t>{2, 3, 4, 5, 6}));  // the five largest
     QCOMPARE(layout.peakLabels[1].text, QStringLiteral("5806.65"));
     QVERIFY(NothingOverlaps(layout));
+    QVERIFY(NoLabelCrossesAStick(plot, layout));
   }
 
   // M is marked where it lies in the range shown, and said to lie beyond
