@@ -26,18 +26,27 @@ QString NoFiguresText(const FigureFault& fault) {
 
 }  // namespace
 
-IsotopePage::IsotopePage(QWidget* parent, const QFont& font) : QWidget(parent) {
+IsotopePage::IsotopePage(QWidget* parent, const QFont& font) : DetailsPage(parent) {
   // Set before the children are made, which take their sizes from it.
   setFont(font);
+}
+
+void IsotopePage::Build() {
+  // In reading order: the ion's caption and chooser, the resolving power,
+  // the mass, the plot.
+  ionCaption_ = new QLabel(QStringLiteral("イオン"), this);
   ion_ = new QComboBox(this);
   resolvingPower_ = new QComboBox(this);
   mass_ = new QLabel(this);
   plot_ = new ProfilePlot(this);
+  ionCaption_->setObjectName(QStringLiteral("lblIon"));
+  ionCaption_->setTextFormat(Qt::PlainText);
+  // Names the chooser for assistive technology, as Label1 names Text1.
+  ionCaption_->setBuddy(ion_);
   ion_->setObjectName(QStringLiteral("cboIon"));
-  ion_->setAccessibleName(QStringLiteral("イオン"));
   ion_->addItem(QStringLiteral("中性"));
   for (const Adduct& adduct : KnownAdducts()) ion_->addItem(QString::fromUtf16(adduct.name));
-  // Reached by Tab after the counted formula, as the table on its page is.
+  // Reached by Tab after the tabs, as the table on its page is.
   ion_->setFocusPolicy(Qt::StrongFocus);
   connect(ion_, &QComboBox::currentIndexChanged, this, [this] { Update(); });
   resolvingPower_->setObjectName(QStringLiteral("cboResolvingPower"));
@@ -51,9 +60,11 @@ IsotopePage::IsotopePage(QWidget* parent, const QFont& font) : QWidget(parent) {
   connect(resolvingPower_, &QComboBox::currentIndexChanged, this, [this] { Update(); });
 
   mass_->setObjectName(QStringLiteral("lblExactMass"));
-  mass_->setAccessibleName(QStringLiteral("精密質量"));
   mass_->setTextFormat(Qt::PlainText);
-  mass_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // Reached by Tab, and heard by what it shows ("M 180.063388"); what the
+  // figure is, its description says.
+  mass_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  mass_->setFocusPolicy(Qt::StrongFocus);
   // A protein's m/z to 6 places beside the ion, in the page's width.
   QFont smaller = mass_->font();
   smaller.setPointSizeF(smaller.pointSizeF() * 0.9);
@@ -61,22 +72,35 @@ IsotopePage::IsotopePage(QWidget* parent, const QFont& font) : QWidget(parent) {
   plot_->setObjectName(QStringLiteral("picIsotopePattern"));
 }
 
-IsotopePlot* IsotopePage::plot() const { return plot_; }
+IsotopePlot* IsotopePage::plot() {
+  EnsureBuilt();
+  return plot_;
+}
 
 void IsotopePage::resizeEvent(QResizeEvent*) {
-  // The ion, the resolving power and the mass on one line where they fit,
-  // else the mass on a line of its own; the plot below them.
+  if (!IsBuilt()) return;
+  // The ion's caption, the ion and the resolving power, the mass beside
+  // them where the page is wide enough and under them where it is not; the
+  // plot takes the rest.
+  constexpr int kGap = 4;
   const int line = ion_->sizeHint().height();
-  const int ionWidth = std::min(width() / 2, ion_->sizeHint().width());
-  const int powerWidth = std::min(width() - ionWidth - 4, resolvingPower_->sizeHint().width());
-  ion_->setGeometry(0, 0, ionWidth, line);
-  resolvingPower_->setGeometry(ionWidth + 4, 0, powerWidth, line);
-  const int left = ionWidth + powerWidth + 8;
-  const bool oneLine = width() - left >= mass_->fontMetrics().horizontalAdvance(QStringLiteral("m/z 00000.000000"));
-  if (oneLine) mass_->setGeometry(left, 0, width() - left, line);
-  else mass_->setGeometry(0, line + 1, width(), mass_->sizeHint().height());
-  const int top = oneLine ? line + 2 : mass_->geometry().bottom() + 2;
-  plot_->setGeometry(0, top, width(), height() - top);
+  const int caption = ionCaption_->sizeHint().width();
+  const int ionWidth = std::min((width() - kGap - caption - kGap) / 2, ion_->sizeHint().width());
+  const int powerWidth = std::min(width() - kGap - caption - kGap - ionWidth - kGap, resolvingPower_->sizeHint().width());
+  ionCaption_->setGeometry(kGap, 0, caption, line);
+  ion_->setGeometry(kGap + caption + kGap, 0, ionWidth, line);
+  resolvingPower_->setGeometry(ion_->geometry().right() + 1 + kGap, 0, std::max(0, powerWidth), line);
+  const int besideLeft = resolvingPower_->geometry().right() + 1 + 2 * kGap;
+  const int massWidth = mass_->fontMetrics().horizontalAdvance(QStringLiteral("m/z 00000.000000"));
+  int top = line + 2;
+  if (width() - besideLeft >= massWidth) {
+    mass_->setGeometry(besideLeft, 0, width() - besideLeft, line);
+  } else {
+    const int massLine = mass_->fontMetrics().height() + 2;
+    mass_->setGeometry(kGap, top, width() - kGap, massLine);
+    top += massLine;
+  }
+  plot_->setGeometry(0, top, width(), std::max(0, height() - top));
 }
 
 void IsotopePage::SetFormula(const QString& formula, const ElementTable* table) {
@@ -86,7 +110,8 @@ void IsotopePage::SetFormula(const QString& formula, const ElementTable* table) 
   if (isVisible()) Update();
 }
 
-void IsotopePage::showEvent(QShowEvent*) {
+void IsotopePage::showEvent(QShowEvent* event) {
+  DetailsPage::showEvent(event);
   if (stale_) Update();
 }
 
@@ -110,6 +135,8 @@ void IsotopePage::Update() {
   if (!weighing) {
     mass_->clear();
     mass_->setToolTip(QString());
+    mass_->setAccessibleDescription(QString());
+    plot_->SetMonoisotopic(std::nullopt);
     plot_->SetProfile({}, {});
     return;
   }
@@ -117,11 +144,15 @@ void IsotopePage::Update() {
   if (!weighing->mass) {
     mass_->setText(NoFiguresText(weighing->mass.failure->fault));
     mass_->setToolTip(QString());
+    mass_->setAccessibleDescription(QString());
+    plot_->SetMonoisotopic(std::nullopt);
     plot_->SetProfile({}, {});
     return;
   }
   mass_->setText((ion ? QStringLiteral("m/z ") : QStringLiteral("M ")) + MassText(*weighing->mass, 6));
   mass_->setToolTip(ion ? QStringLiteral("単同位体ピークのm/z") : QStringLiteral("単同位体質量"));
+  mass_->setAccessibleDescription(mass_->toolTip());
+  plot_->SetMonoisotopic(*weighing->mass);
   // A mass can stand without a pattern: decimal amounts have none.
   if (weighing->pattern) plot_->SetProfile(*weighing->pattern, weighing->profile);
   else plot_->SetProfile({}, {}, NoFiguresText(weighing->pattern.failure->fault));

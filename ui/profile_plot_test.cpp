@@ -86,10 +86,10 @@ class ProfilePlotTest : public QObject {
     const std::size_t all = plot->peaks().size();
     plot->Zoom(181.07);
     QVERIFY(plot->zoomed());
-    QCOMPARE(plot->peaks().size(), std::size_t(3));
+    QCOMPARE(plot->ShownPeaks().size(), std::size_t(3));
     QTest::keyClick(plot, Qt::Key_Escape);
     QVERIFY(!plot->zoomed());
-    QCOMPARE(plot->peaks().size(), all);
+    QCOMPARE(plot->ShownPeaks().size(), all);
     // A click zooms into the cluster under it, the next one out.
     QTest::mouseClick(plot, Qt::LeftButton, {}, QPoint(plot->width() / 10, plot->height() / 2));
     QVERIFY(plot->zoomed());
