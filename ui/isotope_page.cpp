@@ -79,27 +79,34 @@ IsotopePlot* IsotopePage::plot() {
 
 void IsotopePage::resizeEvent(QResizeEvent*) {
   if (!IsBuilt()) return;
-  // The ion's caption, the ion and the resolving power, the mass beside
-  // them where the page is wide enough and under them where it is not; the
-  // plot takes the rest.
+  // Line by line, in reading order: the ion's caption with the ion, the
+  // resolving power and the mass, each beside the one before where the
+  // page is wide enough and at the start of the next line where it is not;
+  // the plot takes the rest.
   constexpr int kGap = 4;
   const int line = ion_->sizeHint().height();
-  const int caption = ionCaption_->sizeHint().width();
-  const int ionWidth = std::min((width() - kGap - caption - kGap) / 2, ion_->sizeHint().width());
-  const int powerWidth = std::min(width() - kGap - caption - kGap - ionWidth - kGap, resolvingPower_->sizeHint().width());
-  ionCaption_->setGeometry(kGap, 0, caption, line);
-  ion_->setGeometry(kGap + caption + kGap, 0, ionWidth, line);
-  resolvingPower_->setGeometry(ion_->geometry().right() + 1 + kGap, 0, std::max(0, powerWidth), line);
-  const int besideLeft = resolvingPower_->geometry().right() + 1 + 2 * kGap;
-  const int massWidth = mass_->fontMetrics().horizontalAdvance(QStringLiteral("m/z 00000.000000"));
-  int top = line + 2;
-  if (width() - besideLeft >= massWidth) {
-    mass_->setGeometry(besideLeft, 0, width() - besideLeft, line);
-  } else {
-    const int massLine = mass_->fontMetrics().height() + 2;
-    mass_->setGeometry(kGap, top, width() - kGap, massLine);
-    top += massLine;
-  }
+  int x = kGap, top = 0, row = 0;
+  // `lead` goes before `control` on the same line. The mass takes the rest
+  // of its line, and on a line of its own only its text's height.
+  const auto place = [&](QWidget* lead, QWidget* control, int wanted) {
+    const int leadWidth = lead ? lead->sizeHint().width() + kGap : 0;
+    const int room = leadWidth + std::min(wanted, width() - kGap - leadWidth);
+    int height = line;
+    if (x > kGap && x + room > width()) {
+      x = kGap, top += row + 2, row = 0;
+      if (control == mass_) height = mass_->fontMetrics().height() + 2;
+    }
+    if (lead) lead->setGeometry(x, top, leadWidth - kGap, height);
+    x += leadWidth;
+    const int given = control == mass_ ? width() - x : room - leadWidth;
+    control->setGeometry(x, top, std::max(0, given), height);
+    x += given + 2 * kGap;
+    row = std::max(row, height);
+  };
+  place(ionCaption_, ion_, ion_->sizeHint().width());
+  place(nullptr, resolvingPower_, resolvingPower_->sizeHint().width());
+  place(nullptr, mass_, mass_->fontMetrics().horizontalAdvance(QStringLiteral("m/z 00000.000000")));
+  top += row + 2;
   plot_->setGeometry(0, top, width(), std::max(0, height() - top));
 }
 

@@ -185,6 +185,8 @@ class WindowFontsTest : public QObject {
     page->ion()->setCurrentText(u"[M+NH4]+"_qs);
     window.Text1()->setText(u"C257H383N65O77S6"_qs);
     QVERIFY2(page->ion()->sizeHint().width() <= page->ion()->width(), "the ion is cut");
+    QVERIFY2(page->resolvingPower()->sizeHint().width() <= page->resolvingPower()->width(),
+             "the resolving power is cut");
     QVERIFY2(page->mass()->fontMetrics().horizontalAdvance(page->mass()->text()) <= page->mass()->width(),
              qPrintable(page->mass()->text()));
   }
