@@ -9,6 +9,7 @@
 #include "ui/frm_chemical.h"
 #include "ui/isotope_page.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
@@ -95,6 +96,29 @@ class ProfilePlotTest : public QObject {
     QVERIFY(plot->zoomed());
     QTest::mouseClick(plot, Qt::LeftButton, {}, QPoint(plot->width() / 2, plot->height() / 2));
     QVERIFY(!plot->zoomed());
+  }
+
+  // Heard as the stick plot is: a chart, named, whose description lists the
+  // centroids in view; Enter zooms into the cluster of the peak the arrows
+  // chose, and the description follows.
+  void isHeardAsAChartOfTheCentroidsInView() {
+    FrmChemical window;
+    ProfilePlot* plot = Page(window, QStringLiteral("C6H12O6"), QStringLiteral("1M"))->profilePlot();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(plot->focusPolicy(), Qt::StrongFocus);
+    QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(plot);
+    QVERIFY(heard);
+    QCOMPARE(heard->role(), QAccessible::Chart);
+    QCOMPARE(heard->text(QAccessible::Name), QStringLiteral("同位体パターンのグラフ"));
+    QVERIFY(heard->text(QAccessible::Description)
+                .contains(QStringLiteral("ピーク %1 本").arg(plot->peaks().size())));
+    QTest::keyClick(plot, Qt::Key_Right);  // from M to the lightest of M+1
+    QTest::keyClick(plot, Qt::Key_Return);
+    QVERIFY(plot->zoomed());
+    const QString description = heard->text(QAccessible::Description);
+    QVERIFY2(description.contains(QStringLiteral("ピーク 3 本: ")), qPrintable(description));
+    for (const IsotopePeak& c : Between(plot->peaks(), 181, 182))
+      QVERIFY2(description.contains(MassText(c.mass, 4)), qPrintable(description));
   }
 
   void savesThePeaksAsCsv() {
