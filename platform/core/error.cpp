@@ -25,6 +25,8 @@ constexpr NamedCode kNamedCodes[] = {
     {ErrorCode::NoIsotopes, "NoIsotopes"},
     {ErrorCode::NoPattern, "NoPattern"},
     {ErrorCode::NoIon, "NoIon"},
+    {ErrorCode::BadQuantity, "BadQuantity"},
+    {ErrorCode::BadEquation, "BadEquation"},
 };
 
 }  // namespace
