@@ -1,18 +1,12 @@
 #include "weigh/weigh_command.h"
 
-#include "calc/counted_formula.h"
-#include "calc/formula_details.h"
-#include "calc/formula_hints.h"
-#include "calc/formula_weight.h"
-#include "calc/isotope_pattern.h"
-#include "calc/weight_uncertainty.h"
+#include "calc/weighing.h"
 #include "elements/database_path.h"
 #include "elements/element_table.h"
 #include "platform/core/error.h"
 #include "platform/core/general_number.h"
 #include "platform/data/data_control.h"
 #include "weigh/formula_line.h"
-#include "weigh/weighed_mass.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -38,8 +32,6 @@ namespace pelorin {
 namespace {
 
 constexpr char kCommand[] = "chemical --weigh";
-// The peaks --pattern lists: those of at least 0.1 % of the largest.
-constexpr double kPatternCutOff = 0.1;
 
 struct Options {
   std::optional<QString> table;
@@ -48,8 +40,9 @@ struct Options {
   bool counted = false;
   bool strict = false;  // a line with skipped characters or a hint fails
   MassKind mass = MassKind::Average;
-  const Adduct* adduct = nullptr;
+  QString ion;  // empty for the molecule
   bool pattern = false;
+  double cutoff = kDefaultCutOff;
   std::vector<const char*> formulas;  // as given, bytes and all
 };
 
@@ -97,8 +90,27 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
           }
           options.mass = *kind;
         } else {
-          options.adduct = &FindAdduct(value);
+          FindAdduct(value);
+          options.ion = value;
         }
+      } catch (const Error& error) {
+        Complain(error.message());
+        return std::nullopt;
+      }
+    } else if (std::strcmp(arg, "--cutoff") == 0) {
+      if (i + 1 >= argc) {
+        Complain(QStringLiteral("--cutoff needs a percentage of the largest peak, such as 0.1"));
+        return std::nullopt;
+      }
+      const char* value = argv[++i];
+      const char* end = value + std::strlen(value);
+      const std::from_chars_result read = std::from_chars(value, end, options.cutoff);
+      if (read.ec != std::errc() || read.ptr != end) {
+        Complain(QStringLiteral("--cutoff is a percentage of the largest peak, not '%1'").arg(QString::fromLocal8Bit(value)));
+        return std::nullopt;
+      }
+      try {
+        CheckCutOff(options.cutoff, u"--cutoff");
       } catch (const Error& error) {
         Complain(error.message());
         return std::nullopt;
@@ -266,19 +278,19 @@ class LineReader {
 // remarked line).
 class Remarks {
  public:
-  Remarks(const FormulaDetails& details, const std::vector<FormulaHint>& hints, const GeneralNumberForm& numbers) {
-    if (details.skipped.empty() && hints.empty()) return;
+  Remarks(const Weighing& weighing, const GeneralNumberForm& numbers) {
+    if (weighing.skipped.empty() && weighing.hints.empty()) return;
     // A remark or two is about this long: one allocation, where growing
     // the text took three.
     bytes_.reserve(256);
-    for (const SkippedRun& run : details.skipped) {
+    for (const SkippedRun& run : weighing.skipped) {
       if (!IsTellingRun(run)) continue;
       Begin(run.position);
       bytes_ += "skipped '";
       AppendUtf8(run.text);
       bytes_ += '\'';
     }
-    for (const FormulaHint& hint : hints) {
+    for (const FormulaHint& hint : weighing.hints) {
       Begin(hint.position);
       AppendUtf8(HintSentence(hint, HintLanguage::English, numbers));
     }
@@ -316,70 +328,48 @@ class Weigher {
     out_.Append(bytes, size);
     out_.Append('\t');
     // Most lines are decoded with their brackets rewritten, in one pass,
-    // and weighed as they are; a longer one is left to FormulaWeight,
-    // whose rewrite tells of a bracket too far on. The details only where
-    // a column or a remark needs them: most lines of a script are
-    // ordinary formulas, weighed at the plain speed.
-    if (!needsDetails_ && size <= FormulaLine::kLongest) [[likely]] {
-      const QStringView text = line_.Rewritten(bytes, size, padded);
-      try {
-        NotedWeight noted = RewrittenWeightNotingSkips(text, table_);
-        // The ordinary line of a script, which the parse found quiet: its
-        // weight, and no remark.
-        if (noted.quiet) [[likely]] {
-          AppendNumber(noted.weight);
+    // and weighed as they are; a longer one is rewritten by the weighing,
+    // which tells of a bracket too far on.
+    try {
+      if (size <= FormulaLine::kLongest) [[likely]] {
+        const Weighing weighing =
+            pelorin::Weigh(RewrittenFormula{line_.Rewritten(bytes, size, padded)}, table_, request_);
+        // The ordinary line of a script: its weight, and no remark.
+        if (weighing.skipped.empty() && weighing.hints.empty() && plain_) [[likely]] {
+          AppendNumber(weighing.weight);
           out_.Append('\n');
           return true;
         }
-        return WeighNoted(text, std::move(noted), line);
-      } catch (const std::exception& error) {
-        return Failed(line, error);
+        return Present(weighing, line);
       }
-    }
-    return WeighDecoded(bytes, size, line, padded);
-  }
-
- private:
-  // A line weighed with its details, or one too long to be rewritten here.
-  [[gnu::noinline]] bool WeighDecoded(const char* bytes, std::size_t size, long long line, bool padded) {
-    // text_ is rewritten in place, where the view looks.
-    const QStringView text = Decoded(bytes, size, padded);
-    try {
-      if (!needsDetails_) return WeighNoted(text, FormulaWeightNotingSkips(text_, table_), line);
-      const FormulaDetails details = FormulaWeightDetails(text_, table_);
-      return WeighDetailed(details, FormulaHints(text, details.skipped, table_), line);
+      return WeighLong(bytes, size, line, padded);
     } catch (const std::exception& error) {
       return Failed(line, error);
     }
   }
 
-  // A line the parse did not find quiet: its hints, if any.
-  [[gnu::noinline]] bool WeighNoted(QStringView text, NotedWeight noted, long long line) {
-    const std::vector<FormulaHint> hints = FormulaHints(text, noted.skipped, table_);
-    if (hints.empty() && noted.skipped.empty()) {
-      AppendNumber(noted.weight);
-      out_.Append('\n');
-      return true;
-    }
-    FormulaDetails details;
-    details.weight = noted.weight;
-    details.skipped = std::move(noted.skipped);
-    return WeighDetailed(details, hints, line);
+ private:
+  [[gnu::noinline]] bool WeighLong(const char* bytes, std::size_t size, long long line, bool padded) {
+    return Present(pelorin::Weigh(Decoded(bytes, size, padded), table_, request_), line);
   }
 
   // The line's columns, and its remarks on stderr.
-  bool WeighDetailed(const FormulaDetails& details, const std::vector<FormulaHint>& hints, long long line) {
-    const Remarks remarks(details, hints, numbers_);
+  [[gnu::noinline]] bool Present(const Weighing& weighing, long long line) {
+    const Remarks remarks(weighing, numbers_);
     QString unknownUncertainty;
     if (remarks.empty() || !options_.strict) {
-      AppendNumber(WeighedMass(details, options_.mass, options_.adduct, table_));
-      if (options_.uncertainty) unknownUncertainty = AppendUncertainty(details);
+      if (!weighing.mass) return Failed(line, *weighing.mass.error);
+      AppendNumber(*weighing.mass);
+      if (options_.uncertainty) unknownUncertainty = AppendUncertainty(weighing.uncertainty);
       if (options_.counted) {
         out_.Append('\t');
-        out_.Append(CountedFormula(details));
+        out_.Append(weighing.counted);
       }
-      if (options_.composition) AppendComposition(details);
-      if (options_.pattern) AppendPattern(details);
+      if (options_.composition) AppendComposition(weighing);
+      if (options_.pattern) {
+        if (!weighing.pattern) return Failed(line, *weighing.pattern.error);
+        AppendPattern(*weighing.pattern);
+      }
     }
     out_.Append('\n');
     if (!remarks.empty()) Tell(line, remarks.bytes());
@@ -395,10 +385,8 @@ class Weigher {
   }
 
   // The line as FormulaLine decodes it, in one QString kept from line to
-  // line (callgrind over chemical --weigh: fromUtf8's allocation and
-  // release were about 230 instructions a line), for the weighings that
-  // rewrite its brackets themselves; a view of it.
-  QStringView Decoded(const char* bytes, std::size_t size, bool padded) {
+  // line, for the weighing that rewrites its brackets itself.
+  QString& Decoded(const char* bytes, std::size_t size, bool padded) {
     const QStringView decoded = line_.Decoded(bytes, size, padded);
     text_.resize(decoded.size());
     std::copy(decoded.begin(), decoded.end(), text_.begin());
@@ -408,29 +396,28 @@ class Weigher {
   // The standard uncertainty as a column. Where it is unknown the column
   // stays empty, so that the columns behind it keep their places, and the
   // reason comes back.
-  QString AppendUncertainty(const FormulaDetails& details) {
-    const WeightUncertainty uncertainty = FormulaWeightUncertainty(details);
+  QString AppendUncertainty(const WeightUncertainty& uncertainty) {
     out_.Append('\t');
     if (!uncertainty.standard) return uncertainty.Reason();
     AppendNumber(*uncertainty.standard);
     return QString();
   }
 
-  void AppendComposition(const FormulaDetails& details) {
-    for (const ElementAmount& element : details.composition) {
+  void AppendComposition(const Weighing& weighing) {
+    for (const ElementAmount& element : weighing.composition) {
       out_.Append('\t');
       out_.Append(element.symbol);
       out_.Append('\t');
       AppendNumber(element.amount);
       out_.Append('\t');
-      AppendNumber(100 * details.MassFraction(element));
+      AppendNumber(100 * weighing.MassFraction(element));
     }
   }
 
   // mass:intensity of each peak, the mass to 6 places and the intensity to
   // 2, as far as a pattern is given.
-  void AppendPattern(const FormulaDetails& details) {
-    for (const IsotopePeak& peak : IsotopePattern(MatchIsotopes(details.composition), kPatternCutOff, options_.adduct)) {
+  void AppendPattern(const std::vector<IsotopePeak>& peaks) {
+    for (const IsotopePeak& peak : peaks) {
       out_.Append('\t');
       AppendNumber(std::round(peak.mass * 1e6) / 1e6);
       out_.Append(':');
@@ -442,8 +429,8 @@ class Weigher {
   // as Complain writes a message: up to its first NUL, which a line read
   // from a file may hold. Where both streams go to one place, what went
   // before is on its way first, so that they read in order; elsewhere both
-  // keep their large blocks (strace over chemical --weigh: a write a
-  // remarked line was a tenth of the command's time).
+  // keep their large blocks, since a write for each remarked line would
+  // take a tenth of the command's time.
   void Tell(long long line, std::string_view what) {
     if (sharedStreams_) out_.Flush();
     errors_.Append(kCommand, sizeof kCommand - 1);
@@ -470,6 +457,19 @@ class Weigher {
   // The window's number form, written as bytes: no QString for each number.
   void AppendNumber(double value) { out_.Append(numbers_, value); }
 
+  static WeighingRequest RequestOf(const Options& options) {
+    WeighingRequest request;
+    request.composition = options.composition;
+    request.hints = true;
+    request.counted = options.counted;
+    request.uncertainty = options.uncertainty;
+    request.mass = options.mass;
+    request.ion = options.ion;
+    request.pattern = options.pattern ? PatternKind::Unit : PatternKind::None;
+    request.cutoff = options.cutoff;
+    return request;
+  }
+
   const ElementTable& table_;
   const Options& options_;
   Output& out_;
@@ -477,9 +477,10 @@ class Weigher {
   const QLocale locale_;
   const GeneralNumberForm numbers_{locale_};  // its decimal separator read once
   const bool sharedStreams_ = StreamsShareAPlace();
-  // Whether a column asks for more than the weight.
-  const bool needsDetails_ = options_.counted || options_.composition || options_.uncertainty ||
-                             options_.pattern || options_.adduct || options_.mass != MassKind::Average;
+  const WeighingRequest request_ = RequestOf(options_);
+  // Whether the weight is the line's one column.
+  const bool plain_ = !options_.counted && !options_.composition && !options_.uncertainty && !options_.pattern &&
+                      options_.ion.isEmpty() && options_.mass == MassKind::Average;
   FormulaLine line_;
   QString text_;
 };
@@ -531,7 +532,7 @@ int RunWeighCommand(int argc, char** argv) {
 QString WeighUsage() {
   return QStringLiteral(
       "  --weigh [--table FILE] [--uncertainty] [--counted] [--composition] [--strict]\n"
-      "          [--mass KIND] [--adduct ION] [--pattern] [FORMULA...]\n"
+      "          [--mass KIND] [--adduct ION] [--pattern [--cutoff PERCENT]] [FORMULA...]\n"
       "      Weigh each FORMULA, or each line of standard input when none is given,\n"
       "      and write one line per formula: the formula, a tab, and its weight.\n"
       "      --uncertainty adds the weight's standard uncertainty from the standard\n"
@@ -543,8 +544,8 @@ QString WeighUsage() {
       "      (the default), monoisotopic or nominal chooses the mass; --adduct gives\n"
       "      the m/z of an ion instead: [M]+ [M+H]+ [M+Na]+ [M+K]+ [M+NH4]+ [M+2H]2+\n"
       "      [M]- [M-H]- [M+Cl]- [M]2-. --pattern adds the isotope pattern's peaks of\n"
-      "      at least 0.1 % of the largest as columns mass:intensity (the largest\n"
-      "      100), last. The element table is the one the window uses (never asked\n"
+      "      at least 0.1 % of the largest (--cutoff PERCENT, from 0 to 100) as\n"
+      "      columns mass:intensity (the largest 100), last. The element table is the one the window uses (never asked\n"
       "      for: a missing file is an error) or FILE. A formula that cannot be\n"
       "      weighed gets an empty weight and its reason on stderr with its line\n"
       "      number; so does one with no exact mass (an element the isotope table\n"
