@@ -1,14 +1,15 @@
 #include "calc/bench_weighing.h"
 
-#include "calc/formula_details.h"
-#include "calc/weight_uncertainty.h"
-#include "platform/core/error.h"
+#include "calc/weighing.h"
 
 namespace pelorin {
 
 BenchWeight WeighForBench(const QString& formula, const ElementTable& table, bool uncertainty) {
   QString text = formula;
-  const FormulaDetails details = FormulaWeightDetails(text, table);
+  WeighingRequest request;
+  request.composition = request.skipped = true;
+  request.uncertainty = uncertainty;
+  const Weighing details = Weigh(text, table, request);
   for (const SkippedRun& run : details.skipped)
     if (!run.text.trimmed().isEmpty())
       throw Error(ErrorCode::BadQuantity, QStringLiteral("\"%1\" is not read in full: \"%2\" at %3 is no element")
@@ -19,9 +20,8 @@ BenchWeight WeighForBench(const QString& formula, const ElementTable& table, boo
   BenchWeight weight;
   weight.molarMass = {details.weight};
   if (uncertainty) {
-    const WeightUncertainty known = FormulaWeightUncertainty(details);
-    weight.molarMass.uncertainty = known.standard;
-    if (!known.standard) weight.uncertaintyReason = known.Reason();
+    weight.molarMass.uncertainty = details.uncertainty.standard;
+    if (!details.uncertainty.standard) weight.uncertaintyReason = details.uncertainty.Reason();
   }
   for (const ElementAmount& element : details.composition) weight.composition.emplace_back(element.symbol, element.amount);
   return weight;

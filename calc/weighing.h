@@ -5,6 +5,7 @@
 // the figures asked for out, each worked out from the one parse. The types
 // a front end shows come with this header.
 
+#include "calc/bench_weighing.h"
 #include "calc/counted_formula.h"
 #include "calc/formula_details.h"
 #include "calc/formula_hints.h"

@@ -1,6 +1,7 @@
 #include "server/chemical_options.h"
 
 #include "platform/core/program_options.h"
+#include "weigh/bench_command.h"
 #include "weigh/weigh_command.h"
 
 namespace pelorin {
@@ -21,8 +22,12 @@ std::optional<int> AnswerChemicalOptions(int argc, char* argv[]) {
          QStringLiteral("Remove the user's service file if it names this executable, and exit.")},
         {{QStringLiteral("weigh")},
          QStringLiteral("Weigh formulas without a window, display or bus (below), and exit."),
-         true}},
-       QStringLiteral("\nBatch weighing:\n") + WeighUsage()});
+         true},
+        {{QStringLiteral("amount")},
+         QStringLiteral("Work out masses, amounts and solutions of a formula (below), and exit."),
+         true},
+        {{QStringLiteral("balance")}, QStringLiteral("Balance a chemical equation (below), and exit."), true}},
+       QStringLiteral("\nBatch weighing:\n") + WeighUsage() + QStringLiteral("\nAt the bench:\n") + BenchUsage()});
 }
 
 }  // namespace pelorin

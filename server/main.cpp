@@ -2,6 +2,7 @@
 // "Pelorin.ChemicalSubstance", and the batch weigher.
 #include "server/chemical_options.h"
 #include "server/registration_option.h"
+#include "weigh/bench_command.h"
 #include "weigh/weigh_command.h"
 #include "server/window_module.h"
 
@@ -58,5 +59,7 @@ int main(int argc, char* argv[]) {
   // The batch weigher needs no display, no bus and no window.
   if (pelorin::IsWeighCommand(argc, argv) && !pelorin::AskedRegistration(argc, argv).any())
     return pelorin::RunWeighCommand(argc, argv);
+  if (pelorin::IsBenchCommand(argc, argv) && !pelorin::AskedRegistration(argc, argv).any())
+    return pelorin::RunBenchCommand(argc, argv);
   return RunWindow(argc, argv);
 }

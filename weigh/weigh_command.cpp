@@ -1,12 +1,11 @@
 #include "weigh/weigh_command.h"
 
 #include "calc/weighing.h"
-#include "elements/database_path.h"
 #include "elements/element_table.h"
 #include "platform/core/error.h"
 #include "platform/core/general_number.h"
-#include "platform/data/data_control.h"
 #include "weigh/formula_line.h"
+#include "weigh/table_file.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -130,19 +129,6 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
   }
   for (; i < argc; ++i) options.formulas.push_back(argv[i]);
   return options;
-}
-
-// The table's file: --table, or the locating steps' path without their
-// prompt; a missing file is an error.
-std::optional<QString> TablePath(const Options& options) {
-  const QString path =
-      options.table ? *options.table : RememberedDataBaseFileName(QCoreApplication::applicationFilePath());
-  if (FileExists(path)) return path;
-  Complain(options.table ? QStringLiteral("the element table '%1' is no file").arg(path)
-                         : QStringLiteral("the element table '%1' is no file; choose one in the window, or "
-                                          "name one with --table")
-                               .arg(path));
-  return std::nullopt;
 }
 
 // Standard output or standard error, written in large blocks and flushed
@@ -495,19 +481,9 @@ int RunWeighCommand(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const std::optional<Options> options = ParseOptions(argc, argv);
   if (!options) return 1;
-  const std::optional<QString> path = TablePath(*options);
-  if (!path) return 1;
-
-  DataControl view;
-  try {
-    view.DatabaseName = *path;
-    view.RecordSource = QStringLiteral("ATOMS");
-    view.Refresh();
-  } catch (const std::exception& error) {
-    Complain(QString::fromUtf8(error.what()));
-    return 1;
-  }
-  const ElementTable table([&view]() -> DataControl& { return view; });
+  const std::unique_ptr<TableFile> file = TableFile::Open(options->table, kCommand);
+  if (!file) return 1;
+  const ElementTable& table = file->table();
 
   Output out(STDOUT_FILENO);
   Output errors(STDERR_FILENO);
