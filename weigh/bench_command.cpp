@@ -198,7 +198,7 @@ QString BenchUsage() {
       "    $ chemical --amount C6H12O6 --mass '250 mg'\n"
       "    molar mass\t180.156 g/mol\n"
       "    amount\t1.38769 mmol\n"
-      "    entities\t8.35688e+20\n"
+      "    entities\t8.35684e+20\n"
       "    $ chemical --balance 'C3H8 + O2 = CO2 + H2O'\n"
       "    C3H8 + 5 O2 = 3 CO2 + 4 H2O\n");
 }
