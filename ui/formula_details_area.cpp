@@ -1,6 +1,7 @@
 #include "ui/formula_details_area.h"
 
 #include "platform/forms/twips.h"
+#include "ui/bench_page.h"
 #include "ui/composition_table.h"
 #include "ui/formula_note.h"
 #include "ui/isotope_page.h"
@@ -89,6 +90,9 @@ void FormulaDetailsArea::Make() {
   isotopes_ = new IsotopePage(nullptr, captionFont_);
   isotopes_->setObjectName(QStringLiteral("pageIsotopes"));
   pages_->addTab(isotopes_, QStringLiteral("同位体"));
+  bench_ = new BenchPage(nullptr, captionFont_);
+  bench_->setObjectName(QStringLiteral("pageBench"));
+  pages_->addTab(bench_, QStringLiteral("実験"));
   forms::PlaceControl(pages_, kTable);
   pages_->hide();
   // The tabs take no focus of their own, so that Tab goes from the counted
@@ -162,6 +166,11 @@ IsotopePage* FormulaDetailsArea::isotopes() {
   return isotopes_;
 }
 
+BenchPage* FormulaDetailsArea::bench() {
+  Make();
+  return bench_;
+}
+
 WeighingRequest FormulaDetailsArea::Request() {
   WeighingRequest request;
   request.composition = request.hints = request.counted = request.uncertainty = true;
@@ -177,6 +186,7 @@ void FormulaDetailsArea::Show(const Weighing& weighing, const QString& formula, 
   countedCaption_->setVisible(any);
   table_->Fill(weighing);
   isotopes_->SetFormula(formula, &table);
+  bench_->SetFormula(formula, &table);
   pages_->setVisible(any);
   const QString uncertainty =
       any ? UncertaintyNote(weighing.weight, weighing.uncertainty, QLocale()) : QString();
@@ -210,6 +220,7 @@ void FormulaDetailsArea::Clear() {
   countedCaption_->hide();
   table_->setRowCount(0);
   isotopes_->SetFormula(QString(), nullptr);
+  bench_->SetFormula(QString(), nullptr);
   pages_->hide();
   uncertainty_->clear();
   uncertainty_->setAccessibleDescription(QString());

@@ -14,6 +14,7 @@ class QWidget;
 
 namespace pelorin {
 
+class BenchPage;
 class CompositionTable;
 class IsotopePage;
 
@@ -64,6 +65,7 @@ class FormulaDetailsArea {
   QLabel* countedCaption();
   QTabWidget* pages();
   IsotopePage* isotopes();
+  BenchPage* bench();
 
  private:
   void Make();
@@ -77,6 +79,7 @@ class FormulaDetailsArea {
   QTabWidget* pages_ = nullptr;
   CompositionTable* table_ = nullptr;
   IsotopePage* isotopes_ = nullptr;
+  BenchPage* bench_ = nullptr;
   QLabel* uncertainty_ = nullptr;
   QLabel* hint_ = nullptr;
 };
