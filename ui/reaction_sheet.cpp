@@ -2,6 +2,7 @@
 
 #include "ui/bench_texts.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
@@ -83,6 +84,8 @@ ReactionSheet::ReactionSheet(QWidget* parent) : QWidget(parent) {
   grid_->setHorizontalHeaderLabels(headers);
   grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 4);
+  // The corner button selects every cell; a reader says so.
+  if (auto* corner = grid_->findChild<QAbstractButton*>()) corner->setAccessibleName(QStringLiteral("すべて選択"));
   layout->addWidget(grid_, 1);
   connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
     if (filling_) return;
