@@ -311,10 +311,12 @@ class FormulaDetailsAreaTest : public QObject {
     }
     window.detailsArea().isotopes()->ion()->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
-    QCOMPARE(window.detailsArea().pages()->currentIndex(), 0);
+    QCOMPARE(window.detailsArea().pages()->currentIndex(), 2);
+    window.detailsArea().pages()->setCurrentIndex(0);
     window.detailsArea().table()->setFocus();
+    // Back from the first page to the last, 実験.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, Qt::ControlModifier);
-    QCOMPARE(window.detailsArea().pages()->currentIndex(), 1);
+    QCOMPARE(window.detailsArea().pages()->currentIndex(), 2);
   }
 
   // The table and the note take the free area below the navigation bar and
