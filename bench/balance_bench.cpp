@@ -5,8 +5,8 @@
 // the shipped chemical.mdb (or $PELORIN_CHEMICAL_MDB).
 //
 //   build/bin/balance_bench [benchmark options] [EQUATION...]
+#include "bench/shipped_table.h"
 #include "calc/weighing.h"
-#include "platform/data/data_control.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,18 +20,7 @@ namespace {
 
 using namespace pelorin;
 
-const ElementTable& Table() {
-  static DataControl* view = [] {
-    auto* v = new DataControl;  // lives as long as the program
-    const char* path = std::getenv("PELORIN_CHEMICAL_MDB");
-    v->DatabaseName = path ? QString::fromLocal8Bit(path) : QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical.mdb");
-    v->RecordSource = QStringLiteral("ATOMS");
-    v->Refresh();
-    return v;
-  }();
-  static const ElementTable table([]() -> DataControl& { return *view; });
-  return table;
-}
+const ElementTable& Table() { return benchmarks::ShippedTable(); }
 
 void Elimination(benchmark::State& state, const QString& text) {
   const ChemicalEquation equation = ReadEquation(text);

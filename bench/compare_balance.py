@@ -8,28 +8,17 @@ import os
 import sys
 import time
 
-import sympy
-
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "weigh"))
-from balance_peer_check import species  # noqa: E402  (reads the compositions only)
+from balance_peer_check import matrix  # noqa: E402  (the rows alone; no chemical runs)
 
 EQUATIONS = ["C3H8 + O2 = CO2 + H2O", "MnO4^- + Fe^2+ + H^+ = Mn^2+ + Fe^3+ + H2O",
              "K4Fe(CN)6 + KMnO4 + H2SO4 = KHSO4 + Fe2(SO4)3 + MnSO4 + HNO3 + CO2 + H2O"]
 
 
-def matrix(equation):
-    left, right = (side.split(" + ") for side in equation.split(" = "))
-    read = [(species(t), 1) for t in left] + [(species(t), -1) for t in right]
-    symbols = sorted({s for (c, _), _ in read for s in c})
-    rows = [[c.get(s, 0) * side for (c, _), side in read] for s in symbols]
-    rows.append([q * side for (_, q), side in read])
-    return sympy.Matrix(rows)
-
-
 def main():
     seconds = float(sys.argv[1]) if len(sys.argv) > 1 else 2.0
     for equation in EQUATIONS:
-        m = matrix(equation)
+        _, _, m = matrix(equation)
         count = 0
         start = time.perf_counter()
         while time.perf_counter() - start < seconds:

@@ -48,6 +48,21 @@ struct AmountQuery {
   std::optional<MolarMass> anhydrous;
 };
 
+// The quantities of a query by the names the front ends give them, in the
+// order they list them: --mass, Amounts(s mass, ...), 質量.
+struct AmountQuantity {
+  const char* name;
+  Dimension dimension;
+  std::optional<double> AmountQuery::*field;
+};
+inline constexpr AmountQuantity kAmountQuantities[] = {
+    {"mass", Dimension::Mass, &AmountQuery::mass},
+    {"moles", Dimension::Amount, &AmountQuery::moles},
+    {"molarity", Dimension::Molarity, &AmountQuery::molarity},
+    {"volume", Dimension::Volume, &AmountQuery::volume},
+    {"density", Dimension::Density, &AmountQuery::density},
+};
+
 // Every figure the query gives that it does not hold already, in the order
 // amount, mass, entities, volume, molarity, mass fraction, ppm, anhydrous
 // mass, anhydrous fraction. Raises ErrorCode::BadQuantity naming what is

@@ -29,23 +29,9 @@ using automation::AnswerShape;
 using automation::FieldType;
 using Rows = std::vector<QVariantList>;
 
-struct QuantityArgument {
-  const char* name;
-  Dimension dimension;
-  std::optional<double> AmountQuery::*field;
-};
-
-constexpr QuantityArgument kQuantities[] = {
-    {"mass", Dimension::Mass, &AmountQuery::mass},
-    {"moles", Dimension::Amount, &AmountQuery::moles},
-    {"molarity", Dimension::Molarity, &AmountQuery::molarity},
-    {"volume", Dimension::Volume, &AmountQuery::volume},
-    {"density", Dimension::Density, &AmountQuery::density},
-};
-
 std::vector<automation::FieldDescription> QuantityArguments() {
   std::vector<automation::FieldDescription> arguments;
-  for (const QuantityArgument& quantity : kQuantities)
+  for (const AmountQuantity& quantity : kAmountQuantities)
     arguments.push_back({QString::fromLatin1(quantity.name), FieldType::Text});
   return arguments;
 }
@@ -53,12 +39,12 @@ std::vector<automation::FieldDescription> QuantityArguments() {
 WeighedAmounts AmountsOf(ChemicalSubstance& substance, const QVariantList& arguments, bool uncertainty,
                          const char* method) {
   AmountQuery query;
-  for (size_t i = 0; i < std::size(kQuantities); ++i) {
+  for (size_t i = 0; i < std::size(kAmountQuantities); ++i) {
     const QString text = arguments.value(int(i)).toString();
     if (text.trimmed().isEmpty()) continue;
-    query.*(kQuantities[i].field) =
-        ReadQuantity(text, kQuantities[i].dimension, QStringLiteral("%1: %2").arg(QLatin1String(method),
-                                                                                  QLatin1String(kQuantities[i].name)))
+    query.*(kAmountQuantities[i].field) =
+        ReadQuantity(text, kAmountQuantities[i].dimension, QStringLiteral("%1: %2").arg(QLatin1String(method),
+                                                                                  QLatin1String(kAmountQuantities[i].name)))
             .value;
   }
   return WeighAmounts(substance.Formula, substance.Table(), query, uncertainty);

@@ -16,20 +16,18 @@ namespace pelorin {
 namespace {
 
 struct QuantityField {
-  Dimension dimension;
-  std::optional<double> AmountQuery::*field;
   const char* caption;
   const char* example;  // shown while the field is empty
   const char* name;
 };
 
-// In the order of the grid, two to a line.
-constexpr QuantityField kFields[] = {
-    {Dimension::Mass, &AmountQuery::mass, "質量", "250 mg", "txtBenchMass"},
-    {Dimension::Amount, &AmountQuery::moles, "物質量", "2.5 mmol", "txtBenchMoles"},
-    {Dimension::Molarity, &AmountQuery::molarity, "モル濃度", "0.1 M", "txtBenchMolarity"},
-    {Dimension::Volume, &AmountQuery::volume, "体積", "25 mL", "txtBenchVolume"},
-    {Dimension::Density, &AmountQuery::density, "密度", "1.05 g/mL", "txtBenchDensity"},
+// Of each of kAmountQuantities, in the order of the grid, two to a line.
+constexpr QuantityField kFields[std::size(kAmountQuantities)] = {
+    {"質量", "250 mg", "txtBenchMass"},
+    {"物質量", "2.5 mmol", "txtBenchMoles"},
+    {"モル濃度", "0.1 M", "txtBenchMolarity"},
+    {"体積", "25 mL", "txtBenchVolume"},
+    {"密度", "1.05 g/mL", "txtBenchDensity"},
 };
 
 QString FigureLine(const QString& name, const QString& text) { return name + QStringLiteral(": ") + text; }
@@ -89,7 +87,7 @@ BenchPage::BenchPage(QWidget* parent, const QFont& font) : QWidget(parent) {
 
 QLineEdit* BenchPage::quantity(Dimension dimension) const {
   for (int i = 0; i < int(std::size(kFields)); ++i)
-    if (kFields[i].dimension == dimension) return quantities_[i];
+    if (kAmountQuantities[i].dimension == dimension) return quantities_[i];
   return nullptr;
 }
 
@@ -129,8 +127,8 @@ void BenchPage::Update() {
         const QString given = quantities_[i]->text();
         if (given.trimmed().isEmpty()) continue;
         any = true;
-        query.*(kFields[i].field) =
-            ReadQuantity(given, kFields[i].dimension, QString::fromUtf8(kFields[i].caption)).value;
+        query.*(kAmountQuantities[i].field) =
+            ReadQuantity(given, kAmountQuantities[i].dimension, QString::fromUtf8(kFields[i].caption)).value;
       }
       if (any) {
         for (const BenchFigure& figure : WeighAmounts(formula_, *table_, query, uncertain).figures) {

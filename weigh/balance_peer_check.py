@@ -59,14 +59,20 @@ def written(coefficients, terms):
     return " + ".join(t if c == 1 else f"{c} {t}" for c, t in zip(coefficients, terms))
 
 
-def balance(equation):
-    """The equation with the smallest whole coefficients of the null space."""
+def matrix(equation):
+    """The sides' species, and the element and charge rows, products negated."""
     left, right = (side.split(" + ") for side in equation.split(" = "))
     read = [(species(t), 1) for t in left] + [(species(t), -1) for t in right]
     symbols = sorted({s for (c, _), _ in read for s in c})
     rows = [[c.get(s, 0) * side for (c, _), side in read] for s in symbols]
     rows.append([q * side for (_, q), side in read])
-    (vector,) = sympy.Matrix(rows).nullspace()
+    return left, right, sympy.Matrix(rows)
+
+
+def balance(equation):
+    """The equation with the smallest whole coefficients of the null space."""
+    left, right, rows = matrix(equation)
+    (vector,) = rows.nullspace()
     multiple = reduce(lambda a, b: a * b // gcd(a, b), [int(x.q) for x in vector])
     whole = [int(x * multiple) for x in vector]
     divisor = reduce(gcd, whole) * (1 if whole[0] > 0 else -1)

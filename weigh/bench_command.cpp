@@ -13,20 +13,6 @@ namespace pelorin {
 
 namespace {
 
-struct QuantityOption {
-  const char* name;
-  Dimension dimension;
-  std::optional<double> AmountQuery::*field;
-};
-
-constexpr QuantityOption kQuantities[] = {
-    {"--mass", Dimension::Mass, &AmountQuery::mass},
-    {"--moles", Dimension::Amount, &AmountQuery::moles},
-    {"--molarity", Dimension::Molarity, &AmountQuery::molarity},
-    {"--volume", Dimension::Volume, &AmountQuery::volume},
-    {"--density", Dimension::Density, &AmountQuery::density},
-};
-
 struct Options {
   const char* command = "chemical --amount";
   bool balance = false;
@@ -34,7 +20,7 @@ struct Options {
   std::optional<QString> table;
   std::optional<QString> subject;  // the formula or the equation
   // Each quantity as typed, read once the command line is known to be whole.
-  std::vector<std::pair<const QuantityOption*, QString>> quantities;
+  std::vector<std::pair<const AmountQuantity*, QString>> quantities;
 };
 
 void Say(FILE* stream, const QString& text) {
@@ -46,10 +32,10 @@ void Complain(const Options& options, const QString& message) {
   Say(stderr, QStringLiteral("%1: %2").arg(QString::fromLatin1(options.command), message));
 }
 
-// The value of option `name`: "--mass 250mg" or "--mass=250mg".
+// The value of option "--`name`": "--mass 250mg" or "--mass=250mg".
 std::optional<QString> ValueOf(const char* name, int argc, char** argv, int& i) {
-  const std::size_t length = std::strlen(name);
-  if (std::strncmp(argv[i], name, length) != 0) return std::nullopt;
+  const std::size_t length = std::strlen(name) + 2;
+  if (std::strncmp(argv[i], "--", 2) != 0 || std::strncmp(argv[i] + 2, name, length - 2) != 0) return std::nullopt;
   if (argv[i][length] == '=') return QString::fromLocal8Bit(argv[i] + length + 1);
   if (argv[i][length] != '\0') return std::nullopt;
   if (i + 1 >= argc) return QString();  // told as missing below
@@ -83,7 +69,7 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       options.uncertainty = true;
       continue;
     }
-    if (std::optional<QString> table = ValueOf("--table", argc, argv, i)) {
+    if (std::optional<QString> table = ValueOf("table", argc, argv, i)) {
       if (table->isEmpty()) {
         Complain(options, QStringLiteral("--table needs a file"));
         return std::nullopt;
@@ -91,9 +77,9 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       options.table = *table;
       continue;
     }
-    const QuantityOption* quantity = nullptr;
+    const AmountQuantity* quantity = nullptr;
     std::optional<QString> value;
-    for (const QuantityOption& known : kQuantities) {
+    for (const AmountQuantity& known : kAmountQuantities) {
       if (options.balance) break;
       if ((value = ValueOf(known.name, argc, argv, i))) {
         quantity = &known;
@@ -105,7 +91,7 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       return std::nullopt;
     }
     if (value->trimmed().isEmpty()) {
-      Complain(options, QStringLiteral("%1 needs a %2 with its unit").arg(QLatin1String(quantity->name),
+      Complain(options, QStringLiteral("--%1 needs a %2 with its unit").arg(QLatin1String(quantity->name),
                                                                           DimensionName(quantity->dimension)));
       return std::nullopt;
     }
@@ -129,11 +115,11 @@ int RunAmount(const Options& options, const ElementTable& table) {
   AmountQuery query;
   for (const auto& [quantity, text] : options.quantities) {
     if (query.*(quantity->field)) {
-      Complain(options, QStringLiteral("%1 is given twice").arg(QLatin1String(quantity->name)));
+      Complain(options, QStringLiteral("--%1 is given twice").arg(QLatin1String(quantity->name)));
       return 1;
     }
     query.*(quantity->field) =
-        ReadQuantity(text, quantity->dimension, QString::fromLatin1(quantity->name)).value;
+        ReadQuantity(text, quantity->dimension, QStringLiteral("--") + QLatin1String(quantity->name)).value;
   }
   const WeighedAmounts amounts = WeighAmounts(*options.subject, table, query, options.uncertainty);
   const MolarMass& molar = amounts.weight.molarMass;
