@@ -20,8 +20,8 @@ BenchWeight WeighForBench(const QString& formula, const ElementTable& table, boo
   BenchWeight weight;
   weight.molarMass = {details.weight};
   if (uncertainty) {
-    weight.molarMass.uncertainty = details.uncertainty.standard;
-    if (!details.uncertainty.standard) weight.uncertaintyReason = details.uncertainty.Reason();
+    weight.molarMass.uncertainty = details.uncertainty->standard;
+    if (!details.uncertainty->standard) weight.uncertaintyReason = details.uncertainty->Reason();
   }
   for (const ElementAmount& element : details.composition) weight.composition.emplace_back(element.symbol, element.amount);
   return weight;

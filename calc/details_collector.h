@@ -5,7 +5,7 @@
 // that an element's amount is exactly the factor its weight was given.
 
 #include "calc/formula_details.h"
-#include "calc/hint_watch.h"
+#include "calc/hint_rules.h"
 
 #include <QStringView>
 #include <QVarLengthArray>
@@ -31,9 +31,8 @@ struct NullCollector {
 
 // The runs passed over, in order, each joined to the one it follows
 // without a gap: what FormulaDetails::skipped lists. Kept as places in the
-// text until they are taken, so that a run's text is copied once, whole
-// (callgrind over chemical --weigh: a run of two characters, copied and
-// then grown, cost about 900 instructions).
+// text until they are taken, so that a run's text is copied once, whole,
+// not copied and then grown.
 class SkippedRuns {
  public:
   explicit SkippedRuns(QStringView text) : text_(text) {}
@@ -77,7 +76,7 @@ class SkipNoter {
   }
   void Ended(qsizetype pos) { Skipped(pos, text_.size() - pos); }
   bool Quiet() const { return !any_ && watch_.Quiet(); }
-  std::vector<SkippedRun> Take() { return runs_.Take(); }
+  std::vector<SkippedRun> Take() { return any_ ? runs_.Take() : std::vector<SkippedRun>(); }
 
  private:
   QStringView text_;

@@ -7,14 +7,14 @@ namespace pelorin {
 
 void CheckCutOff(double percent, QStringView what) {
   if (!(percent >= 0 && percent <= 100))
-    throw Error(ErrorCode::TypeMismatch, QStringLiteral("%1 %2 is no percentage").arg(what).arg(percent));
+    throw Error(ErrorCode::TypeMismatch, QStringLiteral("%1 %2 is no percentage of the largest peak, from 0 to 100").arg(what).arg(percent));
 }
 
 namespace {
 
 // Whether the request needs the elements the parse read, beyond the weight
 // and its runs: the average mass of the molecule is the weight itself.
-bool NeedsComposition(const WeighingRequest& request) {
+inline bool NeedsComposition(const WeighingRequest& request) {
   return request.composition || request.counted || request.uncertainty || request.pattern != PatternKind::None ||
          (request.mass && (*request.mass != MassKind::Average || !request.ion.isEmpty()));
 }
@@ -47,8 +47,7 @@ void WorkOut(Figure<T>& figure, const FormulaDetails& details, const Adduct* con
   try {
     figure.value = work();
   } catch (const Error& error) {
-    figure.error = error;
-    figure.fault = FaultOf(error, details, adduct);
+    figure.failure = std::make_shared<const FigureFailure>(FigureFailure{error, FaultOf(error, details, adduct)});
   }
 }
 
@@ -96,31 +95,63 @@ Weighing Finish(FormulaDetails&& details, QStringView text, const ElementTable& 
   return weighing;
 }
 
+// What a weighing kept from one formula to the next holds of the last:
+// after a weighing of the weight alone, as most are, nothing to clear.
+[[gnu::always_inline]] inline void Clear(Weighing& weighing) {
+  if (!weighing.skipped.empty()) [[unlikely]]
+    weighing.skipped.clear();
+  if (!weighing.hints.empty()) [[unlikely]]
+    weighing.hints.clear();
+  weighing.mass.value.reset();
+  if (!weighing.composition.empty() || !weighing.counted.isNull() || weighing.uncertainty || weighing.mass.failure ||
+      weighing.pattern.value || weighing.pattern.failure) [[unlikely]] {
+    weighing.composition.clear();
+    weighing.counted.clear();
+    weighing.uncertainty.reset();
+    weighing.mass.failure.reset();
+    weighing.pattern.value.reset();
+    weighing.pattern.failure.reset();
+  }
+}
+
 // The weight and its runs alone: a formula the parse finds quiet has no
 // hints to look for.
-Weighing Noted(NotedWeight&& noted, QStringView text, const ElementTable& table, const WeighingRequest& request) {
-  Weighing weighing;
-  weighing.weight = noted.weight;
-  if (request.mass) weighing.mass.value = noted.weight;
+[[gnu::always_inline]] inline void Noted(NotedWeight&& noted, QStringView text, const ElementTable& table,
+                                        const WeighingRequest& request, Weighing& into) {
+  Clear(into);
+  into.weight = noted.weight;
+  if (request.mass) into.mass.value = noted.weight;
   if (noted.quiet) [[likely]]
-    return weighing;
-  weighing.skipped = std::move(noted.skipped);
-  if (request.hints) weighing.hints = FormulaHints(text, weighing.skipped, table);
-  if (!request.skipped && !request.hints) weighing.skipped.clear();
-  return weighing;
+    return;
+  if (request.skipped || request.hints) into.skipped = std::move(noted.skipped);
+  if (request.hints) into.hints = FormulaHints(text, noted.skipped.empty() ? into.skipped : noted.skipped, table);
 }
 
 }  // namespace
 
 Weighing Weigh(QString& text, const ElementTable& table, const WeighingRequest& request) {
-  if (!NeedsComposition(request)) return Noted(FormulaWeightNotingSkips(text, table), text, table, request);
-  return Finish(FormulaWeightDetails(text, table), text, table, request);
+  // The text is looked at only once rewritten: a view taken before would
+  // see the buffer the rewrite detached from.
+  if (!NeedsComposition(request)) {
+    NotedWeight noted = FormulaWeightNotingSkips(text, table);
+    Weighing weighing;
+    Noted(std::move(noted), text, table, request, weighing);
+    return weighing;
+  }
+  FormulaDetails details = FormulaWeightDetails(text, table);
+  return Finish(std::move(details), text, table, request);
+}
+
+void Weigh(RewrittenFormula formula, const ElementTable& table, const WeighingRequest& request, Weighing& into) {
+  if (!NeedsComposition(request)) [[likely]]
+    return Noted(RewrittenWeightNotingSkips(formula.text, table), formula.text, table, request, into);
+  into = Finish(RewrittenWeightDetails(formula.text, table), formula.text, table, request);
 }
 
 Weighing Weigh(RewrittenFormula formula, const ElementTable& table, const WeighingRequest& request) {
-  if (!NeedsComposition(request))
-    return Noted(RewrittenWeightNotingSkips(formula.text, table), formula.text, table, request);
-  return Finish(RewrittenWeightDetails(formula.text, table), formula.text, table, request);
+  Weighing weighing;
+  Weigh(formula, table, request, weighing);
+  return weighing;
 }
 
 }  // namespace pelorin

@@ -18,7 +18,9 @@
 #include <QString>
 #include <QStringView>
 
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace pelorin {
@@ -67,19 +69,28 @@ struct FigureFault {
   QString symbol;
 };
 
-// A figure that can fail while the weight stands: its value, or the error
-// that kept it from being worked out.
+// Why a figure could not be worked out: the error it raised, and what of
+// the formula caused it.
+struct FigureFailure {
+  Error error;
+  FigureFault fault;
+};
+
+// A figure that can fail while the weight stands: its value, or why it
+// could not be worked out; neither where it was not asked for.
 template <typename T>
 struct Figure {
   std::optional<T> value;
-  std::optional<Error> error;
-  FigureFault fault;
+  // Held apart, so that a weighing that asks for little builds little.
+  std::shared_ptr<const FigureFailure> failure;
 
   explicit operator bool() const { return value.has_value(); }
   // The value; raises the error where there is none.
   const T& operator*() const {
-    if (!value) throw *error;
-    return *value;
+    if (value) [[likely]]
+      return *value;
+    if (failure) throw failure->error;
+    throw std::logic_error("a figure that was not asked for");
   }
   const T* operator->() const { return &**this; }
 };
@@ -90,7 +101,7 @@ struct Figure {
 struct Weighing : FormulaDetails {
   std::vector<FormulaHint> hints;
   QString counted;
-  WeightUncertainty uncertainty;
+  std::optional<WeightUncertainty> uncertainty;
   Figure<double> mass;
   Figure<std::vector<IsotopePeak>> pattern;
 };
@@ -110,5 +121,9 @@ struct RewrittenFormula {
 // a mass or a pattern that cannot be worked out is held in its figure.
 Weighing Weigh(QString& text, const ElementTable& table, const WeighingRequest& request);
 Weighing Weigh(RewrittenFormula formula, const ElementTable& table, const WeighingRequest& request);
+// The same into `into`, for a caller weighing formula after formula, whose
+// storage it keeps from one to the next: afterwards it holds this
+// weighing's figures alone.
+void Weigh(RewrittenFormula formula, const ElementTable& table, const WeighingRequest& request, Weighing& into);
 
 }  // namespace pelorin

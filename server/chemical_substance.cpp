@@ -71,7 +71,7 @@ Rows PatternRows(ChemicalSubstance& substance, const QString& ion, double cutoff
   request.ion = ion;
   request.cutoff = cutoff;
   const Weighing weighing = substance.Details(request);
-  if (!weighing.pattern && weighing.pattern.error->code() == ErrorCode::TypeMismatch) CheckCutOff(cutoff, what);
+  if (!weighing.pattern && weighing.pattern.failure->error.code() == ErrorCode::TypeMismatch) CheckCutOff(cutoff, what);
   Rows rows;
   for (const IsotopePeak& peak : *weighing.pattern) rows.push_back({peak.mass, peak.intensity});
   return rows;
@@ -111,7 +111,7 @@ const std::vector<SubstanceMethod>& DetailsMethods() {
          // An error rather than NaN for an unknown uncertainty: NaN would
          // pass for a number through a client's arithmetic, and an error
          // says why.
-         const WeightUncertainty uncertainty = substance.Details(Asking(&WeighingRequest::uncertainty)).uncertainty;
+         const WeightUncertainty uncertainty = *substance.Details(Asking(&WeighingRequest::uncertainty)).uncertainty;
          if (!uncertainty.standard)
            throw Error(ErrorCode::UnknownUncertainty,
                        QStringLiteral("The uncertainty of the weight is unknown: %1").arg(uncertainty.Reason()));

@@ -94,7 +94,7 @@ void IsotopePage::Update() {
   }
   const bool ion = !request.ion.isEmpty();
   if (!weighing->mass) {
-    mass_->setText(NoFiguresText(weighing->mass.fault));
+    mass_->setText(NoFiguresText(weighing->mass.failure->fault));
     mass_->setToolTip(QString());
     plot_->SetPeaks({});
     return;
@@ -103,7 +103,7 @@ void IsotopePage::Update() {
   mass_->setToolTip(ion ? QStringLiteral("単同位体ピークのm/z") : QStringLiteral("単同位体質量"));
   // A mass can stand without a pattern: decimal amounts have none.
   if (weighing->pattern) plot_->SetPeaks(*weighing->pattern);
-  else plot_->SetPeaks({}, NoFiguresText(weighing->pattern.fault));
+  else plot_->SetPeaks({}, NoFiguresText(weighing->pattern.failure->fault));
 }
 
 }  // namespace pelorin
