@@ -129,6 +129,9 @@ Quantity ReadQuantity(QStringView text) {
   if (!ok || !std::isfinite(number)) Refuse(QStringLiteral("\"%1\" is too large a number").arg(text));
   const QStringView unit = trimmed.mid(length).trimmed();
   if (unit.isEmpty()) Refuse(QStringLiteral("\"%1\" has no unit").arg(text));
+  // "2,5 g": a comma where the decimal point belongs, in any locale.
+  if (unit.size() > 1 && unit[0] == u',' && unit[1].isDigit())
+    Refuse(QStringLiteral("\"%1\" has a comma; the decimal point is written \".\"").arg(text));
   const Unit* known = FindUnit(unit);
   if (!known) Refuse(QStringLiteral("\"%1\" is no unit of mass, amount, volume, molarity or density").arg(unit));
   const double value = number * known->factor;

@@ -115,7 +115,7 @@ class BenchPageTest : public QObject {
     sheet.grid()->item(0, ReactionSheet::Volume)->setText(QStringLiteral("10 mL"));
     QCOMPARE(sheet.status()->text(), QStringLiteral("体積には密度かモル濃度を添えてください"));
     sheet.grid()->item(0, ReactionSheet::Density)->setText(QStringLiteral("1,2 g/mL"));
-    QCOMPARE(sheet.status()->text(), QStringLiteral("1行目 密度: 単位が分かりません (mg、mmol、M、mL、g/mL などで書きます)"));
+    QCOMPARE(sheet.status()->text(), QStringLiteral("1行目 密度: 小数点は「.」で書きます (2.5 g のように)"));
     sheet.grid()->item(0, ReactionSheet::Density)->setText(QStringLiteral("2.16 g/mL"));
     QCOMPARE(sheet.status()->text(), QString());
     QCOMPARE(Cell(sheet, 0, ReactionSheet::Mass), QStringLiteral("21.6 g"));

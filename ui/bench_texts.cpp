@@ -11,6 +11,7 @@ struct Said {
 
 constexpr Said kReasons[] = {
     {"is no unit of", "単位が分かりません (mg、mmol、M、mL、g/mL などで書きます)"},
+    {"the decimal point is written", "小数点は「.」で書きます (2.5 g のように)"},
     {"has no unit", "単位を付けてください (250 mg のように)"},
     {"does not start with a number", "数値を書いてください (250 mg のように)"},
     {"must be above 0", "0 より大きい量を入れてください"},
