@@ -51,6 +51,8 @@ constexpr Unit kUnits[] = {
     {"g/cm3", Dimension::Density, 1, false},
     {"kg/L", Dimension::Density, 1, false},
     {"g/L", Dimension::Density, 1e-3, false},
+    {"mg/mL", Dimension::Density, 1e-3, false},
+    {"mg/L", Dimension::Density, 1e-6, false},
     {"kg/m3", Dimension::Density, 1e-3, false},
     {"", Dimension::Count, 1, true},
     {"%", Dimension::Percent, 1, true},

@@ -1,6 +1,8 @@
 #include "ui/bench_page.h"
 
 #include "ui/bench_texts.h"
+#include "ui/dilution_panel.h"
+#include "ui/quantity_field.h"
 #include "ui/reaction_sheet.h"
 
 #include <QCheckBox>
@@ -51,16 +53,7 @@ BenchPage::BenchPage(QWidget* parent, const QFont& font) : QWidget(parent) {
   grid->setSpacing(2);
   for (int i = 0; i < int(std::size(kFields)); ++i) {
     const QuantityField& field = kFields[i];
-    auto* caption = new QLabel(QString::fromUtf8(field.caption), amounts);
-    auto* edit = new QLineEdit(amounts);
-    edit->setObjectName(QLatin1String(field.name));
-    edit->setPlaceholderText(QString::fromUtf8(field.example));
-    // Heard by its caption, and told what it takes.
-    edit->setAccessibleName(QString::fromUtf8(field.caption));
-    edit->setAccessibleDescription(QStringLiteral("例: %1").arg(QString::fromUtf8(field.example)));
-    caption->setBuddy(edit);
-    grid->addWidget(caption, i / 2, (i % 2) * 2);
-    grid->addWidget(edit, i / 2, (i % 2) * 2 + 1);
+    QLineEdit* edit = AddQuantityField(grid, i / 2, (i % 2) * 2, field.caption, field.example, field.name);
     quantities_[i] = edit;
     connect(edit, &QLineEdit::textChanged, this, [this] { Update(); });
   }
@@ -79,6 +72,10 @@ BenchPage::BenchPage(QWidget* parent, const QFont& font) : QWidget(parent) {
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(3, 1);
   parts_->addTab(amounts, QStringLiteral("物質量"));
+
+  dilution_ = new DilutionPanel(nullptr);
+  dilution_->setObjectName(QStringLiteral("pageBenchDilution"));
+  parts_->addTab(dilution_, QStringLiteral("希釈"));
 
   reaction_ = new ReactionSheet(nullptr);
   reaction_->setObjectName(QStringLiteral("pageBenchReaction"));

@@ -12,12 +12,14 @@ class QTabWidget;
 
 namespace pelorin {
 
+class DilutionPanel;
 class ReactionSheet;
 
 // The page 実験 beside the composition and the isotopes: what a chemist
 // weighs and measures of the formula in Text1 (物質量: a mass, an amount, a
-// molarity, a volume or a density in, every figure they give out), and a
-// reaction table with the balancing of an equation (反応). All of it is
+// molarity, a volume or a density in, every figure they give out), a
+// dilution (希釈), and a reaction table with the balancing of an equation
+// (反応). All of it is
 // laid out by layouts, so that it grows with the room the window gives it.
 class BenchPage : public QWidget {
   Q_OBJECT
@@ -35,6 +37,7 @@ class BenchPage : public QWidget {
   QLineEdit* quantity(Dimension dimension) const;
   QCheckBox* uncertainty() const { return uncertainty_; }
   QPlainTextEdit* figures() const { return figures_; }
+  DilutionPanel* dilution() const { return dilution_; }
   ReactionSheet* reaction() const { return reaction_; }
 
  protected:
@@ -50,6 +53,7 @@ class BenchPage : public QWidget {
   QLineEdit* quantities_[5] = {};
   QCheckBox* uncertainty_ = nullptr;
   QPlainTextEdit* figures_ = nullptr;
+  DilutionPanel* dilution_ = nullptr;
   ReactionSheet* reaction_ = nullptr;
 };
 

@@ -1,8 +1,9 @@
-// The page 実験 as a user meets it: quantities typed for the formula, and
-// a reaction table filled by balancing and edited cell by cell.
+// The page 実験 as a user meets it: quantities typed for the formula, a
+// dilution, and a reaction table filled by balancing and edited cell by cell.
 #include "ui/bench_page.h"
 
 #include "elements/testing/ordinary_atoms.h"
+#include "ui/dilution_panel.h"
 #include "ui/formula_details_area.h"
 #include "ui/frm_chemical.h"
 #include "ui/reaction_sheet.h"
@@ -60,6 +61,28 @@ class BenchPageTest : public QObject {
                                Dimension::Density};
     for (int i = 0; i < 5; ++i) page.quantity(order[i])->setText(typed[i]);
     QCOMPARE(page.figures()->toPlainText(), figures);
+  }
+
+  // OpenStax Chemistry: Atoms First, Example 6.14: 11 mL of 0.45 M HBr
+  // make 41 mL of 0.12 M (41.25 mL by hand, 30.25 mL of it water).
+  void dilution_data() {
+    QTest::addColumn<QStringList>("typed");  // C1, V1, C2, V2
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("the fourth") << QStringList{"0.45 M", "11 mL", "0.12 M", ""}
+                                << QStringLiteral("V2 = 41.25 mL、溶媒を 30.25 mL 加えます");
+    QTest::newRow("two given") << QStringList{"0.45 M", "", "0.12 M", ""}
+                               << QStringLiteral("4 つのうち 3 つを入れてください");
+    QTest::newRow("two kinds") << QStringList{"0.45 M", "11 mL", "5 g/L", ""}
+                               << QStringLiteral("C1 と C2 は同じ種類の濃度 (M どうし、g/L どうし) にしてください");
+    QTest::newRow("concentrating") << QStringList{"0.12 M", "11 mL", "0.45 M", ""}
+                                   << QStringLiteral("薄めた後の濃度が元より高くなっています");
+  }
+  void dilution() {
+    QFETCH(QStringList, typed);
+    QFETCH(QString, answer);
+    BenchPage page(nullptr, QApplication::font());
+    for (int i = 0; i < 4; ++i) page.dilution()->field(i)->setText(typed[i]);
+    QCOMPARE(page.dilution()->answer()->text(), answer);
   }
 
   // Balanced, the reference's mass typed, and every other figure worked

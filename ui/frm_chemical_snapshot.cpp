@@ -81,21 +81,21 @@ int main(int argc, char* argv[]) {
   }
   const QString bench = args.value(3).section(u'=', 1);
   if (args.size() > 3 && (args.at(3).startsWith(QLatin1String("bench")) || args.at(3).startsWith(QLatin1String("reaction")))) {
-    // The room an enlarged window gives the pages, so that the table shows.
-    window.resize(window.width() + 420, window.height() + 240);
+    // The pages alone, in the room an enlarged window gives them.
     QTabWidget* pages = window.detailsArea().pages();
-    pages->resize(pages->width() + 420, pages->height() + 240);
-    area = window.frameGeometry();
+    pages->resize(pages->width() + 420, pages->height() + 200);
     pages->setCurrentIndex(2);
     pelorin::BenchPage* page = window.detailsArea().bench();
     if (args.at(3).startsWith(QLatin1String("bench"))) {
       page->quantity(pelorin::Dimension::Mass)->setText(bench);
     } else {
-      page->parts()->setCurrentIndex(1);
+      page->parts()->setCurrentIndex(2);
       page->reaction()->equation()->setText(bench.section(u'|', 0, 0));
       page->reaction()->Balance();
       if (bench.contains(u'|')) page->reaction()->grid()->item(0, pelorin::ReactionSheet::Mass)->setText(bench.section(u'|', 1));
     }
+    QTest::qWait(300);
+    return pages->grab().save(args.at(1)) ? 0 : 1;
   } else if (args.size() > 3 && args.at(3).startsWith(QLatin1String("isotopes"))) {
     window.detailsArea().pages()->setCurrentIndex(1);
     if (args.at(3).contains(u'=')) window.detailsArea().isotopes()->ion()->setCurrentText(args.at(3).section(u'=', 1));
