@@ -120,6 +120,27 @@ Dilution Dilute(const Dilution& known) {
   return out;
 }
 
+TypedDilution ReadDilution(const QString (&typed)[4], const QString (&names)[4]) {
+  TypedDilution out;
+  std::optional<double>* fields[4] = {&out.values.c1, &out.values.v1, &out.values.c2, &out.values.v2};
+  std::optional<Dimension> kind;
+  for (int i = 0; i < 4; ++i) {
+    if (typed[i].trimmed().isEmpty()) continue;
+    const bool volume = i % 2 == 1;
+    Dimension dimension = Dimension::Volume;
+    if (!volume) {
+      dimension = ReadQuantity(typed[i]).dimension == Dimension::Density ? Dimension::Density : Dimension::Molarity;
+      if (kind && *kind != dimension)
+        Refuse(QStringLiteral("C1 and C2 must both be molar or both by mass, and are \"%1\" and \"%2\"")
+                   .arg(typed[0].trimmed(), typed[2].trimmed()));
+      kind = dimension;
+    }
+    *fields[i] = ReadQuantity(typed[i], dimension, names[i]).value;
+  }
+  out.concentration = kind.value_or(Dimension::Molarity);
+  return out;
+}
+
 QString AnhydrousPart(QStringView formula) {
   const qsizetype dot = formula.indexOf(QChar(0xFF65));
   return dot < 0 ? QString() : formula.left(dot).trimmed().toString();

@@ -85,6 +85,18 @@ struct Dilution {
 };
 Dilution Dilute(const Dilution& known);
 
+// A dilution as typed, C1, V1, C2, V2 (an empty text: not given), read with
+// ReadQuantity under the names `names` gives them for messages: the volumes
+// volumes, the concentrations both molar (0.1 M) or both by mass (5 g/L,
+// which reads as a density). The kind is Molarity or Density. Raises
+// ErrorCode::BadQuantity for a quantity that cannot be read, or for
+// concentrations of two kinds.
+struct TypedDilution {
+  Dilution values;
+  Dimension concentration = Dimension::Molarity;
+};
+TypedDilution ReadDilution(const QString (&typed)[4], const QString (&names)[4]);
+
 // The first part of a hydrate or solvate as it is weighed on its own: CuSO4
 // of CuSO4･5H2O; empty where the formula has no "･".
 QString AnhydrousPart(QStringView formula);

@@ -26,7 +26,8 @@ std::optional<int> AnswerChemicalOptions(int argc, char* argv[]) {
         {{QStringLiteral("amount")},
          QStringLiteral("Work out masses, amounts and solutions of a formula (below), and exit."),
          true},
-        {{QStringLiteral("balance")}, QStringLiteral("Balance a chemical equation (below), and exit."), true}},
+        {{QStringLiteral("balance")}, QStringLiteral("Balance a chemical equation (below), and exit."), true},
+        {{QStringLiteral("dilute")}, QStringLiteral("Work out a dilution (below), and exit."), true}},
        QStringLiteral("\nBatch weighing:\n") + WeighUsage() + QStringLiteral("\nAt the bench:\n") + BenchUsage()});
 }
 

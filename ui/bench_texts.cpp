@@ -34,6 +34,7 @@ constexpr Said kReasons[] = {
     {"has no \"=\" or", "反応式には = か → を入れてください"},
     {"arrows; it needs one", "矢印 (= か →) は一つだけにしてください"},
     {"could be a count or a charge", "電荷は ^ の後ろに書いてください (Fe^3+ のように)"},
+    {"must both be molar or both by mass", "C1 と C2 は同じ種類の濃度 (M どうし、g/L どうし) にしてください"},
     {"would concentrate the solution", "薄めた後の濃度が元より高くなっています"},
     {"check the density", "密度を確かめてください"},
 };

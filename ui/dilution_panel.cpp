@@ -54,35 +54,23 @@ void DilutionPanel::Update() {
     answer_->setText(text);
     answer_->setToolTip(why);
   };
-  std::optional<double> values[4];
-  std::optional<Dimension> concentration;
+  QString typed[4], names[4];
   int given = 0;
+  for (int i = 0; i < 4; ++i) {
+    typed[i] = fields_[i]->text();
+    names[i] = QString::fromUtf8(kFields[i].caption);
+    given += !typed[i].trimmed().isEmpty();
+  }
   try {
-    for (int i = 0; i < 4; ++i) {
-      const QString text = fields_[i]->text();
-      if (text.trimmed().isEmpty()) continue;
-      ++given;
-      const QString caption = QString::fromUtf8(kFields[i].caption);
-      if (kFields[i].volume) {
-        values[i] = ReadQuantity(text, Dimension::Volume, caption).value;
-        continue;
-      }
-      // Molar or by mass, as the other concentration is.
-      const Dimension kind =
-          ReadQuantity(text).dimension == Dimension::Density ? Dimension::Density : Dimension::Molarity;
-      if (concentration && *concentration != kind)
-        return say(QStringLiteral("C1 と C2 は同じ種類の濃度 (M どうし、g/L どうし) にしてください"));
-      concentration = kind;
-      values[i] = ReadQuantity(text, kind, caption).value;
-    }
+    const TypedDilution read = ReadDilution(typed, names);
     if (given != 3) return say(QStringLiteral("4 つのうち 3 つを入れてください"));
-    const Dilution out = Dilute({values[0], values[1], values[2], values[3]});
+    const Dilution out = Dilute(read.values);
     const std::optional<double> all[4] = {out.c1, out.v1, out.c2, out.v2};
     for (int i = 0; i < 4; ++i) {
-      if (values[i]) continue;
-      const Dimension dimension = kFields[i].volume ? Dimension::Volume : *concentration;
+      if (!typed[i].trimmed().isEmpty()) continue;
+      const Dimension dimension = kFields[i].volume ? Dimension::Volume : read.concentration;
       say(QStringLiteral("%1 = %2、溶媒を %3 加えます")
-              .arg(QString::fromUtf8(kFields[i].caption).section(u' ', 0, 0), QuantityText(*all[i], dimension),
+              .arg(names[i].section(u' ', 0, 0), QuantityText(*all[i], dimension),
                    QuantityText(*out.v2 - *out.v1, Dimension::Volume)));
     }
   } catch (const Error& error) {

@@ -21,7 +21,11 @@ struct Options {
   std::optional<QString> subject;  // the formula or the equation
   // Each quantity as typed, read once the command line is known to be whole.
   std::vector<std::pair<const AmountQuantity*, QString>> quantities;
+  bool dilute = false;
+  QString dilution[4];  // C1, V1, C2, V2 as typed; empty where not given
 };
+
+constexpr const char* kDilutionNames[4] = {"c1", "v1", "c2", "v2"};
 
 void Say(FILE* stream, const QString& text) {
   const QByteArray bytes = text.toUtf8() + '\n';
@@ -47,7 +51,9 @@ std::optional<QString> ValueOf(const char* name, int argc, char** argv, int& i) 
 std::optional<Options> ParseOptions(int argc, char** argv) {
   Options options;
   options.balance = std::strcmp(argv[1], "--balance") == 0;
+  options.dilute = std::strcmp(argv[1], "--dilute") == 0;
   if (options.balance) options.command = "chemical --balance";
+  if (options.dilute) options.command = "chemical --dilute";
   bool optionsEnded = false;
   for (int i = 2; i < argc; ++i) {
     const char* arg = argv[i];
@@ -56,6 +62,11 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       continue;
     }
     if (optionsEnded || std::strncmp(arg, "--", 2) != 0) {
+      if (options.dilute) {
+        Complain(options, QStringLiteral("takes no formula, only --c1, --v1, --c2 and --v2: '%1'")
+                              .arg(QString::fromLocal8Bit(arg)));
+        return std::nullopt;
+      }
       if (options.subject) {
         Complain(options, QStringLiteral("one %1 at a time: '%2' and '%3'")
                               .arg(options.balance ? QStringLiteral("equation") : QStringLiteral("formula"),
@@ -75,6 +86,23 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
         return std::nullopt;
       }
       options.table = *table;
+      continue;
+    }
+    if (options.dilute) {
+      int which = 0;
+      std::optional<QString> value;
+      while (which < 4 && !(value = ValueOf(kDilutionNames[which], argc, argv, i))) ++which;
+      if (which == 4) {
+        Complain(options, QStringLiteral("unknown option '%1'; see chemical --help").arg(QString::fromLocal8Bit(arg)));
+        return std::nullopt;
+      }
+      if (value->trimmed().isEmpty()) {
+        Complain(options, QStringLiteral("--%1 needs a %2 with its unit")
+                              .arg(QLatin1String(kDilutionNames[which]),
+                                   which % 2 ? QStringLiteral("volume") : QStringLiteral("concentration")));
+        return std::nullopt;
+      }
+      options.dilution[which] = *value;
       continue;
     }
     const AmountQuantity* quantity = nullptr;
@@ -97,7 +125,7 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     }
     options.quantities.emplace_back(quantity, *value);
   }
-  if (!options.subject) {
+  if (!options.subject && !options.dilute) {
     Complain(options, options.balance ? QStringLiteral("needs an equation, such as 'H2 + O2 = H2O'")
                                       : QStringLiteral("needs a formula, such as C6H12O6"));
     return std::nullopt;
@@ -109,6 +137,21 @@ QString FigureText(const BenchFigure& figure) {
   return figure.uncertainty && *figure.uncertainty > 0
              ? QuantityText(figure.value, *figure.uncertainty, figure.dimension)
              : QuantityText(figure.value, figure.dimension);
+}
+
+// The missing one of C1, V1, C2 and V2, and the solvent to add.
+int RunDilute(const Options& options) {
+  const QString names[4] = {QStringLiteral("--c1"), QStringLiteral("--v1"), QStringLiteral("--c2"),
+                            QStringLiteral("--v2")};
+  const TypedDilution read = ReadDilution(options.dilution, names);
+  const Dilution out = Dilute(read.values);
+  const std::optional<double> all[4] = {out.c1, out.v1, out.c2, out.v2};
+  for (int i = 0; i < 4; ++i)
+    if (options.dilution[i].trimmed().isEmpty())
+      Say(stdout, QStringLiteral("%1\t%2").arg(names[i].mid(2).toUpper(),
+                                               QuantityText(*all[i], i % 2 ? Dimension::Volume : read.concentration)));
+  Say(stdout, QStringLiteral("solvent\t%1").arg(QuantityText(*out.v2 - *out.v1, Dimension::Volume)));
+  return 0;
 }
 
 int RunAmount(const Options& options, const ElementTable& table) {
@@ -138,7 +181,10 @@ int RunAmount(const Options& options, const ElementTable& table) {
 }  // namespace
 
 bool IsBenchCommand(int argc, char** argv) {
-  return argc >= 2 && (std::strcmp(argv[1], "--amount") == 0 || std::strcmp(argv[1], "--balance") == 0);
+  if (argc < 2) return false;
+  for (const char* command : {"--amount", "--balance", "--dilute"})
+    if (std::strcmp(argv[1], command) == 0) return true;
+  return false;
 }
 
 int RunBenchCommand(int argc, char** argv) {
@@ -146,6 +192,14 @@ int RunBenchCommand(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const std::optional<Options> options = ParseOptions(argc, argv);
   if (!options) return 2;
+  if (options->dilute) {
+    try {
+      return RunDilute(*options);
+    } catch (const Error& error) {
+      Complain(*options, error.message());
+      return 1;
+    }
+  }
   const std::unique_ptr<TableFile> file = TableFile::Open(options->table, options->command);
   if (!file) return 1;
   try {
@@ -176,9 +230,13 @@ QString BenchUsage() {
       "      Balance an equation written with '=' or '→' ('C3H8 + O2 = CO2 +\n"
       "      H2O'), charges behind '^' (Fe^3+, MnO4^-) or in superscripts, and\n"
       "      write it with the smallest whole coefficients. Both weigh on the\n"
-      "      window's element table or FILE, need no display and no bus, and exit\n"
-      "      with 0 when all was worked out, 1 for input that cannot be used, 2 for\n"
-      "      a usage error, with the reason on stderr.\n"
+      "      window's element table or FILE.\n"
+      "  --dilute [--c1 Q] [--v1 Q] [--c2 Q] [--v2 Q]\n"
+      "      A dilution, C1·V1 = C2·V2: three given, write the fourth and the\n"
+      "      solvent to add (concentrations both molar or both by mass, g/L).\n"
+      "      All three need no display and no bus, and exit with 0 when all was\n"
+      "      worked out, 1 for input that cannot be used, 2 for a usage error,\n"
+      "      with the reason on stderr.\n"
       "\n"
       "  Examples:\n"
       "    $ chemical --amount C6H12O6 --mass '250 mg'\n"
@@ -186,7 +244,10 @@ QString BenchUsage() {
       "    amount\t1.38769 mmol\n"
       "    entities\t8.35684e+20\n"
       "    $ chemical --balance 'C3H8 + O2 = CO2 + H2O'\n"
-      "    C3H8 + 5 O2 = 3 CO2 + 4 H2O\n");
+      "    C3H8 + 5 O2 = 3 CO2 + 4 H2O\n"
+      "    $ chemical --dilute --c1 '0.45 M' --v1 '11 mL' --c2 '0.12 M'\n"
+      "    V2\t41.25 mL\n"
+      "    solvent\t30.25 mL\n");
 }
 
 }  // namespace pelorin

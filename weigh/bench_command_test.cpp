@@ -34,7 +34,7 @@ QTemporaryDir* BenchCommandTest::home_ = nullptr;
 TEST_P(BenchCommandTest, WritesEachFigureWithItsUnit) {
   QStringList args;
   for (const char* arg : GetParam().args) args << QString::fromUtf8(arg);
-  args.insert(1, QStringLiteral("--table=") + fixtures::kShipped);
+  if (args[0] != QLatin1String("--dilute")) args.insert(1, QStringLiteral("--table=") + fixtures::kShipped);
   // Any locale writes "." for the decimal point.
   const fixtures::ChemicalRun run = fixtures::RunChemical(home_->path(), args, {}, QStringLiteral("de_DE.UTF-8"));
   EXPECT_EQ(run.out.toStdString(), GetParam().out);
@@ -63,6 +63,14 @@ INSTANTIATE_TEST_SUITE_P(Commands, BenchCommandTest, testing::Values(
          "chemical --amount: \"NaCl?\" is not read in full: \"?\" at 5 is no element\n", 1},
     Case{"Unbalanceable", {"--balance", "NaCl = Na + Cl2 + O2"}, "",
          "chemical --balance: O appears only among the products, so the equation cannot be balanced\n", 1},
+    // OpenStax Chemistry: Atoms First, Example 6.15: 5.00 L of 0.100 M KOH
+    // need 0.314 L of 1.59 M.
+    Case{"Dilution", {"--dilute", "--c1", "1.59 M", "--v2=5.00 L", "--c2", "0.100 M"},
+         "V1\t314.465 mL\nsolvent\t4.68553 L\n", "", 0},
+    Case{"DilutionOfTwoKinds", {"--dilute", "--c1", "1 M", "--v1", "1 mL", "--c2", "5 g/L"}, "",
+         "chemical --dilute: C1 and C2 must both be molar or both by mass, and are \"1 M\" and \"5 g/L\"\n", 1},
+    Case{"DilutionWithAFormula", {"--dilute", "NaCl"}, "",
+         "chemical --dilute: takes no formula, only --c1, --v1, --c2 and --v2: 'NaCl'\n", 2},
     Case{"NoFormula", {"--amount", "--mass", "1 g"}, "", "chemical --amount: needs a formula, such as C6H12O6\n", 2},
     Case{"MissingValue", {"--amount", "NaCl", "--mass"}, "", "chemical --amount: --mass needs a mass with its unit\n", 2},
     Case{"UnknownOption", {"--balance", "H2 + O2 = H2O", "--mass", "1 g"}, "",
