@@ -57,6 +57,20 @@ TEST_F(BenchBusTest, AnswersTheFiguresInBaseUnits) {
               1e-15);
 }
 
+// OpenStax Chemistry: Atoms First, Example 6.14: 11 mL of 0.45 M HBr make
+// 41 mL of 0.12 M (41.25 mL by hand).
+TEST_F(BenchBusTest, Dilutes) {
+  Object substance = CreateObject(kIdentifier);
+  const auto rows = substance.Call(kBench, QStringLiteral("Dilute"),
+                                   {QStringLiteral("0.45 M"), QStringLiteral("11 mL"), QStringLiteral("0.12 M"), QString()});
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[3].value(0).toString(), QStringLiteral("V2"));
+  EXPECT_NEAR(rows[3].value(1).toDouble(), 0.04125, 1e-15);
+  EXPECT_EQ(rows[3].value(2).toString(), QStringLiteral("L"));
+  EXPECT_NEAR(rows[4].value(1).toDouble(), 0.03025, 1e-15);
+  EXPECT_EQ(rows[0].value(2).toString(), QStringLiteral("M"));
+}
+
 TEST_F(BenchBusTest, BalancesEquations) {
   Object substance = CreateObject(kIdentifier);
   EXPECT_EQ(substance.CallValue(kBench, QStringLiteral("Balance"), {QStringLiteral("C3H8 + O2 = CO2 + H2O")}).toString(),
@@ -90,6 +104,8 @@ TEST_F(BenchBusTest, RefusesBadInputNamingWhatIsWrong) {
        QStringLiteral("O appears only among the products, so the equation cannot be balanced")},
       {QStringLiteral("BalanceCoefficients"), {QStringLiteral("H2O = H2O2")}, ErrorCode::BadEquation,
        QStringLiteral("No coefficients balance the atoms")},
+      {QStringLiteral("Dilute"), {QStringLiteral("0.12 M"), QStringLiteral("11 mL"), QStringLiteral("0.45 M"), QString()},
+       ErrorCode::BadQuantity, QStringLiteral("C2 above C1 (V2 below V1) would concentrate the solution, not dilute it")},
   };
   for (const Case& c : cases) {
     try {

@@ -8,6 +8,9 @@
 // AmountUncertainties(the same) → a(sdd): name, value and its standard
 //   uncertainty from the molar mass's; UnknownUncertainty where the
 //   standard atomic weights do not give that.
+// Dilute(s c1, s v1, s c2, s v2) → a(sds): three given (one text empty), the
+//   four and the solvent to add as name ("C1", "V1", "C2", "V2",
+//   "solvent"), value in the base unit, and that unit.
 // Balance(s equation) → s: the equation with the smallest whole coefficients.
 // BalanceCoefficients(s equation) → a(si): each species as typed, and its
 //   coefficient, reactants first.
@@ -95,6 +98,28 @@ const std::vector<SubstanceMethod>& BenchMethods() {
          for (const BenchFigure& figure : amounts.figures)
            rows.push_back({figure.name, figure.value, figure.uncertainty.value_or(0)});
          return rows;
+       }},
+      {{QStringLiteral("Dilute"),
+        {{QStringLiteral("name"), FieldType::Text},
+         {QStringLiteral("value"), FieldType::Double},
+         {QStringLiteral("unit"), FieldType::Text}},
+        0x60050005, AnswerShape::Rows,
+        {{QStringLiteral("c1"), FieldType::Text}, {QStringLiteral("v1"), FieldType::Text},
+         {QStringLiteral("c2"), FieldType::Text}, {QStringLiteral("v2"), FieldType::Text}}},
+       [](ChemicalSubstance&, const QVariantList& arguments) {
+         const QString names[4] = {QStringLiteral("Dilute: c1"), QStringLiteral("Dilute: v1"),
+                                   QStringLiteral("Dilute: c2"), QStringLiteral("Dilute: v2")};
+         const QString typed[4] = {arguments.value(0).toString(), arguments.value(1).toString(),
+                                   arguments.value(2).toString(), arguments.value(3).toString()};
+         const TypedDilution read = ReadDilution(typed, names);
+         const Dilution out = Dilute(read.values);
+         const QString unit = BaseUnit(read.concentration);
+         const QString volume = BaseUnit(Dimension::Volume);
+         return Rows{{QStringLiteral("C1"), *out.c1, unit},
+                     {QStringLiteral("V1"), *out.v1, volume},
+                     {QStringLiteral("C2"), *out.c2, unit},
+                     {QStringLiteral("V2"), *out.v2, volume},
+                     {QStringLiteral("solvent"), *out.v2 - *out.v1, volume}};
        }},
       {{QStringLiteral("Balance"), {{QStringLiteral("balanced"), FieldType::Text}}, 0x60050003, AnswerShape::Value,
         {{QStringLiteral("equation"), FieldType::Text}}},
