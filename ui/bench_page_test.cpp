@@ -111,6 +111,14 @@ class BenchPageTest : public QObject {
     sheet.grid()->item(2, ReactionSheet::Obtained)->setText(QString());
     QCOMPARE(Cell(sheet, 2, ReactionSheet::Yield), QString());
 
+    // Delete clears a typed cell, and the table fills it again.
+    sheet.grid()->setCurrentCell(1, ReactionSheet::Coefficient);
+    sheet.grid()->item(1, ReactionSheet::Coefficient)->setSelected(true);
+    QTest::keyClick(sheet.grid(), Qt::Key_Delete);
+    QCOMPARE(Cell(sheet, 1, ReactionSheet::Coefficient), QStringLiteral("1"));
+    QCOMPARE(Cell(sheet, 1, ReactionSheet::Mass), QStringLiteral("725.628 mg"));
+    sheet.grid()->item(1, ReactionSheet::Coefficient)->setText(QStringLiteral("5"));
+
     // Less O2 than the equation asks makes it the limiting reagent.
     sheet.grid()->item(1, ReactionSheet::Equivalents)->setText(QStringLiteral("4"));
     QCOMPARE(Cell(sheet, 1, ReactionSheet::Note), QStringLiteral("限定試薬"));

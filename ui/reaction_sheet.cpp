@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPalette>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -99,6 +100,8 @@ ReactionSheet::ReactionSheet(QWidget* parent) : QWidget(parent) {
     Recalculate();
   });
 
+  grid_->installEventFilter(this);
+
   auto* bottom = new QHBoxLayout;
   status_ = new QLabel(this);
   status_->setObjectName(QStringLiteral("lblReactionStatus"));
@@ -118,6 +121,23 @@ ReactionSheet::ReactionSheet(QWidget* parent) : QWidget(parent) {
   connect(copyText, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setText(Text()); });
   connect(copyTsv, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setText(Tsv()); });
   KeepOneEmptyRow();
+}
+
+bool ReactionSheet::eventFilter(QObject* watched, QEvent* event) {
+  // Delete clears the selected cells, as a spreadsheet does: what the user
+  // typed there goes, and the table fills them again where it can.
+  if (watched != grid_ || event->type() != QEvent::KeyPress ||
+      static_cast<QKeyEvent*>(event)->key() != Qt::Key_Delete)
+    return QWidget::eventFilter(watched, event);
+  const bool wasFilling = std::exchange(filling_, true);
+  for (QTableWidgetItem* item : grid_->selectedItems()) {
+    if (!(item->flags() & Qt::ItemIsEditable)) continue;
+    item->setText(QString());
+    item->setData(kGivenRole, false);
+  }
+  filling_ = wasFilling;
+  Recalculate();
+  return true;
 }
 
 void ReactionSheet::SetTable(const ElementTable* table) {

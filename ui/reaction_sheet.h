@@ -47,6 +47,9 @@ class ReactionSheet : public QWidget {
   // Works every row out again from what the user typed.
   void Recalculate();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void KeepOneEmptyRow();
   void Show(int row, int column, const QString& text);
