@@ -130,9 +130,13 @@ class BenchPageTest : public QObject {
     QCOMPARE(tsv.size(), 6);  // the header, four rows and the end of the last line
     QTest::mouseClick(sheet.findChild<QPushButton*>(QStringLiteral("cmdCopyTsv")), Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(), sheet.Tsv());
-    // As text, every column starts where its header does.
+    // As text, every column starts where its header does in a fixed-width
+    // font, where a kanji takes two columns: 物質量 and 90.7091 both at the
+    // 21st, behind 化学式 (6 columns), 係数 and 当量 (4 each) and three gaps
+    // of 2, in 13 characters of the header and 20 of the row.
     const QStringList text = sheet.Text().split(u'\n');
-    QCOMPARE(text[2].indexOf(QStringLiteral("90.7091")), text[0].indexOf(QStringLiteral("物質量")));
+    QCOMPARE(text[0].indexOf(QStringLiteral("物質量")), 13);
+    QCOMPARE(text[2].indexOf(QStringLiteral("90.7091")), 20);
   }
 
   void reactionRefusals() {

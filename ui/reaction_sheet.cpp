@@ -48,6 +48,20 @@ constexpr ColumnOf kColumns[ReactionSheet::ColumnCount] = {
 
 QString Header(int column) { return QString::fromUtf8(kColumns[column].header); }
 
+// The columns `text` takes in a fixed-width font: two for a wide character
+// (kana, kanji, full-width forms), one for any other.
+qsizetype DisplayWidth(const QString& text) {
+  qsizetype width = 0;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    const bool wide = (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF) || (u >= 0xAC00 && u <= 0xD7A3) ||
+                      (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60) ||
+                      (u >= 0xFFE0 && u <= 0xFFE6);
+    width += wide ? 2 : 1;
+  }
+  return width;
+}
+
 // A refusal of one cell, told as "2行目 質量: ...".
 struct CellError {
   int row, column;
@@ -310,8 +324,8 @@ QString ReactionSheet::Rows(const QString& separator, bool padded) const {
   if (padded) {
     for (int column = 0; column < ColumnCount; ++column) {
       qsizetype width = 0;
-      for (const QStringList& line : lines) width = std::max(width, line[column].size());
-      for (QStringList& line : lines) line[column] = line[column].leftJustified(width);
+      for (const QStringList& line : lines) width = std::max(width, DisplayWidth(line[column]));
+      for (QStringList& line : lines) line[column] += QString(width - DisplayWidth(line[column]), u' ');
     }
   }
   QStringList out;

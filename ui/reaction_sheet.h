@@ -38,7 +38,8 @@ class ReactionSheet : public QWidget {
   QLabel* status() const { return status_; }
 
   // The rows that hold a formula, with the header: columns padded to line
-  // up, or separated by tabs.
+  // up in a fixed-width font (a kana or kanji as wide as two letters), or
+  // separated by tabs.
   QString Text() const;
   QString Tsv() const;
 
