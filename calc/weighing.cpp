@@ -74,27 +74,6 @@ std::vector<IsotopePeak> PatternOf(const FormulaDetails& details, const Weighing
   return {};
 }
 
-// The figures of the request beyond what the parse read itself.
-Weighing Finish(FormulaDetails&& details, QStringView text, const ElementTable& table,
-                const WeighingRequest& request) {
-  Weighing weighing;
-  static_cast<FormulaDetails&>(weighing) = std::move(details);
-  if (request.hints) weighing.hints = FormulaHints(text, weighing.skipped, table);
-  if (request.counted) weighing.counted = CountedFormula(weighing);
-  if (request.uncertainty) weighing.uncertainty = FormulaWeightUncertainty(weighing);
-  const Adduct* adduct = nullptr;
-  if (request.mass)
-    WorkOut(weighing.mass, weighing, adduct, [&] {
-      if (!request.ion.isEmpty()) adduct = &IonOf(request, weighing, *request.mass != MassKind::Average);
-      return WeighedMass(weighing, *request.mass, adduct, table);
-    });
-  if (request.pattern != PatternKind::None)
-    WorkOut(weighing.pattern, weighing, adduct, [&] { return PatternOf(weighing, request, adduct); });
-  if (!request.composition) weighing.composition.clear();
-  if (!request.skipped && !request.hints) weighing.skipped.clear();
-  return weighing;
-}
-
 // What a weighing kept from one formula to the next holds of the last:
 // after a weighing of the weight alone, as most are, nothing to clear.
 [[gnu::always_inline]] inline void Clear(Weighing& weighing) {
@@ -114,6 +93,26 @@ Weighing Finish(FormulaDetails&& details, QStringView text, const ElementTable& 
   }
 }
 
+// The figures of the request beyond what the parse read itself.
+void Finish(FormulaDetails&& details, QStringView text, const ElementTable& table, const WeighingRequest& request,
+            Weighing& weighing) {
+  Clear(weighing);
+  static_cast<FormulaDetails&>(weighing) = std::move(details);
+  if (request.hints) weighing.hints = FormulaHints(text, weighing.skipped, table);
+  if (request.counted) weighing.counted = CountedFormula(weighing);
+  if (request.uncertainty) weighing.uncertainty = FormulaWeightUncertainty(weighing);
+  const Adduct* adduct = nullptr;
+  if (request.mass)
+    WorkOut(weighing.mass, weighing, adduct, [&] {
+      if (!request.ion.isEmpty()) adduct = &IonOf(request, weighing, *request.mass != MassKind::Average);
+      return WeighedMass(weighing, *request.mass, adduct, table);
+    });
+  if (request.pattern != PatternKind::None)
+    WorkOut(weighing.pattern, weighing, adduct, [&] { return PatternOf(weighing, request, adduct); });
+  if (!request.composition) weighing.composition.clear();
+  if (!request.skipped && !request.hints) weighing.skipped.clear();
+}
+
 // The weight and its runs alone: a formula the parse finds quiet has no
 // hints to look for.
 [[gnu::always_inline]] inline void Noted(NotedWeight&& noted, QStringView text, const ElementTable& table,
@@ -124,7 +123,7 @@ Weighing Finish(FormulaDetails&& details, QStringView text, const ElementTable& 
   if (noted.quiet) [[likely]]
     return;
   if (request.skipped || request.hints) into.skipped = std::move(noted.skipped);
-  if (request.hints) into.hints = FormulaHints(text, noted.skipped.empty() ? into.skipped : noted.skipped, table);
+  if (request.hints) into.hints = FormulaHints(text, into.skipped, table);
 }
 
 }  // namespace
@@ -139,13 +138,15 @@ Weighing Weigh(QString& text, const ElementTable& table, const WeighingRequest& 
     return weighing;
   }
   FormulaDetails details = FormulaWeightDetails(text, table);
-  return Finish(std::move(details), text, table, request);
+  Weighing weighing;
+  Finish(std::move(details), text, table, request, weighing);
+  return weighing;
 }
 
 void Weigh(RewrittenFormula formula, const ElementTable& table, const WeighingRequest& request, Weighing& into) {
   if (!NeedsComposition(request)) [[likely]]
     return Noted(RewrittenWeightNotingSkips(formula.text, table), formula.text, table, request, into);
-  into = Finish(RewrittenWeightDetails(formula.text, table), formula.text, table, request);
+  Finish(RewrittenWeightDetails(formula.text, table), formula.text, table, request, into);
 }
 
 Weighing Weigh(RewrittenFormula formula, const ElementTable& table, const WeighingRequest& request) {

@@ -40,6 +40,10 @@ inline constexpr double kDefaultCutOff = 0.1;
 void CheckCutOff(double percent, QStringView what);
 
 // What to work out besides the weight, which is always worked out.
+// A new figure is a field here and in Weighing, and a branch in Finish
+// (weighing.cpp), which NeedsComposition must know of when it needs the
+// elements read; a new kind of mass is a MassKind and a branch of
+// WeighedMass, a new kind of pattern a PatternKind and a case of PatternOf.
 struct WeighingRequest {
   bool composition = false;  // the elements read, with their amounts
   bool skipped = false;      // the runs the parse passed over

@@ -128,8 +128,11 @@ const std::vector<SubstanceMethod>& DetailsMethods() {
          // The ion's monoisotopic peak; the molecule's mass is MonoisotopicMass.
          const QString ion = arguments.value(0).toString();
          const Weighing weighing = substance.Details(AskingMass(ion));
-         // No ion is no ion here, once the molecule's own figure stands.
-         if (ion.isEmpty()) FindAdduct((*weighing.mass, ion));
+         // No ion is no ion here, raised once the molecule's own mass stands.
+         if (ion.isEmpty()) {
+           (void)*weighing.mass;
+           FindAdduct(ion);
+         }
          return Rows{{*weighing.mass}};
        }},
       {{QStringLiteral("IsotopePattern"),
