@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Refusals, UnbalanceableTest, testing::Values(
     Case{"NoArrow", "H2 + O2", "The equation has no \"=\" or \"→\" between its sides"},
     Case{"TwoArrows", "A = B = C", "The equation has 2 arrows; it needs one"},
     Case{"EmptySide", "H2 + O2 =", "The equation has no products"},
-    Case{"EmptySpecies", "H2 + + O2 = H2O", "A species of \"\" is empty"},
+    Case{"EmptySpecies", "H2 + + O2 = H2O", "The reactants \"H2 + + O2\" hold an empty species"},
     Case{"CountOrCharge", "Fe3+ = Fe", "\"Fe3+\" could be a count or a charge: write the charge behind \"^\" (Fe^3+)"},
     Case{"BadCharge", "Fe^x = Fe", "\"Fe^x\" has a charge \"^x\" that is not a number and a sign"},
     Case{"NothingWeighed", "Xx + H2 = H2", "Xx holds no atom of the element table and no charge"}),

@@ -37,21 +37,23 @@ int ChargeBehindCaret(QStringView charge, QStringView species) {
   return sign * size;
 }
 
-// "(aq)" of "NaCl(aq)": a state, which is not weighed.
+// "(aq)" of "NaCl(aq)": a state, which is not weighed. In lower case only,
+// so that a group such as (S) stays a group.
 qsizetype StateLength(QStringView species) {
   for (const char* state : {"(aq)", "(s)", "(l)", "(g)"})
-    if (species.endsWith(QLatin1String(state), Qt::CaseInsensitive)) return qsizetype(qstrlen(state));
+    if (species.endsWith(QLatin1String(state))) return qsizetype(qstrlen(state));
   return 0;
 }
 
-EquationSpecies ReadSpecies(QStringView typed) {
+// One species of a side, `side` being how a message names that side.
+EquationSpecies ReadSpecies(QStringView typed, const QString& side) {
   QStringView text = typed.trimmed();
   // A coefficient in front, which the balancing works out anew: "2 H2", "2H2".
   qsizetype digits = 0;
   while (digits < text.size() && ((text[digits].isDigit() && text[digits].unicode() < 128) || text[digits] == u'.'))
     ++digits;
   if (digits > 0 && digits < text.size()) text = text.mid(digits).trimmed();
-  if (text.isEmpty()) Refuse(QStringLiteral("A species of \"%1\" is empty").arg(typed.trimmed()));
+  if (text.isEmpty()) Refuse(QStringLiteral("The %1 hold an empty species").arg(side));
 
   EquationSpecies species;
   species.text = text.toString();
@@ -107,7 +109,8 @@ std::vector<EquationSpecies> ReadSide(QStringView side, const char* name) {
     const bool joins = !end && side[at] == u'+' &&
                        (anySpaced ? spaced(at) : !inCharge && !side.mid(at + 1).trimmed().isEmpty());
     if (end || joins) {
-      species.push_back(ReadSpecies(side.mid(start, at - start)));
+      species.push_back(ReadSpecies(side.mid(start, at - start),
+                                    QStringLiteral("%1 \"%2\"").arg(QLatin1String(name), side.trimmed())));
       start = at + 1;
     }
   }
