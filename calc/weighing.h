@@ -3,11 +3,14 @@
 // The one way into calc for the window, the bus and the batch weigher: a
 // formula, an element table and a request of figures in; one value with
 // the figures asked for out, each worked out from the one parse. The types
-// a front end shows come with this header.
+// a front end shows come with this header, and so do the inverse questions,
+// which formulas fit what was measured (FindFormulas, FitAnalysis).
 
 #include "calc/bench_weighing.h"
 #include "calc/counted_formula.h"
+#include "calc/elemental_analysis.h"
 #include "calc/formula_details.h"
+#include "calc/formula_finder.h"
 #include "calc/formula_hints.h"
 #include "calc/isotope_pattern.h"
 #include "calc/weighed_mass.h"

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Runs every `chemical --weigh`, `--amount` and `--balance` example of the man
-page, of `chemical --help`, of the README and of the help document, and checks
-that each gives what it shows.
+"""Runs every example of chemical's batch commands (`--weigh`, `--find-formula`,
+`--fit-analysis`, `--amount`, `--dilute` and `--balance`) of the man page, of
+`chemical --help`, of the README and of the help document, and checks that each
+gives what it shows.
 
     examples_check.py CHEMICAL MAN_PAGE README HELP_HTML
 
@@ -14,6 +15,9 @@ import os
 import re
 import subprocess
 import sys
+
+
+BATCH_COMMANDS = ("weigh", "find-formula", "fit-analysis", "amount", "dilute", "balance")
 
 
 def man_text(line):
@@ -77,7 +81,7 @@ def help_document_examples(path):
 
 
 def readme_examples(path):
-    """The examples of the indented blocks whose commands run a batch command."""
+    """The examples of the indented blocks whose commands run chemical's batch commands."""
     with open(path, encoding="utf-8") as f:
         lines = f.read().splitlines()
     found = []
@@ -86,7 +90,7 @@ def readme_examples(path):
         if line.startswith("    "):
             block.append(line[4:])
             continue
-        found += [e for e in examples_in(block) if re.search(r"chemical --(weigh|amount|balance)", e[0])]
+        found += [e for e in examples_in(block) if any(f"chemical --{c}" in e[0] for c in BATCH_COMMANDS)]
         block = []
     return found
 

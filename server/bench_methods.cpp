@@ -76,7 +76,7 @@ const std::vector<SubstanceMethod>& BenchMethods() {
         {{QStringLiteral("name"), FieldType::Text},
          {QStringLiteral("value"), FieldType::Double},
          {QStringLiteral("unit"), FieldType::Text}},
-        0x60050001, AnswerShape::Rows, QuantityArguments()},
+        0x60060001, AnswerShape::Rows, QuantityArguments()},
        [](ChemicalSubstance& substance, const QVariantList& arguments) {
          Rows rows;
          for (const BenchFigure& figure : AmountsOf(substance, arguments, false, "Amounts").figures)
@@ -87,7 +87,7 @@ const std::vector<SubstanceMethod>& BenchMethods() {
         {{QStringLiteral("name"), FieldType::Text},
          {QStringLiteral("value"), FieldType::Double},
          {QStringLiteral("standardUncertainty"), FieldType::Double}},
-        0x60050002, AnswerShape::Rows, QuantityArguments()},
+        0x60060002, AnswerShape::Rows, QuantityArguments()},
        [](ChemicalSubstance& substance, const QVariantList& arguments) {
          const WeighedAmounts amounts = AmountsOf(substance, arguments, true, "AmountUncertainties");
          if (!amounts.weight.molarMass.uncertainty)
@@ -103,7 +103,7 @@ const std::vector<SubstanceMethod>& BenchMethods() {
         {{QStringLiteral("name"), FieldType::Text},
          {QStringLiteral("value"), FieldType::Double},
          {QStringLiteral("unit"), FieldType::Text}},
-        0x60050005, AnswerShape::Rows,
+        0x60060005, AnswerShape::Rows,
         {{QStringLiteral("c1"), FieldType::Text}, {QStringLiteral("v1"), FieldType::Text},
          {QStringLiteral("c2"), FieldType::Text}, {QStringLiteral("v2"), FieldType::Text}}},
        [](ChemicalSubstance&, const QVariantList& arguments) {
@@ -121,14 +121,14 @@ const std::vector<SubstanceMethod>& BenchMethods() {
                      {QStringLiteral("V2"), *out.v2, volume},
                      {QStringLiteral("solvent"), *out.v2 - *out.v1, volume}};
        }},
-      {{QStringLiteral("Balance"), {{QStringLiteral("balanced"), FieldType::Text}}, 0x60050003, AnswerShape::Value,
+      {{QStringLiteral("Balance"), {{QStringLiteral("balanced"), FieldType::Text}}, 0x60060003, AnswerShape::Value,
         {{QStringLiteral("equation"), FieldType::Text}}},
        [](ChemicalSubstance& substance, const QVariantList& arguments) {
          return Rows{{WeighAndBalance(arguments.value(0).toString(), substance.Table()).text}};
        }},
       {{QStringLiteral("BalanceCoefficients"),
         {{QStringLiteral("species"), FieldType::Text}, {QStringLiteral("coefficient"), FieldType::Int32}},
-        0x60050004, AnswerShape::Rows, {{QStringLiteral("equation"), FieldType::Text}}},
+        0x60060004, AnswerShape::Rows, {{QStringLiteral("equation"), FieldType::Text}}},
        [](ChemicalSubstance& substance, const QVariantList& arguments) {
          const BalancedEquation balanced = WeighAndBalance(arguments.value(0).toString(), substance.Table());
          Rows rows;

@@ -5,6 +5,7 @@
 #include "calc/weighing.h"
 #include "elements/database_location.h"
 #include "platform/core/error.h"
+#include "server/finder_methods.h"
 #include "ui/frm_chemical.h"
 #include "ui/window_slot.h"
 
@@ -182,7 +183,7 @@ const automation::ClassDescription& ChemicalSubstanceClass() {
     for (const SubstanceMethod& method : DetailsMethods()) details.methods.push_back(method.description);
     automation::MethodInterface bench{QStringLiteral("ChemicalSubstance.Bench"), {}};
     for (const SubstanceMethod& method : BenchMethods()) bench.methods.push_back(method.description);
-    d.methodInterfaces = {details, bench};
+    d.methodInterfaces = {details, FinderInterface(), bench};
     return d;
   }();
   return description;
@@ -233,6 +234,7 @@ std::vector<QVariantList> ChemicalSubstance::CallMethod(const automation::Method
   for (const auto* table : {&DetailsMethods(), &BenchMethods()})
     for (const SubstanceMethod& row : *table)
       if (row.description.id == method.id) return row.answer(*this, arguments);
+  if (std::optional<std::vector<QVariantList>> rows = CallFinderMethod(method, arguments, table_)) return *rows;
   return Dispatch::CallMethod(method, arguments);
 }
 

@@ -81,8 +81,9 @@ class ChemicalSubstance : public automation::Dispatch {
   // of the ion's monoisotopic peak; IsotopePattern(d
   // minimum_relative_intensity) → a(dd): mass and intensity (the largest
   // 100) of each peak; IonIsotopePattern(s ion, d cutoff) → a(dd), the
-  // same of an ion. The methods of Pelorin.ChemicalSubstance.Bench are
-  // described in server/bench_methods.cpp.
+  // same of an ion. And the methods of Pelorin.ChemicalSubstance.Finder
+  // (finder_methods.h) and Pelorin.ChemicalSubstance.Bench
+  // (server/bench_methods.cpp), on this object's element table.
   std::vector<QVariantList> CallMethod(const automation::MethodDescription& method,
                                        const QVariantList& arguments) override;
   // The final-release step: stores the path, and unloads the window unless

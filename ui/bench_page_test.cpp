@@ -156,7 +156,7 @@ class BenchPageTest : public QObject {
     QCOMPARE(Cell(sheet, 0, ReactionSheet::Mass), QStringLiteral("21.6 g"));
   }
 
-  // Beside 組成 and 同位体 in the window, and every field heard by its name.
+  // The last of the details' pages in the window, and every field heard by its name.
   void inTheWindowAndHeard() {
     FrmChemical window;
     window.elementView().DatabaseName = atoms_.view().DatabaseName;
@@ -166,9 +166,10 @@ class BenchPageTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.Text1()->setText(QStringLiteral("C6H12O6"));
     QTabWidget* pages = window.detailsArea().pages();
-    QCOMPARE(pages->tabText(2), QStringLiteral("実験"));
-    pages->setCurrentIndex(2);
     BenchPage* page = window.detailsArea().bench();
+    QCOMPARE(pages->tabText(pages->indexOf(page)), QStringLiteral("実験"));
+    QCOMPARE(pages->indexOf(page), pages->count() - 1);
+    pages->setCurrentWidget(page);
     page->quantity(Dimension::Mass)->setText(QStringLiteral("250 mg"));
     QVERIFY2(page->figures()->toPlainText().contains(QStringLiteral("物質量: 1.38769 mmol")),
              qPrintable(page->figures()->toPlainText()));

@@ -2,7 +2,7 @@
 // saves a picture of that part of the screen: the picture in docs/ is made
 // with it. Run under an X server (xvfb-run), with the element table beside
 // the program:  frm_chemical_snapshot [--font FONT] out.png [formula]
-//   [file|help|about|isotopes[=ION]|bench[=MASS]|reaction=EQUATION[|MASS]]
+//   [file|help|about|isotopes[=ION]|finder=MZ|bench[=MASS]|reaction=EQUATION[|MASS]]
 // The optional last argument opens that menu, or the About box, in the
 // picture, or turns to the page of the isotope pattern, of the ion ION, or
 // to the page 実験 with MASS typed, or to its reaction table with EQUATION
@@ -15,6 +15,7 @@
 #include "platform/translation/toolkit_translation.h"
 #include "ui/bench_page.h"
 #include "ui/formula_details_area.h"
+#include "ui/finder_page.h"
 #include "ui/frm_chemical.h"
 #include "ui/isotope_page.h"
 #include "ui/reaction_sheet.h"
@@ -46,7 +47,7 @@ int main(int argc, char* argv[]) {
     args.remove(1, 2);
   }
   if (args.size() < 2) {
-    qCritical("usage: frm_chemical_snapshot [--font FONT] out.png [formula] [file|help|about|isotopes[=ION]]");
+    qCritical("usage: frm_chemical_snapshot [--font FONT] out.png [formula] [file|help|about|isotopes[=ION]|finder=MZ|bench[=MASS]|reaction=EQUATION[|MASS]]");
     return 2;
   }
   pelorin::WindowSlot slot;
@@ -84,8 +85,8 @@ int main(int argc, char* argv[]) {
     // The pages alone, in the room an enlarged window gives them.
     QTabWidget* pages = window.detailsArea().pages();
     pages->resize(pages->width() + 420, pages->height() + 200);
-    pages->setCurrentIndex(2);
     pelorin::BenchPage* page = window.detailsArea().bench();
+    pages->setCurrentWidget(page);
     if (args.at(3).startsWith(QLatin1String("bench"))) {
       page->quantity(pelorin::Dimension::Mass)->setText(bench);
     } else {
@@ -99,6 +100,9 @@ int main(int argc, char* argv[]) {
   } else if (args.size() > 3 && args.at(3).startsWith(QLatin1String("isotopes"))) {
     window.detailsArea().pages()->setCurrentIndex(1);
     if (args.at(3).contains(u'=')) window.detailsArea().isotopes()->ion()->setCurrentText(args.at(3).section(u'=', 1));
+  } else if (args.size() > 3 && args.at(3).startsWith(QLatin1String("finder="))) {
+    window.detailsArea().pages()->setCurrentIndex(2);
+    window.detailsArea().finder()->massToCharge()->setText(args.at(3).section(u'=', 1));
   } else if (args.size() > 3) {
     const QString name = args.at(3) == QLatin1String("help") ? "mnuHelp" : "mnuFile";
     auto* menu = window.findChild<QMenu*>(name);

@@ -29,6 +29,9 @@ enum class ErrorCode {
   NoIsotopes,      // the isotope table lacks an element of the formula: no exact figures
   NoPattern,       // a formula with no isotope pattern: decimal amounts, or too broad a one
   NoIon,           // an unknown adduct, or an ion that cannot be formed
+  // a formula search or an analysis fit given what it cannot use: an
+  // impossible range, a window of no width, percentages past 100
+  BadQuery,
   BadQuantity,     // an amount, a unit or a set of quantities that cannot be used
   BadEquation,     // an equation that cannot be read or cannot be balanced
 };
