@@ -1,5 +1,8 @@
 #include "calc/weighing.h"
 
+#include "calc/fine_pattern.h"
+#include "calc/profile.h"
+
 #include <cmath>
 #include <utility>
 
@@ -8,6 +11,11 @@ namespace pelorin {
 void CheckCutOff(double percent, QStringView what) {
   if (!(percent >= 0 && percent <= 100))
     throw Error(ErrorCode::TypeMismatch, QStringLiteral("%1 %2 is no percentage of the largest peak, from 0 to 100").arg(what).arg(percent));
+}
+
+void CheckResolvingPower(double r, QStringView what) {
+  if (!(r > 0 && std::isfinite(r)))
+    throw Error(ErrorCode::TypeMismatch, QStringLiteral("%1 %2 is no resolving power above 0").arg(what).arg(r));
 }
 
 namespace {
@@ -63,13 +71,23 @@ const Adduct& IonOf(const WeighingRequest& request, const FormulaDetails& detail
 }
 
 std::vector<IsotopePeak> PatternOf(const FormulaDetails& details, const WeighingRequest& request,
-                                   const Adduct*& adduct) {
+                                   const Adduct*& adduct, std::vector<IsotopePeak>& profile) {
   const IsotopeFormula formula = MatchIsotopes(details.composition);
   CheckCutOff(request.cutoff, u"the cut-off");
   if (!request.ion.isEmpty()) adduct = &IonOf(request, details, false);
   switch (request.pattern) {
     case PatternKind::None: break;
     case PatternKind::Unit: return IsotopePattern(formula, request.cutoff, adduct);
+    case PatternKind::Fine: {
+      const IsotopeFormula atoms = adduct ? WithAdduct(formula, *adduct) : formula;
+      const int charge = adduct ? adduct->charge : 0;
+      if (request.resolvingPower == 0) return FineIsotopePattern(atoms, request.cutoff, charge);
+      CheckResolvingPower(request.resolvingPower, u"the resolving power");
+      if (!request.profile) return Centroids(atoms, request.resolvingPower, request.cutoff, charge);
+      MassProfile seen = ProfileOf(atoms, request.resolvingPower, request.cutoff, charge);
+      profile = std::move(seen.points);
+      return std::move(seen.centroids);
+    }
   }
   return {};
 }
@@ -108,7 +126,7 @@ void Finish(FormulaDetails&& details, QStringView text, const ElementTable& tabl
       return WeighedMass(weighing, *request.mass, adduct, table);
     });
   if (request.pattern != PatternKind::None)
-    WorkOut(weighing.pattern, weighing, adduct, [&] { return PatternOf(weighing, request, adduct); });
+    WorkOut(weighing.pattern, weighing, adduct, [&] { return PatternOf(weighing, request, adduct, weighing.profile); });
   if (!request.composition) weighing.composition.clear();
   if (!request.skipped && !request.hints) weighing.skipped.clear();
 }

@@ -32,6 +32,9 @@ namespace pelorin {
 enum class PatternKind {
   None,
   Unit,  // one peak for each nominal mass
+  // each isotopologue apart at its exact mass; with a resolving power, the
+  // centroids an instrument of that power records of them
+  Fine,
 };
 
 // The peaks a pattern keeps unless told otherwise: those of at least this
@@ -41,6 +44,9 @@ inline constexpr double kDefaultCutOff = 0.1;
 // Raises TypeMismatch naming `what` unless `percent` is a cut-off: a
 // percentage of the largest peak from 0 to 100 (NaN and infinities are none).
 void CheckCutOff(double percent, QStringView what);
+// Raises TypeMismatch naming `what` unless `r` is a resolving power: a
+// finite number above 0.
+void CheckResolvingPower(double r, QStringView what);
 
 // What to work out besides the weight, which is always worked out.
 // A new figure is a field here and in Weighing, and a branch in Finish
@@ -59,7 +65,8 @@ struct WeighingRequest {
   QString ion;
   PatternKind pattern = PatternKind::None;  // of the ion when there is one
   double cutoff = kDefaultCutOff;  // percent of the largest peak; a peak equal to it is kept
-  double resolvingPower = 0;  // the fine pattern's, m/Δm; 0 for none
+  double resolvingPower = 0;  // the fine pattern's, m/FWHM; 0 for none: every isotopologue
+  bool profile = false;       // with a resolving power, the profile the centroids come from
 };
 
 // Why a figure is missing, as a user is told it.
@@ -111,6 +118,7 @@ struct Weighing : FormulaDetails {
   std::optional<WeightUncertainty> uncertainty;
   Figure<double> mass;
   Figure<std::vector<IsotopePeak>> pattern;
+  std::vector<IsotopePeak> profile;  // by mass, the highest 100; where asked and the pattern stands
 };
 
 // A formula whose brackets its caller has rewritten to parentheses as

@@ -288,6 +288,33 @@ const RefusedCutOff kRefusedCutOffs[] = {
 INSTANTIATE_TEST_SUITE_P(CutOff, RefusedCutOffs, ::testing::ValuesIn(kRefusedCutOffs),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The fine pattern through the entry, of an ion at its m/z; its centroids
+// at a resolving power that merges each nominal mass are the pattern by
+// nominal mass again; a resolving power of no width is refused.
+TEST(Weighing, GivesTheFinePatternAndItsCentroids) {
+  WeighingRequest request;
+  request.pattern = PatternKind::Fine;
+  request.ion = QStringLiteral("[M+H]+");
+  QString glucose = QStringLiteral("C6H12O6");
+  const Weighing fine = Weigh(glucose, fixtures::OrdinaryTable(), request);
+  ASSERT_TRUE(fine.pattern) << fine.pattern.failure->error.what();
+  EXPECT_EQ(fine.pattern->size(), 6u);  // 13C, 17O, 2H at M+1; 18O, 13C2 at M+2
+  EXPECT_NEAR(fine.pattern->front().mass, 181.070664550325, 1e-9);
+  request.resolvingPower = 10'000;
+  const std::vector<IsotopePeak> centroids = *Weigh(glucose, fixtures::OrdinaryTable(), request).pattern;
+  request.pattern = PatternKind::Unit;
+  const std::vector<IsotopePeak> unit = *Weigh(glucose, fixtures::OrdinaryTable(), request).pattern;
+  ASSERT_EQ(centroids.size(), unit.size());
+  for (std::size_t i = 0; i < unit.size(); ++i) {
+    EXPECT_NEAR(centroids[i].mass, unit[i].mass, 1e-6);
+    EXPECT_NEAR(centroids[i].intensity, unit[i].intensity, 0.01);
+  }
+  request.pattern = PatternKind::Fine;
+  request.resolvingPower = -1;
+  const Weighing refused = Weigh(glucose, fixtures::OrdinaryTable(), request);
+  EXPECT_ERROR((void)*refused.pattern, ErrorCode::TypeMismatch, "the resolving power -1 is no resolving power above 0");
+}
+
 // A failure of the weight raises, whichever road it takes, with the same
 // error; the caller's brackets are rewritten before the parse.
 TEST(Weighing, ErrorsAreThoseOfTheWeightOnEveryRoad) {

@@ -66,11 +66,13 @@ WeighingRequest AskingMass(const QString& ion) {
 
 // The pattern of the ion `ion` (empty: the molecule), refusing any cut-off
 // but a percentage by the name the method gives it.
-Rows PatternRows(ChemicalSubstance& substance, const QString& ion, double cutoff, QStringView what) {
+Rows PatternRows(ChemicalSubstance& substance, const QString& ion, double cutoff, QStringView what,
+                 PatternKind kind = PatternKind::Unit, double resolvingPower = 0) {
   WeighingRequest request;
-  request.pattern = PatternKind::Unit;
+  request.pattern = kind;
   request.ion = ion;
   request.cutoff = cutoff;
+  request.resolvingPower = resolvingPower;
   const Weighing weighing = substance.Details(request);
   if (!weighing.pattern && weighing.pattern.failure->error.code() == ErrorCode::TypeMismatch) CheckCutOff(cutoff, what);
   Rows rows;
@@ -153,6 +155,28 @@ const std::vector<SubstanceMethod>& DetailsMethods() {
        [](ChemicalSubstance& substance, const QVariantList& arguments) {
          return PatternRows(substance, arguments.value(0).toString(), arguments.value(1).toDouble(),
                             u"IonIsotopePattern: cutoff");
+       }},
+      {{QStringLiteral("FineIsotopePattern"),
+        {{QStringLiteral("mass"), FieldType::Double}, {QStringLiteral("intensity"), FieldType::Double}},
+        0x60040018,
+        AnswerShape::Rows,
+        {{QStringLiteral("ion"), FieldType::Text}, {QStringLiteral("cutoff"), FieldType::Double}}},
+       [](ChemicalSubstance& substance, const QVariantList& arguments) {
+         return PatternRows(substance, arguments.value(0).toString(), arguments.value(1).toDouble(),
+                            u"FineIsotopePattern: cutoff", PatternKind::Fine);
+       }},
+      {{QStringLiteral("Centroids"),
+        {{QStringLiteral("mass"), FieldType::Double}, {QStringLiteral("intensity"), FieldType::Double}},
+        0x60040019,
+        AnswerShape::Rows,
+        {{QStringLiteral("ion"), FieldType::Text},
+         {QStringLiteral("resolving_power"), FieldType::Double},
+         {QStringLiteral("cutoff"), FieldType::Double}}},
+       [](ChemicalSubstance& substance, const QVariantList& arguments) {
+         const double resolvingPower = arguments.value(1).toDouble();
+         CheckResolvingPower(resolvingPower, u"Centroids: resolving_power");
+         return PatternRows(substance, arguments.value(0).toString(), arguments.value(2).toDouble(),
+                            u"Centroids: cutoff", PatternKind::Fine, resolvingPower);
        }},
   };
   return methods;

@@ -306,7 +306,8 @@ class FormulaDetailsAreaTest : public QObject {
     QVERIFY(window.detailsArea().isotopes()->isVisible());
     window.Text1()->setFocus();
     QWidget* const forward[] = {window.Text2(), window.detailsArea().counted(),
-                                window.detailsArea().isotopes()->ion(), window.Text1()};
+                                window.detailsArea().isotopes()->ion(),
+                                window.detailsArea().isotopes()->resolvingPower(), window.Text1()};
     for (QWidget* next : forward) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget(), next);

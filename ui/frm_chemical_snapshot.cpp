@@ -2,7 +2,7 @@
 // saves a picture of that part of the screen: the picture in docs/ is made
 // with it. Run under an X server (xvfb-run), with the element table beside
 // the program:  frm_chemical_snapshot [--font FONT] out.png [formula]
-//   [file|help|about|isotopes[=ION]|finder=MZ|bench[=MASS]|reaction=EQUATION[|MASS]]
+//   [file|help|about|isotopes[=ION] [resolution=R] [zoom=MASS]|finder=MZ|bench[=MASS]|reaction=EQUATION[|MASS]]
 // The optional last argument opens that menu, or the About box, in the
 // picture, or turns to the page of the isotope pattern, of the ion ION, or
 // to the page 実験 with MASS typed, or to its reaction table with EQUATION
@@ -18,6 +18,7 @@
 #include "ui/finder_page.h"
 #include "ui/frm_chemical.h"
 #include "ui/isotope_page.h"
+#include "ui/profile_plot.h"
 #include "ui/reaction_sheet.h"
 #include "ui/window_slot.h"
 
@@ -47,7 +48,8 @@ int main(int argc, char* argv[]) {
     args.remove(1, 2);
   }
   if (args.size() < 2) {
-    qCritical("usage: frm_chemical_snapshot [--font FONT] out.png [formula] [file|help|about|isotopes[=ION]|finder=MZ|bench[=MASS]|reaction=EQUATION[|MASS]]");
+    qCritical("usage: frm_chemical_snapshot [--font FONT] out.png [formula] [file|help|about|isotopes[=ION] "
+              "[resolution=R] [zoom=MASS]|finder=MZ|bench[=MASS]|reaction=EQUATION[|MASS]]");
     return 2;
   }
   pelorin::WindowSlot slot;
@@ -100,6 +102,13 @@ int main(int argc, char* argv[]) {
   } else if (args.size() > 3 && args.at(3).startsWith(QLatin1String("isotopes"))) {
     window.detailsArea().pages()->setCurrentIndex(1);
     if (args.at(3).contains(u'=')) window.detailsArea().isotopes()->ion()->setCurrentText(args.at(3).section(u'=', 1));
+    // resolution=1M chooses a resolving power; zoom=MASS the cluster at MASS.
+    for (const QString& more : args.mid(4)) {
+      if (more.startsWith(QLatin1String("resolution=")))
+        window.detailsArea().isotopes()->resolvingPower()->setCurrentText(more.section(u'=', 1));
+      if (more.startsWith(QLatin1String("zoom=")))
+        window.detailsArea().isotopes()->profilePlot()->Zoom(more.section(u'=', 1).toDouble());
+    }
   } else if (args.size() > 3 && args.at(3).startsWith(QLatin1String("finder="))) {
     window.detailsArea().pages()->setCurrentIndex(2);
     window.detailsArea().finder()->massToCharge()->setText(args.at(3).section(u'=', 1));

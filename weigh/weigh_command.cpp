@@ -183,8 +183,9 @@ class Weigher {
     request.uncertainty = options.uncertainty;
     request.mass = options.mass;
     request.ion = options.ion;
-    request.pattern = options.pattern ? PatternKind::Unit : PatternKind::None;
+    request.pattern = options.fine ? PatternKind::Fine : options.pattern ? PatternKind::Unit : PatternKind::None;
     request.cutoff = options.cutoff;
+    request.resolvingPower = options.resolvingPower;
     return request;
   }
 

@@ -231,6 +231,14 @@ TEST_F(WeighCommandTest, GivesExactMassesIonsAndPatternsOnRequest) {
       {"PatternCutOff", {QStringLiteral("--pattern"), QStringLiteral("--cutoff"), QStringLiteral("10"),
                          QStringLiteral("--mass"), QStringLiteral("monoisotopic"), QStringLiteral("CCl4")},
        QStringLiteral("CCl4\t151.875410776\t151.875411:78.14\t153.872461:100\t155.869511:47.99\t157.86656:10.24\n")},
+      // 17O and 2H of M+1 apart; at R = 1,000 in one centroid again, as the
+      // pattern by nominal mass has it, an ion's at m/z.
+      {"Fine", {QStringLiteral("--fine"), QStringLiteral("--cutoff"), QStringLiteral("0.02"), QStringLiteral("H2O")},
+       QStringLiteral("H2O\t18\t18.010565:100\t19.014782:0.04\t19.016841:0.02\t20.01481:0.21\n")},
+      {"Centroids",
+       {QStringLiteral("--resolution"), QStringLiteral("1000"), QStringLiteral("--cutoff"), QStringLiteral("0.02"),
+        QStringLiteral("--adduct"), QStringLiteral("[M+H]+"), QStringLiteral("H2O")},
+       QStringLiteral("H2O\t18.9994514200909\t19.017841:100\t20.023037:0.07\t21.022087:0.21\n")},
   };
   for (const Case& c : cases) {
     const Run run = Weigh(QStringList{QStringLiteral("--table"), round_} + c.args);
@@ -340,6 +348,11 @@ TEST_F(WeighCommandTest, ADamagedTableOrAWrongOptionIsAnError) {
       {"CutOffOfWords", {QStringLiteral("--cutoff"), QStringLiteral("tenth"), QStringLiteral("H2O")},
        QStringLiteral("--cutoff is a percentage of the largest peak, not 'tenth'")},
       {"CutOffWithoutValue", {QStringLiteral("--cutoff")}, QStringLiteral("--cutoff needs a percentage")},
+      {"ResolutionOfNoWidth", {QStringLiteral("--resolution"), QStringLiteral("0"), QStringLiteral("H2O")},
+       QStringLiteral("--resolution 0 is no resolving power above 0")},
+      {"ResolutionNotANumber", {QStringLiteral("--resolution"), QStringLiteral("high"), QStringLiteral("H2O")},
+       QStringLiteral("--resolution is a resolving power, m over the peak width at half height, not 'high'")},
+      {"ResolutionWithoutValue", {QStringLiteral("--resolution")}, QStringLiteral("--resolution needs a resolving power")},
   };
   for (const Case& c : cases) {
     const Run run = Weigh(c.args);

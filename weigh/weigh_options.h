@@ -24,7 +24,9 @@ struct Options {
   MassKind mass = MassKind::Average;
   QString ion;  // empty for the molecule
   bool pattern = false;
+  bool fine = false;  // each isotopologue apart
   double cutoff = kDefaultCutOff;
+  double resolvingPower = 0;  // none: the fine pattern's every isotopologue
   std::vector<const char*> formulas;  // as given, bytes and all
 };
 
