@@ -12,6 +12,7 @@
 #include "ui/isotope_page.h"
 #include "ui/isotope_plot.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -138,6 +139,40 @@ class WindowGrowthTest : public QObject {
     QCOMPARE(page->plot()->width(), plot.width() + wider);
     QVERIFY(page->plot()->height() >= plot.height() + taller);
     QCOMPARE(page->plot()->geometry().bottom(), page->height() - 1);
+  }
+
+  // Every page, whoever added it, fills the room its tab gives it, at the
+  // form's size and enlarged: its lowest and its widest control reach its
+  // bottom and its right edge.
+  void everyPageFillsItsRoom_data() {
+    QTest::addColumn<int>("index");
+    FrmChemical window;
+    for (int i = 0; i < window.detailsArea().pages()->count(); ++i)
+      QTest::newRow(qPrintable(window.detailsArea().pages()->tabText(i))) << i;
+  }
+  void everyPageFillsItsRoom() {
+    QFETCH(int, index);
+    FrmChemical window;
+    Open(window, kInsulin);
+    QTabWidget* pages = window.detailsArea().pages();
+    pages->setCurrentIndex(index);
+    QWidget* page = pages->currentWidget();
+    const auto reach = [&] {
+      QPoint far(page->width() - 1, page->height() - 1);
+      if (qobject_cast<QAbstractScrollArea*>(page)) return far;  // the page is the control, the table
+      const QList<QWidget*> controls = page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+      far = QPoint(-1, -1);
+      for (const QWidget* control : controls)
+        if (control->isVisibleTo(page))
+          far = QPoint(std::max(far.x(), control->geometry().right()), std::max(far.y(), control->geometry().bottom()));
+      return far;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(reach(), QPoint(page->width() - 1, page->height() - 1), 5000);
+    const QSize before = page->size();
+    window.resize(window.width() + kEnlarged.width() - kForm.width(), window.height() + kEnlarged.height() - kForm.height());
+    QTRY_COMPARE_WITH_TIMEOUT(window.centralWidget()->size(), kEnlarged, 5000);
+    QCOMPARE(page->size(), before + (kEnlarged - kForm));
+    QTRY_COMPARE_WITH_TIMEOUT(reach(), QPoint(page->width() - 1, page->height() - 1), 5000);
   }
 
   // Never smaller than the form; and no size is kept: the next window

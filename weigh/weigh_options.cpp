@@ -1,10 +1,8 @@
 #include "weigh/weigh_options.h"
 
-#include "elements/database_path.h"
 #include "platform/core/error.h"
 #include "weigh/weigh_command.h"
 
-#include <QCoreApplication>
 
 #include <charconv>
 #include <cstdio>
@@ -136,17 +134,6 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
   }
   for (; i < argc; ++i) options.formulas.push_back(argv[i]);
   return options;
-}
-
-std::optional<QString> TablePath(const Options& options) {
-  const QString path =
-      options.table ? *options.table : RememberedDataBaseFileName(QCoreApplication::applicationFilePath());
-  if (FileExists(path)) return path;
-  Complain(options.table ? QStringLiteral("the element table '%1' is no file").arg(path)
-                         : QStringLiteral("the element table '%1' is no file; choose one in the window, or "
-                                          "name one with --table")
-                               .arg(path));
-  return std::nullopt;
 }
 
 }  // namespace weigh
