@@ -3,6 +3,7 @@
 // peaks saved as CSV and the plot as a picture.
 #include "ui/profile_plot.h"
 
+#include "elements/testing/atoms_file.h"
 #include "elements/testing/ordinary_atoms.h"
 #include "platform/data/data_control.h"
 #include "ui/formula_details_area.h"
@@ -30,9 +31,7 @@ class ProfilePlotTest : public QObject {
   // The page of a shown window with `formula` typed, at the resolving power
   // the chooser names `power`.
   IsotopePage* Page(FrmChemical& window, const QString& formula, const QString& power) {
-    window.elementView().DatabaseName = atomsPath_;
-    window.elementView().RecordSource = QStringLiteral("ATOMS");
-    window.elementView().Refresh();
+    fixtures::BindAtoms(window.elementView(), atomsPath_);
     window.show();
     window.Text1()->setText(formula);
     window.detailsArea().pages()->setCurrentIndex(1);
