@@ -119,6 +119,13 @@ std::vector<std::size_t> IsotopePlot::ShownPeaks() const {
   return shown;
 }
 
+double IsotopePlot::IntensityTop() const {
+  if (!zoomed()) return 100;
+  double largest = 0;
+  for (const std::size_t i : ShownPeaks()) largest = std::max(largest, peaks_[i].intensity);
+  return largest > 0 ? largest : 100;
+}
+
 void IsotopePlot::Changed() {
   // Heard as shown: the range, where M lies, the chosen peak and every
   // peak in the range, largest first.
@@ -182,7 +189,7 @@ void IsotopePlot::paintEvent(QPaintEvent*) {
       const double x = X(area, peaks_[i].mass);
       const bool chosen = hasFocus() && i == current_;
       painter.setPen(QPen(chosen ? colors.text : colors.sticks, chosen ? 3 : 2));
-      painter.drawLine(QPointF(x, area.bottom()), QPointF(x, area.bottom() - peaks_[i].intensity / 100 * area.height()));
+      painter.drawLine(QPointF(x, area.bottom()), QPointF(x, area.bottom() - peaks_[i].intensity / layout.top * area.height()));
     }
     PaintOver(painter, area, colors);
     if (layout.markerX) {

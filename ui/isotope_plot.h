@@ -27,6 +27,7 @@ struct PlotLayout {
     double value = 0;  // the mass or intensity it stands for
   };
   QRectF area;                      // inside the axes
+  double top = 100;                 // the intensity at the top of the axis
   std::vector<Text> massTicks;      // under the mass axis
   std::vector<Text> intensityTicks; // left of the intensity axis
   Text massTitle;                   // "m/z", at the right end of the ticks' row
@@ -83,6 +84,10 @@ class IsotopePlot : public QWidget {
   // The whole pattern's range, where a plot draws more than the sticks;
   // shows it.
   void SetWhole(double low, double high);
+  // The intensity at the top of the axis: 100 for the whole pattern, the
+  // largest peak in view when zoomed, so that a small cluster fills the
+  // plot.
+  double IntensityTop() const;
   // Where a mass falls across `area`, and the mass at a point across the
   // widget.
   double X(const QRectF& area, double mass) const;

@@ -15,7 +15,7 @@ namespace {
 
 constexpr double kTickLength = 3;
 constexpr double kGap = 4;
-constexpr double kLabelledFrom = 20;  // percent of the largest
+constexpr double kLabelledFrom = 20;  // percent of the axis's top
 // A protein's envelope has dozens of peaks above that; the few largest say
 // where it lies, and more would hide the sticks.
 constexpr std::size_t kMostLabels = 5;
@@ -52,6 +52,7 @@ PlotLayout IsotopePlot::Layout() const {
   const double left = whole.left() + (layout.intensityTitleUpright ? line + 2 : 0) + intensityLabels + kTickLength + 2;
   layout.area = QRectF(QPointF(left, top), QPointF(whole.right() - kGap, bottom));
   const QRectF& area = layout.area;
+  layout.top = IntensityTop();
   if (area.width() < 8 || area.height() < 8) return layout;
   if (layout.intensityTitleUpright) {
     // A box across the page that paint turns up the axis, centred on it.
@@ -59,9 +60,9 @@ PlotLayout IsotopePlot::Layout() const {
   }
 
   // Intensity ticks a line and a half apart at the least.
-  const AxisTicks intensity = NiceTicks(0, 100, std::max(2, int(area.height() / (1.5 * line)) + 1));
+  const AxisTicks intensity = NiceTicks(0, layout.top, std::max(2, int(area.height() / (1.5 * line)) + 1));
   for (const double value : intensity.values) {
-    const double y = area.bottom() - value / 100 * area.height();
+    const double y = area.bottom() - value / layout.top * area.height();
     layout.intensityTicks.push_back(
         {QString::number(value, 'f', intensity.decimals),
          QRectF(area.left() - kTickLength - 2 - intensityLabels, y - line / 2, intensityLabels, line), value});
@@ -146,14 +147,14 @@ PlotLayout IsotopePlot::Layout() const {
       if (j == own || peaks_[j].mass < low_ || peaks_[j].mass > high_) continue;
       const double x = X(area, peaks_[j].mass);
       if (x >= box.left() - 1 && x <= box.right() + 1 &&
-          area.bottom() - peaks_[j].intensity / 100 * area.height() < box.bottom())
+          area.bottom() - peaks_[j].intensity / layout.top * area.height() < box.bottom())
         return true;
     }
     return false;
   };
   std::vector<std::size_t> order;
   for (std::size_t i = 0; i < peaks_.size(); ++i)
-    if (peaks_[i].intensity >= kLabelledFrom && peaks_[i].mass >= low_ && peaks_[i].mass <= high_) order.push_back(i);
+    if (peaks_[i].intensity >= kLabelledFrom / 100 * layout.top && peaks_[i].mass >= low_ && peaks_[i].mass <= high_) order.push_back(i);
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return peaks_[a].intensity > peaks_[b].intensity; });
   const int decimals = std::max(2, int(std::ceil(-std::log10(std::max(high_ - low_, 1e-9) / 100))));
@@ -163,7 +164,7 @@ PlotLayout IsotopePlot::Layout() const {
     if (layout.labelled.size() == kMostLabels) break;
     const QString text = MassText(peaks_[i].mass, decimals);
     const double width = metrics.horizontalAdvance(text) + 2;
-    const double stickTop = area.bottom() - peaks_[i].intensity / 100 * area.height();
+    const double stickTop = area.bottom() - peaks_[i].intensity / layout.top * area.height();
     QRectF box = Inside(QRectF(X(area, peaks_[i].mass) - width / 2, stickTop - line - 1, width, line), whole);
     box.moveTop(std::max(box.top(), whole.top()));
     const auto free = [&](const QRectF& b) { return ClearOf(b, taken) && (i == order.front() || !crossesAStick(b, i)); };

@@ -55,7 +55,7 @@ bool NoLabelCrossesAStick(const IsotopePlot& plot, const PlotLayout& layout) {
     for (std::size_t j = 0; j < peaks.size(); ++j) {
       if (j == layout.labelled[l]) continue;
       const double x = area.left() + (peaks[j].mass - plot.viewLow()) / (plot.viewHigh() - plot.viewLow()) * area.width();
-      if (x >= box.left() && x <= box.right() && area.bottom() - peaks[j].intensity / 100 * area.height() < box.bottom())
+      if (x >= box.left() && x <= box.right() && area.bottom() - peaks[j].intensity / layout.top * area.height() < box.bottom())
         return false;
     }
   }
@@ -101,7 +101,7 @@ class IsotopePlotTest : public QObject {
       QVERIFY(QRectF(plot.rect()).contains(tick.box));
     }
     for (const PlotLayout::Text& tick : layout.intensityTicks)
-      QVERIFY(std::abs(tick.box.center().y() - (area.bottom() - tick.value / 100 * area.height())) < 0.5);
+      QVERIFY(std::abs(tick.box.center().y() - (area.bottom() - tick.value / layout.top * area.height())) < 0.5);
     QVERIFY(NothingOverlaps(layout));
   }
 
@@ -145,6 +145,24 @@ class IsotopePlotTest : public QObject {
     QCOMPARE(layout.marker.text, QStringLiteral("← M は範囲外"));
     QVERIFY(plot.accessibleDescription().contains(QStringLiteral("M 5802.6377 は範囲外")));
     QVERIFY(NothingOverlaps(layout));
+  }
+
+  // Zoomed, the intensity axis runs up to the largest peak in view, so that
+  // a small cluster fills the plot and is labelled; the whole again, to 100.
+  void zoomedTheAxisRunsToTheLargestInView() {
+    IsotopePlot plot;
+    plot.resize(540, 320);
+    plot.SetPeaks(kGlucose);
+    plot.ZoomTo(180.8, 181.3);
+    PlotLayout layout = plot.Layout();
+    QCOMPARE(layout.top, 6.65);
+    QCOMPARE(layout.intensityTicks.front().value, 0.0);
+    QVERIFY(layout.intensityTicks.back().value <= 6.65 && layout.intensityTicks.back().value >= 5);
+    QCOMPARE(layout.labelled, std::vector<std::size_t>{1});
+    QVERIFY(NothingOverlaps(layout));
+    plot.ShowWhole();
+    QCOMPARE(plot.Layout().top, 100.0);
+    QCOMPARE(plot.Layout().intensityTicks.back().text, QStringLiteral("100"));
   }
 
   void zoomsIntoAClusterByKeyboard() {

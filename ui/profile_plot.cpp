@@ -94,7 +94,7 @@ void ProfilePlot::PaintOver(QPainter& painter, const QRectF& area, const PlotCol
   }
   QPainterPath path;
   for (std::size_t c = 0; c < top.size(); ++c) {
-    const QPointF at(area.left() + double(c), area.bottom() - top[c] / 100 * area.height());
+    const QPointF at(area.left() + double(c), area.bottom() - top[c] / IntensityTop() * area.height());
     if (c == 0) path.moveTo(at);
     else path.lineTo(at);
   }
