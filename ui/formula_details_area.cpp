@@ -90,15 +90,15 @@ void FormulaDetailsArea::Make() {
   // The tabs are reached by Tab after the counted formula, and turned by
   // the arrow keys there.
   pages_->setFocusPolicy(Qt::StrongFocus);
-  // The three tabs in the table's height, with no scroll buttons between them.
+  // Every tab in the table's height, with no scroll buttons between them.
   pages_->setUsesScrollButtons(false);
   QFont tabs = captionFont_;
   tabs.setPointSizeF(tabs.pointSizeF() * 0.85);
   pages_->tabBar()->setFont(tabs);
-  // Three tabs fit the table's height only with the style's padding cut;
-  // the page shown keeps a frame of its own.
+  // Four tabs fit the table's height only with the style's padding cut to
+  // a pixel; the page shown keeps a frame of its own.
   pages_->tabBar()->setStyleSheet(QStringLiteral(
-      "QTabBar::tab { padding: 3px 1px; border: 1px solid transparent; }"
+      "QTabBar::tab { padding: 1px 1px; border: 1px solid transparent; }"
       "QTabBar::tab:selected { background: palette(base); border: 1px solid palette(mid); border-right: none; }"));
   table_ = new CompositionTable(nullptr, captionFont_);
   table_->setObjectName(QStringLiteral("gridComposition"));

@@ -180,6 +180,9 @@ class WindowFontsTest : public QObject {
     for (int i = 0; i < tabs->count(); ++i)
       QVERIFY2(tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)) <= tabs->tabRect(i).height(),
                qPrintable(tabs->tabText(i)));
+    // Every tab within the pages' height, the last one too.
+    QVERIFY2(tabs->tabRect(tabs->count() - 1).bottom() < window.detailsArea().pages()->height(),
+             qPrintable(tabs->tabText(tabs->count() - 1)));
     window.detailsArea().pages()->setCurrentIndex(1);
     IsotopePage* page = window.detailsArea().isotopes();
     page->ion()->setCurrentText(u"[M+NH4]+"_qs);
