@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace pelorin {
@@ -199,7 +200,9 @@ void PutDigits(const DigitWords& digits, char* out) {
 constexpr std::size_t kGeneralNumberChars = 48;
 static_assert(GeneralNumberForm::kMostBytes > kGeneralNumberChars);
 
-char* WriteGeneralNumber(double value, int significantDigits, char* out) {
+// With `exponents` false, never in exponent form: the digits of a large
+// value padded with zeros to its point, a small one's preceded by them.
+char* WriteGeneralNumber(double value, int significantDigits, char* out, bool exponents = true) {
   if (value == 0) {
     *out++ = '0';
     return out;
@@ -209,7 +212,13 @@ char* WriteGeneralNumber(double value, int significantDigits, char* out) {
   const DigitWords digits(r.whole, p);
   const int zeros = digits.TrailingZeros(p);
   if (value < 0) *out++ = '-';
-  if (r.exponent >= p || r.exponent < -4) {
+  if (!exponents && r.exponent >= p) {
+    // 1000000000000000, 602214076000000000000000.
+    PutDigits(digits, out);
+    std::memset(out + p, '0', std::size_t(r.exponent + 1 - p));
+    return out + r.exponent + 1;
+  }
+  if (exponents && (r.exponent >= p || r.exponent < -4)) {
     // Exponent form: 6.02214076E+23, 1.234E-05.
     PutWithPoint(digits, 1, out);
     const int fraction = p - 1 - zeros;
@@ -232,7 +241,8 @@ char* WriteGeneralNumber(double value, int significantDigits, char* out) {
   // Fixed form below 1: 0.333333333333333, 0.0001.
   *out++ = '0';
   *out++ = '.';
-  for (int i = -1; i > r.exponent; --i) *out++ = '0';
+  std::memset(out, '0', std::size_t(-1 - r.exponent));
+  out += -1 - r.exponent;
   PutDigits(digits, out);
   return out + p - zeros;
 }
@@ -265,6 +275,20 @@ GeneralNumberForm::Text GeneralNumberForm::Write(double value, int significantDi
   Text text;
   text.size_ = std::size_t(Write(value, significantDigits, text.bytes_) - text.bytes_);
   return text;
+}
+
+char* DecimalNumberForm::Write(double value, int significantDigits, char* out) const {
+  if (!std::isfinite(value)) [[unlikely]] {
+    const std::string_view special = std::isnan(value) ? "nan" : value > 0 ? "inf" : "-inf";
+    std::memcpy(out, special.data(), special.size());
+    return out + special.size();
+  }
+  return WriteGeneralNumber(value, significantDigits, out, false);
+}
+
+std::string DecimalNumberForm::Text(double value, int significantDigits) const {
+  char bytes[kMostBytes];
+  return std::string(bytes, Write(value, significantDigits, bytes));
 }
 
 }  // namespace pelorin
