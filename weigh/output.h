@@ -33,8 +33,9 @@ class Output {
   }
   void Append(const QString& text) { Append(text.toUtf8()); }
   // A number in `form`, written straight into the block.
-  void Append(const GeneralNumberForm& form, double value) {
-    if (GeneralNumberForm::kMostBytes > kBlock - used_) [[unlikely]]
+  template <typename Form>
+  void AppendNumber(const Form& form, double value) {
+    if (Form::kMostBytes > kBlock - used_) [[unlikely]]
       Flush();
     char* const at = buffer_.get() + used_;
     used_ += std::size_t(form.Write(value, 15, at) - at);

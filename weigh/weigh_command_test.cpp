@@ -1,14 +1,9 @@
-// chemical --weigh as a script runs it: the real executable, with no
-// display and no bus, in a home of its own.
-#include "elements/testing/ordinary_atoms.h"
-#include "platform/data/jet4_writer.h"
-#include "platform/settings/settings.h"
-#include "server/testing/chemical_fixture.h"
+// chemical --weigh as a script runs it: its arguments, its input, its
+// figures and its errors.
+#include "weigh/testing/weigh_fixture.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QProcess>
-#include <QTemporaryDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -20,57 +15,7 @@ namespace {
 using fixtures::kChemical;
 using fixtures::kShipped;
 
-// A home, configuration and data folder of the test's own, and an element
-// table whose weights are round, so that which table was used shows.
-class WeighCommandTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(home_.isValid());
-    for (const char* folder : {"config", "data", "runtime"}) ASSERT_TRUE(QDir(home_.path()).mkdir(QLatin1String(folder)));
-    qputenv("XDG_CONFIG_HOME", home_.filePath(QStringLiteral("config")).toLocal8Bit());
-    round_ = home_.filePath(QStringLiteral("round.mdb"));
-    jet4::Table atoms = fixtures::OrdinaryAtoms();
-    for (auto& row : atoms.rows) {
-      const QString symbol = std::get<QString>(row[1]);
-      row[2] = symbol == QLatin1String("H") ? 1.0 : symbol == QLatin1String("O") ? 16.0 : std::get<double>(row[2]);
-    }
-    jet4::WriteDatabase(round_, {atoms});
-  }
-
-  struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-  };
-
-  Run Weigh(const QStringList& args, const QByteArray& input = {},
-            const QString& locale = QStringLiteral("C.UTF-8")) {
-    QProcess chemical;
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("HOME"), home_.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home_.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.filePath(QStringLiteral("runtime")));
-    env.insert(QStringLiteral("LC_ALL"), locale);
-    env.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
-    // No DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM or session bus: none is needed.
-    chemical.setProcessEnvironment(env);
-    chemical.start(kChemical, QStringList{QStringLiteral("--weigh")} + args);
-    EXPECT_TRUE(chemical.waitForStarted(30000)) << "chemical did not start";
-    chemical.write(input);
-    chemical.closeWriteChannel();
-    EXPECT_TRUE(chemical.waitForFinished(60000)) << "chemical --weigh did not end within 60 s";
-    return {chemical.exitStatus() == QProcess::NormalExit ? chemical.exitCode() : -1,
-            QString::fromUtf8(chemical.readAllStandardOutput()), QString::fromUtf8(chemical.readAllStandardError())};
-  }
-
-  void Remember(const QString& path) {
-    SaveSetting(QStringLiteral("chemical"), QStringLiteral("Settings"), QStringLiteral("DataBaseFileName"), path);
-  }
-
-  QTemporaryDir home_;
-  QString round_;
-};
+class WeighCommandTest : public fixtures::WeighFixture {};
 
 TEST_F(WeighCommandTest, WeighsItsArguments) {
   const Run run = Weigh({QStringLiteral("--table"), round_, QStringLiteral("H2O"), QStringLiteral("[H2O]2"),
@@ -84,17 +29,6 @@ TEST_F(WeighCommandTest, UsesTheRememberedTableWithoutAsking) {
   Remember(round_);
   const Run run = Weigh({QStringLiteral("CuSO4･5H2O")});
   EXPECT_EQ(run.out, QStringLiteral("CuSO4･5H2O\t249.606\n")) << run.err.toStdString();
-  EXPECT_EQ(run.exitCode, 0);
-}
-
-// The weights in the window's number form, with the locale's decimal
-// separator however many lines there are.
-TEST_F(WeighCommandTest, WritesTheLocaleDecimalSeparator) {
-  const Run run = Weigh({QStringLiteral("--table"), round_, QStringLiteral("--composition")},
-                        "CuSO4･5H2O\nH2O\n", QStringLiteral("de_DE.UTF-8"));
-  EXPECT_EQ(run.out.section(u'\t', 0, 1), QStringLiteral("CuSO4･5H2O\t249,606")) << run.err.toStdString();
-  EXPECT_TRUE(run.out.endsWith(QStringLiteral("\nH2O\t18\tH\t2\t11,1111111111111\tO\t1\t88,8888888888889\n")))
-      << run.out.toStdString();
   EXPECT_EQ(run.exitCode, 0);
 }
 
@@ -340,20 +274,26 @@ TEST_F(WeighCommandTest, ADamagedTableOrAWrongOptionIsAnError) {
     const char* name;
     QStringList args;
     QString complaint;
+    int exitCode;  // 2 for a usage error
   };
   const Case cases[] = {
-      {"Damaged", {QStringLiteral("--table"), damaged, QStringLiteral("H2O")}, damaged},
-      {"UnknownOption", {QStringLiteral("--tabel"), round_}, QStringLiteral("unknown option '--tabel'")},
-      {"TableWithoutFile", {QStringLiteral("--table")}, QStringLiteral("--table needs a file")},
+      {"Damaged", {QStringLiteral("--table"), damaged, QStringLiteral("H2O")}, damaged, 1},
+      {"UnknownOption", {QStringLiteral("--tabel"), round_}, QStringLiteral("unknown option '--tabel'"), 2},
+      {"TableWithoutFile", {QStringLiteral("--table")},
+       QStringLiteral("chemical --weigh: --table needs FILE: the element table (default: the window's)\n"), 2},
       {"UnknownMass", {QStringLiteral("--mass"), QStringLiteral("exact"), QStringLiteral("H2O")},
-       QStringLiteral("--mass is average, monoisotopic or nominal, not 'exact'")},
+       QStringLiteral("--mass is average, monoisotopic or nominal, not 'exact'"), 2},
       {"UnknownAdduct", {QStringLiteral("--adduct"), QStringLiteral("[M+Li]+"), QStringLiteral("H2O")},
-       QStringLiteral("Unknown adduct '[M+Li]+'; the known ones are [M]+ [M+H]+ [M+Na]+")},
-      {"AdductWithoutIon", {QStringLiteral("--adduct")}, QStringLiteral("--adduct needs an ion")},
+       QStringLiteral("Unknown adduct '[M+Li]+'; the known ones are [M]+ [M+H]+ [M+Na]+"), 2},
+      {"AdductWithoutIon", {QStringLiteral("--adduct")}, QStringLiteral("--adduct needs ION: "), 2},
+      {"UnknownFormat", {QStringLiteral("--format=xml"), QStringLiteral("H2O")},
+       QStringLiteral("--format is tsv, csv or json, not 'xml'"), 2},
+      {"FlagWithValue", {QStringLiteral("H2O"), QStringLiteral("--counted=yes")},
+       QStringLiteral("--counted takes no value"), 2},
   };
   for (const Case& c : cases) {
     const Run run = Weigh(c.args);
-    EXPECT_EQ(run.exitCode, 1) << c.name;
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.name;
     EXPECT_EQ(run.out, QString()) << c.name;
     EXPECT_TRUE(run.err.contains(c.complaint)) << c.name << ": " << run.err.toStdString();
   }

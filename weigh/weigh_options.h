@@ -3,6 +3,7 @@
 // The batch weigher's command line: its options, and its complaints.
 
 #include "calc/weighing.h"
+#include "weigh/record_writer.h"
 
 #include <QString>
 
@@ -21,18 +22,23 @@ struct Options {
   bool uncertainty = false;
   bool counted = false;
   bool strict = false;  // a line with skipped characters or a hint fails
-  MassKind mass = MassKind::Average;
+  std::optional<MassKind> mass;  // none when not asked: the average
   QString ion;  // empty for the molecule
   bool pattern = false;
   double cutoff = kDefaultCutOff;
+  Format format = Format::Tsv;
+  bool help = false;
   std::vector<const char*> formulas;  // as given, bytes and all
 };
+
+// A usage error's exit status, as other command-line tools answer one.
+inline constexpr int kUsageError = 2;
 
 // "chemical --weigh: `message`" on stderr.
 void Complain(const QString& message);
 
-// The options behind "--weigh" and the formulas behind them; none, with a
-// complaint, for a wrong one.
+// The options behind "--weigh" and the formulas among them; none, with a
+// complaint, for a usage error.
 std::optional<Options> ParseOptions(int argc, char** argv);
 
 // The table's file: --table, or the locating steps' path without their
