@@ -75,12 +75,13 @@ std::vector<IsotopePeak> PatternOf(const FormulaDetails& details, const Weighing
   return {};
 }
 
-// The figures of the request beyond what the parse read itself.
+// The figures of the request beyond what the parse read itself; a
+// formula the parse finds `quiet` has no hints to look for.
 Weighing Finish(FormulaDetails&& details, QStringView text, const ElementTable& table,
-                const WeighingRequest& request) {
+                const WeighingRequest& request, bool quiet) {
   Weighing weighing;
   static_cast<FormulaDetails&>(weighing) = std::move(details);
-  if (request.hints) weighing.hints = FormulaHints(text, weighing.skipped, table);
+  if (request.hints && !quiet) weighing.hints = FormulaHints(text, weighing.skipped, table);
   if (request.counted) weighing.counted = CountedFormula(weighing);
   if (request.uncertainty) weighing.uncertainty = FormulaWeightUncertainty(weighing);
   const Adduct* adduct = nullptr;
@@ -120,13 +121,15 @@ Weighing Weigh(QString& text, const ElementTable& table, const WeighingRequest& 
     return Noted(std::move(noted), text, table, request);
   }
   FormulaDetails details = FormulaWeightDetails(text, table);
-  return Finish(std::move(details), text, table, request);
+  return Finish(std::move(details), text, table, request, false);
 }
 
 Weighing Weigh(RewrittenFormula formula, const ElementTable& table, const WeighingRequest& request) {
   if (!NeedsComposition(request))
     return Noted(RewrittenWeightNotingSkips(formula.text, table), formula.text, table, request);
-  return Finish(RewrittenWeightDetails(formula.text, table), formula.text, table, request);
+  bool quiet = false;
+  FormulaDetails details = RewrittenWeightDetails(formula.text, table, quiet);
+  return Finish(std::move(details), formula.text, table, request, quiet);
 }
 
 }  // namespace pelorin

@@ -14,7 +14,14 @@ std::optional<Format> FormatNamed(std::string_view name) {
   return std::nullopt;
 }
 
-bool FitsTsv(std::string_view formula) { return formula.find_first_of("\t\n\r") == std::string_view::npos; }
+bool FitsTsv(std::string_view formula) {
+  // A byte at a time, with one test for most: find_first_of looked for
+  // each of the three in turn, a tenth of a plain line's cost.
+  for (const char c : formula)
+    if (static_cast<unsigned char>(c) <= '\r' && (c == '\t' || c == '\n' || c == '\r')) [[unlikely]]
+      return false;
+  return true;
+}
 
 void RecordWriter::AppendComposition(const Weighing& weighing, char separator) {
   bool first = true;

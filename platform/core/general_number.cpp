@@ -208,7 +208,20 @@ char* WriteGeneralNumber(double value, int significantDigits, char* out, bool ex
     return out;
   }
   const int p = std::clamp(significantDigits, 1, 15);
-  const Rounded r = RoundedDigits(std::fabs(value), p);
+  // A whole number of at most p digits, as amounts and nominal masses are,
+  // is its digits: written straight, where the rounding costs five times.
+  const double magnitude = std::fabs(value);
+  if (magnitude < double(kPowersOfTen[std::size_t(p)]) &&
+      static_cast<double>(static_cast<uint64_t>(magnitude)) == magnitude) {
+    char digits[16];
+    char* const end = digits + sizeof digits;
+    char* at = end;
+    for (auto whole = static_cast<uint64_t>(magnitude); whole != 0; whole /= 10) *--at = char('0' + whole % 10);
+    if (value < 0) *out++ = '-';
+    std::memcpy(out, at, std::size_t(end - at));
+    return out + (end - at);
+  }
+  const Rounded r = RoundedDigits(magnitude, p);
   const DigitWords digits(r.whole, p);
   const int zeros = digits.TrailingZeros(p);
   if (value < 0) *out++ = '-';
