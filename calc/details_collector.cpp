@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <mutex>
+#include <string>
+#include <unordered_set>
 
 namespace pelorin {
 
@@ -36,27 +39,46 @@ bool SameText(const QString& a, QStringView b) {
   return true;
 }
 
-// The stored symbols as shared texts, each made once per thread, so that
-// an element read costs a reference, not an allocation: a slot for each
-// symbol of up to three characters, looked up by its characters, and
-// checked, so that a symbol that shares a slot is made afresh.
-QString SharedSymbol(QStringView symbol) {
-  thread_local QString shared[512];
+// The stored symbols as texts that need no counting: each symbol's
+// characters are kept once for the life of the process, and the texts made
+// of them are raw ones (QString::fromRawData), whose copies share no count,
+// where the locked counting of shared texts was a fifth of a detailed
+// line's time. A slot for each symbol of up to three characters on each
+// thread finds it again without the lock.
+QString InternedSymbol(QStringView symbol) {
+  thread_local QString found[512];
   unsigned key = 0;
   for (const QChar c : symbol) key = key * 31 + c.unicode();
-  QString& slot = shared[key % std::size(shared)];
-  if (!SameText(slot, symbol)) slot = symbol.toString();
+  QString& slot = found[key % std::size(found)];
+  if (SameText(slot, symbol)) return slot;
+  static std::mutex mutex;
+  static std::unordered_set<std::u16string> kept;  // its strings never move
+  const std::lock_guard lock(mutex);
+  const std::u16string& text = *kept.emplace(symbol.utf16(), std::size_t(symbol.size())).first;
+  slot = QString::fromRawData(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
   return slot;
+}
+
+// A symbol of up to three characters as one number, exactly: its size
+// and its characters. 0 for a longer one, compared as a text.
+uint64_t ExactKey(QStringView symbol) {
+  if (symbol.size() > 3) return 0;
+  uint64_t key = uint64_t(symbol.size());
+  for (qsizetype i = 0; i < symbol.size(); ++i) key |= uint64_t(symbol[i].unicode()) << (16 * (i + 1));
+  return key;
 }
 
 }  // namespace
 
 qsizetype DetailsCollector::ElementIndex(QStringView storedSymbol, double atomicWeight) {
-  // Formulas hold a handful of elements: a look through them beats hashing.
-  for (std::size_t i = 0; i < elements_.size(); ++i)
-    if (SameText(elements_[i].symbol, storedSymbol)) return qsizetype(i);
+  // Formulas hold a handful of elements: a look through their numbers
+  // beats hashing, and comparing texts.
+  const uint64_t key = ExactKey(storedSymbol);
+  for (qsizetype i = 0; i < keys_.size(); ++i)
+    if (keys_[i] == key && (key != 0 || SameText(elements_[std::size_t(i)].symbol, storedSymbol))) return i;
+  keys_.push_back(key);
   if (elements_.empty()) elements_.reserve(8);  // once, where growing took three
-  elements_.push_back({SharedSymbol(storedSymbol), 0, atomicWeight});
+  elements_.push_back({InternedSymbol(storedSymbol), 0, atomicWeight});
   return qsizetype(elements_.size()) - 1;
 }
 

@@ -11,6 +11,7 @@
 #include <QVarLengthArray>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace pelorin::calc_internal {
@@ -130,6 +131,7 @@ class DetailsCollector {
 
   QStringView text_;
   std::vector<ElementAmount> elements_;
+  QVarLengthArray<uint64_t, 16> keys_;  // each element's symbol as ExactKey numbers it
   // Scratch within the object for a formula of ordinary size: an
   // allocation for each was most of a detailed parse's cost.
   QVarLengthArray<Part, 32> parts_;

@@ -36,15 +36,40 @@ void RecordWriter::AppendComposition(const Weighing& weighing, char separator) {
   }
 }
 
+// `value` rounded to `places` decimals (10^places is `scale`), as the
+// number form writes the double nearest that rounding. Where the rounding
+// has at most 15 digits, those digits are what the form gives, with the
+// point set in and the zeros behind it dropped: written so, a pattern's
+// numbers cost a sixth.
+void RecordWriter::AppendRounded(double value, int places, double scale) {
+  const double whole = std::round(value * scale);
+  if (!(std::fabs(whole) < 1e15)) return AppendNumber(whole / scale);
+  auto digits = static_cast<long long>(std::fabs(whole));
+  char text[24];
+  char* const end = text + sizeof text;
+  char* at = end;
+  bool kept = false;  // a digit behind the point, once one is not a zero at its end
+  for (int place = 0; place < places; ++place, digits /= 10) {
+    if (!kept && digits % 10 == 0) continue;
+    kept = true;
+    *--at = char('0' + digits % 10);
+  }
+  if (kept) *--at = '.';
+  do *--at = char('0' + digits % 10);
+  while ((digits /= 10) != 0);
+  if (whole < 0) *--at = '-';
+  out_.Append(at, std::size_t(end - at));
+}
+
 // The mass to 6 places and the intensity to 2, as far as a pattern tells.
 void RecordWriter::AppendPattern(const std::vector<IsotopePeak>& peaks, char separator) {
   bool first = true;
   for (const IsotopePeak& peak : peaks) {
     if (!first || separator == '\t') out_.Append(separator);
     first = false;
-    AppendNumber(std::round(peak.mass * 1e6) / 1e6);
+    AppendRounded(peak.mass, 6, 1e6);
     out_.Append(':');
-    AppendNumber(std::round(peak.intensity * 100) / 100);
+    AppendRounded(peak.intensity, 2, 100);
   }
 }
 
@@ -167,9 +192,9 @@ class JsonWriter final : public RecordWriter {
       if (!w || !w->pattern) Key("null");
       else List(*w->pattern, [&](const IsotopePeak& peak) {
           out_.Append('[');
-          Number(true, std::round(peak.mass * 1e6) / 1e6);
+          AppendRounded(peak.mass, 6, 1e6);
           out_.Append(',');
-          Number(true, std::round(peak.intensity * 100) / 100);
+          AppendRounded(peak.intensity, 2, 100);
           out_.Append(']');
         });
     }
