@@ -44,9 +44,17 @@ struct Distribution {
   std::vector<Bin> bins;
 };
 
-void Prune(Distribution& d) {
+// The largest share, held in a register: std::max's reference kept it in
+// memory through the loop.
+double LargestShare(const std::vector<Bin>& bins) {
   double largest = 0;
-  for (const Bin& bin : d.bins) largest = std::max(largest, bin.share);
+  for (const Bin& bin : bins)
+    if (largest < bin.share) largest = bin.share;
+  return largest;
+}
+
+void Prune(Distribution& d) {
+  const double largest = LargestShare(d.bins);
   const double floor = largest * kPrunedBelow;
   std::size_t first = 0, end = d.bins.size();
   while (first + 1 < end && d.bins[first].share < floor) ++first;
@@ -172,8 +180,7 @@ std::vector<IsotopePeak> IsotopePattern(const IsotopeFormula& formula, double mi
     if (part.amount > 0) whole = Combine(whole, Atoms(*part.element, static_cast<long long>(part.amount), scratch));
   if (whole.bins.empty()) return {};
 
-  double largest = 0;
-  for (const Bin& bin : whole.bins) largest = std::max(largest, bin.share);
+  const double largest = LargestShare(whole.bins);
   std::vector<IsotopePeak> peaks;
   for (const Bin& bin : whole.bins) {
     const double intensity = 100 * (bin.share / largest);  // the largest exactly 100

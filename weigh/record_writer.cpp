@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cmath>
+#include <cstring>
 
 namespace pelorin::weigh {
 
@@ -55,8 +56,17 @@ void RecordWriter::AppendRounded(double value, int places, double scale) {
     *--at = char('0' + digits % 10);
   }
   if (kept) *--at = '.';
-  do *--at = char('0' + digits % 10);
-  while ((digits /= 10) != 0);
+  // The whole part two digits at a time.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  while (digits >= 10) {
+    at -= 2;
+    std::memcpy(at, kPairs + 2 * (digits % 100), 2);
+    digits /= 100;
+  }
+  if (digits != 0 || at == end || *at == '.') *--at = char('0' + digits);
   if (whole < 0) *--at = '-';
   out_.Append(at, std::size_t(end - at));
 }
