@@ -195,7 +195,7 @@ int CompareFigures(long long lines, int rounds) {
     bool same = true;
   };
   std::vector<Figure> figures = {
-      {"--mass monoisotopic", {QStringLiteral("--mass"), QStringLiteral("monoisotopic")}, false},
+      {"--mass monoisotopic", {QStringLiteral("--mass"), QStringLiteral("monoisotopic")}, false, {}, {}},
       {"--counted", {QStringLiteral("--counted")}, true, {}, {}},
       {"--uncertainty", {QStringLiteral("--uncertainty")}, true, {}, {}},
       {"--composition", {QStringLiteral("--composition")}, true, {}, {}},

@@ -4,6 +4,7 @@
 #include "calc/hint_rules.h"
 #include "calc/stable_isotopes.h"
 
+#include <QStringList>
 
 #include <algorithm>
 #include <optional>

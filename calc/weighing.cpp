@@ -1,5 +1,8 @@
 #include "calc/weighing.h"
 
+#include "calc/fine_pattern.h"
+#include "calc/profile.h"
+
 #include <cmath>
 #include <utility>
 
@@ -10,11 +13,16 @@ void CheckCutOff(double percent, QStringView what) {
     throw Error(ErrorCode::TypeMismatch, QStringLiteral("%1 %2 is no percentage of the largest peak, from 0 to 100").arg(what).arg(percent));
 }
 
+void CheckResolvingPower(double r, QStringView what) {
+  if (!(r > 0 && std::isfinite(r)))
+    throw Error(ErrorCode::TypeMismatch, QStringLiteral("%1 %2 is no resolving power above 0").arg(what).arg(r));
+}
+
 namespace {
 
 // Whether the request needs the elements the parse read, beyond the weight
 // and its runs: the average mass of the molecule is the weight itself.
-bool NeedsComposition(const WeighingRequest& request) {
+inline bool NeedsComposition(const WeighingRequest& request) {
   return request.composition || request.counted || request.uncertainty || request.pattern != PatternKind::None ||
          (request.mass && (*request.mass != MassKind::Average || !request.ion.isEmpty()));
 }
@@ -47,8 +55,7 @@ void WorkOut(Figure<T>& figure, const FormulaDetails& details, const Adduct* con
   try {
     figure.value = work();
   } catch (const Error& error) {
-    figure.error = error;
-    figure.fault = FaultOf(error, details, adduct);
+    figure.failure = std::make_shared<const FigureFailure>(FigureFailure{error, FaultOf(error, details, adduct)});
   }
 }
 
@@ -64,22 +71,51 @@ const Adduct& IonOf(const WeighingRequest& request, const FormulaDetails& detail
 }
 
 std::vector<IsotopePeak> PatternOf(const FormulaDetails& details, const WeighingRequest& request,
-                                   const Adduct*& adduct) {
+                                   const Adduct*& adduct, std::vector<IsotopePeak>& profile) {
   const IsotopeFormula formula = MatchIsotopes(details.composition);
   CheckCutOff(request.cutoff, u"the cut-off");
   if (!request.ion.isEmpty()) adduct = &IonOf(request, details, false);
   switch (request.pattern) {
     case PatternKind::None: break;
     case PatternKind::Unit: return IsotopePattern(formula, request.cutoff, adduct);
+    case PatternKind::Fine: {
+      const IsotopeFormula atoms = adduct ? WithAdduct(formula, *adduct) : formula;
+      const int charge = adduct ? adduct->charge : 0;
+      if (request.resolvingPower == 0) return FineIsotopePattern(atoms, request.cutoff, charge);
+      CheckResolvingPower(request.resolvingPower, u"the resolving power");
+      if (!request.profile) return Centroids(atoms, request.resolvingPower, request.cutoff, charge);
+      MassProfile seen = ProfileOf(atoms, request.resolvingPower, request.cutoff, charge);
+      profile = std::move(seen.points);
+      return std::move(seen.centroids);
+    }
   }
   return {};
 }
 
+// What a weighing kept from one formula to the next holds of the last:
+// after a weighing of the weight alone, as most are, nothing to clear.
+[[gnu::always_inline]] inline void Clear(Weighing& weighing) {
+  if (!weighing.skipped.empty()) [[unlikely]]
+    weighing.skipped.clear();
+  if (!weighing.hints.empty()) [[unlikely]]
+    weighing.hints.clear();
+  weighing.mass.value.reset();
+  if (!weighing.composition.empty() || !weighing.counted.isNull() || weighing.uncertainty || weighing.mass.failure ||
+      weighing.pattern.value || weighing.pattern.failure) [[unlikely]] {
+    weighing.composition.clear();
+    weighing.counted.clear();
+    weighing.uncertainty.reset();
+    weighing.mass.failure.reset();
+    weighing.pattern.value.reset();
+    weighing.pattern.failure.reset();
+  }
+}
+
 // The figures of the request beyond what the parse read itself; a
 // formula the parse finds `quiet` has no hints to look for.
-Weighing Finish(FormulaDetails&& details, QStringView text, const ElementTable& table,
-                const WeighingRequest& request, bool quiet) {
-  Weighing weighing;
+void Finish(FormulaDetails&& details, QStringView text, const ElementTable& table, const WeighingRequest& request,
+            bool quiet, Weighing& weighing) {
+  Clear(weighing);
   static_cast<FormulaDetails&>(weighing) = std::move(details);
   if (request.hints && !quiet) weighing.hints = FormulaHints(text, weighing.skipped, table);
   if (request.counted) weighing.counted = CountedFormula(weighing);
@@ -91,24 +127,22 @@ Weighing Finish(FormulaDetails&& details, QStringView text, const ElementTable& 
       return WeighedMass(weighing, *request.mass, adduct, table);
     });
   if (request.pattern != PatternKind::None)
-    WorkOut(weighing.pattern, weighing, adduct, [&] { return PatternOf(weighing, request, adduct); });
+    WorkOut(weighing.pattern, weighing, adduct, [&] { return PatternOf(weighing, request, adduct, weighing.profile); });
   if (!request.composition) weighing.composition.clear();
   if (!request.skipped && !request.hints) weighing.skipped.clear();
-  return weighing;
 }
 
 // The weight and its runs alone: a formula the parse finds quiet has no
 // hints to look for.
-Weighing Noted(NotedWeight&& noted, QStringView text, const ElementTable& table, const WeighingRequest& request) {
-  Weighing weighing;
-  weighing.weight = noted.weight;
-  if (request.mass) weighing.mass.value = noted.weight;
+[[gnu::always_inline]] inline void Noted(NotedWeight&& noted, QStringView text, const ElementTable& table,
+                                        const WeighingRequest& request, Weighing& into) {
+  Clear(into);
+  into.weight = noted.weight;
+  if (request.mass) into.mass.value = noted.weight;
   if (noted.quiet) [[likely]]
-    return weighing;
-  weighing.skipped = std::move(noted.skipped);
-  if (request.hints) weighing.hints = FormulaHints(text, weighing.skipped, table);
-  if (!request.skipped && !request.hints) weighing.skipped.clear();
-  return weighing;
+    return;
+  if (request.skipped || request.hints) into.skipped = std::move(noted.skipped);
+  if (request.hints) into.hints = FormulaHints(text, into.skipped, table);
 }
 
 }  // namespace
@@ -118,18 +152,28 @@ Weighing Weigh(QString& text, const ElementTable& table, const WeighingRequest& 
   // see the buffer the rewrite detached from.
   if (!NeedsComposition(request)) {
     NotedWeight noted = FormulaWeightNotingSkips(text, table);
-    return Noted(std::move(noted), text, table, request);
+    Weighing weighing;
+    Noted(std::move(noted), text, table, request, weighing);
+    return weighing;
   }
   FormulaDetails details = FormulaWeightDetails(text, table);
-  return Finish(std::move(details), text, table, request, false);
+  Weighing weighing;
+  Finish(std::move(details), text, table, request, false, weighing);
+  return weighing;
+}
+
+void Weigh(RewrittenFormula formula, const ElementTable& table, const WeighingRequest& request, Weighing& into) {
+  if (!NeedsComposition(request)) [[likely]]
+    return Noted(RewrittenWeightNotingSkips(formula.text, table), formula.text, table, request, into);
+  bool quiet = false;
+  FormulaDetails details = RewrittenWeightDetails(formula.text, table, quiet);
+  Finish(std::move(details), formula.text, table, request, quiet, into);
 }
 
 Weighing Weigh(RewrittenFormula formula, const ElementTable& table, const WeighingRequest& request) {
-  if (!NeedsComposition(request))
-    return Noted(RewrittenWeightNotingSkips(formula.text, table), formula.text, table, request);
-  bool quiet = false;
-  FormulaDetails details = RewrittenWeightDetails(formula.text, table, quiet);
-  return Finish(std::move(details), formula.text, table, request, quiet);
+  Weighing weighing;
+  Weigh(formula, table, request, weighing);
+  return weighing;
 }
 
 }  // namespace pelorin

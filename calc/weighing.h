@@ -3,10 +3,13 @@
 // The one way into calc for the window, the bus and the batch weigher: a
 // formula, an element table and a request of figures in; one value with
 // the figures asked for out, each worked out from the one parse. The types
-// a front end shows come with this header.
+// a front end shows come with this header, and so do the inverse questions,
+// which formulas fit what was measured (FindFormulas, FitAnalysis).
 
 #include "calc/counted_formula.h"
+#include "calc/elemental_analysis.h"
 #include "calc/formula_details.h"
+#include "calc/formula_finder.h"
 #include "calc/formula_hints.h"
 #include "calc/isotope_pattern.h"
 #include "calc/weighed_mass.h"
@@ -17,7 +20,9 @@
 #include <QString>
 #include <QStringView>
 
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace pelorin {
@@ -26,6 +31,9 @@ namespace pelorin {
 enum class PatternKind {
   None,
   Unit,  // one peak for each nominal mass
+  // each isotopologue apart at its exact mass; with a resolving power, the
+  // centroids an instrument of that power records of them
+  Fine,
 };
 
 // The peaks a pattern keeps unless told otherwise: those of at least this
@@ -35,8 +43,15 @@ inline constexpr double kDefaultCutOff = 0.1;
 // Raises TypeMismatch naming `what` unless `percent` is a cut-off: a
 // percentage of the largest peak from 0 to 100 (NaN and infinities are none).
 void CheckCutOff(double percent, QStringView what);
+// Raises TypeMismatch naming `what` unless `r` is a resolving power: a
+// finite number above 0.
+void CheckResolvingPower(double r, QStringView what);
 
 // What to work out besides the weight, which is always worked out.
+// A new figure is a field here and in Weighing, and a branch in Finish
+// (weighing.cpp), which NeedsComposition must know of when it needs the
+// elements read; a new kind of mass is a MassKind and a branch of
+// WeighedMass, a new kind of pattern a PatternKind and a case of PatternOf.
 struct WeighingRequest {
   bool composition = false;  // the elements read, with their amounts
   bool skipped = false;      // the runs the parse passed over
@@ -49,7 +64,8 @@ struct WeighingRequest {
   QString ion;
   PatternKind pattern = PatternKind::None;  // of the ion when there is one
   double cutoff = kDefaultCutOff;  // percent of the largest peak; a peak equal to it is kept
-  double resolvingPower = 0;  // the fine pattern's, m/Δm; 0 for none
+  double resolvingPower = 0;  // the fine pattern's, m/FWHM; 0 for none: every isotopologue
+  bool profile = false;       // with a resolving power, the profile the centroids come from
 };
 
 // Why a figure is missing, as a user is told it.
@@ -66,19 +82,28 @@ struct FigureFault {
   QString symbol;
 };
 
-// A figure that can fail while the weight stands: its value, or the error
-// that kept it from being worked out.
+// Why a figure could not be worked out: the error it raised, and what of
+// the formula caused it.
+struct FigureFailure {
+  Error error;
+  FigureFault fault;
+};
+
+// A figure that can fail while the weight stands: its value, or why it
+// could not be worked out; neither where it was not asked for.
 template <typename T>
 struct Figure {
   std::optional<T> value;
-  std::optional<Error> error;
-  FigureFault fault;
+  // Held apart, so that a weighing that asks for little builds little.
+  std::shared_ptr<const FigureFailure> failure;
 
   explicit operator bool() const { return value.has_value(); }
   // The value; raises the error where there is none.
   const T& operator*() const {
-    if (!value) throw *error;
-    return *value;
+    if (value) [[likely]]
+      return *value;
+    if (failure) throw failure->error;
+    throw std::logic_error("a figure that was not asked for");
   }
   const T* operator->() const { return &**this; }
 };
@@ -89,9 +114,10 @@ struct Figure {
 struct Weighing : FormulaDetails {
   std::vector<FormulaHint> hints;
   QString counted;
-  WeightUncertainty uncertainty;
+  std::optional<WeightUncertainty> uncertainty;
   Figure<double> mass;
   Figure<std::vector<IsotopePeak>> pattern;
+  std::vector<IsotopePeak> profile;  // by mass, the highest 100; where asked and the pattern stands
 };
 
 // A formula whose brackets its caller has rewritten to parentheses as
@@ -109,5 +135,9 @@ struct RewrittenFormula {
 // a mass or a pattern that cannot be worked out is held in its figure.
 Weighing Weigh(QString& text, const ElementTable& table, const WeighingRequest& request);
 Weighing Weigh(RewrittenFormula formula, const ElementTable& table, const WeighingRequest& request);
+// The same into `into`, for a caller weighing formula after formula, whose
+// storage it keeps from one to the next: afterwards it holds this
+// weighing's figures alone.
+void Weigh(RewrittenFormula formula, const ElementTable& table, const WeighingRequest& request, Weighing& into);
 
 }  // namespace pelorin

@@ -4,10 +4,12 @@
 // a crash, or a result that differs from a plain recursive reading of the
 // same grammar is a finding.
 #include "calc/counted_formula.h"
+#include "calc/fine_pattern.h"
 #include "calc/formula_details.h"
 #include "calc/formula_hints.h"
 #include "calc/formula_weight.h"
 #include "calc/isotope_pattern.h"
+#include "calc/profile.h"
 #include "elements/element_table.h"
 #include "elements/testing/atoms_file.h"
 #include "platform/core/error.h"
@@ -159,6 +161,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const IsotopePeak& peak : IsotopePattern(isotopes, 0.1, adduct))
           if (!std::isfinite(peak.mass) || !(peak.intensity >= 0.1 && peak.intensity <= 100))
             Finding("a peak out of range", formula.left(200));
+      // The fine pattern and its centroids, at a cut-off that keeps each
+      // input quick; their bounds refuse what is too large.
+      for (const auto& peaks : {FineIsotopePattern(isotopes, 10), Centroids(isotopes, 10'000, 10)})
+        for (const IsotopePeak& peak : peaks)
+          if (!std::isfinite(peak.mass) || !(peak.intensity >= 10 && peak.intensity <= 100))
+            Finding("a fine peak out of range", formula.left(200));
     } catch (const Error& error) {
       if (error.code() != ErrorCode::NoIsotopes && error.code() != ErrorCode::NoPattern &&
           error.code() != ErrorCode::NoIon)

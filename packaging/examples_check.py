@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Runs every `chemical --weigh` example of the man page, of `chemical --help`
-and of the README, and checks that each gives what it shows.
+"""Runs every `chemical --weigh`, `--find-formula` and `--fit-analysis` example
+of the man page, of `chemical --help` and of the README, and checks that each
+gives what it shows.
 
     examples_check.py CHEMICAL MAN_PAGE README
 
@@ -12,6 +13,9 @@ import os
 import re
 import subprocess
 import sys
+
+
+BATCH_COMMANDS = ("weigh", "find-formula", "fit-analysis")
 
 
 def man_text(line):
@@ -62,7 +66,7 @@ def help_examples(chemical):
 
 
 def readme_examples(path):
-    """The examples of the indented blocks whose commands run chemical --weigh."""
+    """The examples of the indented blocks whose commands run chemical's batch commands."""
     with open(path, encoding="utf-8") as f:
         lines = f.read().splitlines()
     found = []
@@ -71,7 +75,7 @@ def readme_examples(path):
         if line.startswith("    "):
             block.append(line[4:])
             continue
-        found += [e for e in examples_in(block) if "chemical --weigh" in e[0]]
+        found += [e for e in examples_in(block) if any(f"chemical --{c}" in e[0] for c in BATCH_COMMANDS)]
         block = []
     return found
 

@@ -1,6 +1,7 @@
 #include "server/chemical_options.h"
 
 #include "platform/core/program_options.h"
+#include "weigh/finder_commands.h"
 #include "weigh/weigh_command.h"
 
 namespace pelorin {
@@ -21,8 +22,15 @@ std::optional<int> AnswerChemicalOptions(int argc, char* argv[]) {
          QStringLiteral("Remove the user's service file if it names this executable, and exit.")},
         {{QStringLiteral("weigh")},
          QStringLiteral("Weigh formulas without a window, display or bus (below), and exit."),
+         true},
+        {{QStringLiteral("find-formula")},
+         QStringLiteral("Find the formulas that fit an exact m/z (below), and exit."),
+         true},
+        {{QStringLiteral("fit-analysis")},
+         QStringLiteral("Find the formulas and solvates that fit an elemental analysis (below), and exit."),
          true}},
-       QStringLiteral("\nBatch weighing:\n") + WeighUsage()});
+       QStringLiteral("\nBatch weighing:\n") + WeighUsage() + QStringLiteral("\nFormulas from measurements:\n") +
+           FinderUsage()});
 }
 
 }  // namespace pelorin

@@ -3,6 +3,7 @@
 #include "calc/weighing.h"
 #include "elements/database_location.h"
 #include "platform/core/error.h"
+#include "server/finder_methods.h"
 #include "ui/frm_chemical.h"
 #include "ui/window_slot.h"
 
@@ -70,13 +71,15 @@ WeighingRequest AskingMass(const QString& ion) {
 
 // The pattern of the ion `ion` (empty: the molecule), refusing any cut-off
 // but a percentage by the name the method gives it.
-Rows PatternRows(ChemicalSubstance& substance, const QString& ion, double cutoff, QStringView what) {
+Rows PatternRows(ChemicalSubstance& substance, const QString& ion, double cutoff, QStringView what,
+                 PatternKind kind = PatternKind::Unit, double resolvingPower = 0) {
   WeighingRequest request;
-  request.pattern = PatternKind::Unit;
+  request.pattern = kind;
   request.ion = ion;
   request.cutoff = cutoff;
+  request.resolvingPower = resolvingPower;
   const Weighing weighing = substance.Details(request);
-  if (!weighing.pattern && weighing.pattern.error->code() == ErrorCode::TypeMismatch) CheckCutOff(cutoff, what);
+  if (!weighing.pattern && weighing.pattern.failure->error.code() == ErrorCode::TypeMismatch) CheckCutOff(cutoff, what);
   Rows rows;
   for (const IsotopePeak& peak : *weighing.pattern) rows.push_back({peak.mass, peak.intensity});
   return rows;
@@ -116,7 +119,7 @@ const std::vector<DetailsMethod>& DetailsMethods() {
          // An error rather than NaN for an unknown uncertainty: NaN would
          // pass for a number through a client's arithmetic, and an error
          // says why.
-         const WeightUncertainty uncertainty = substance.Details(Asking(&WeighingRequest::uncertainty)).uncertainty;
+         const WeightUncertainty uncertainty = *substance.Details(Asking(&WeighingRequest::uncertainty)).uncertainty;
          if (!uncertainty.standard)
            throw Error(ErrorCode::UnknownUncertainty,
                        QStringLiteral("The uncertainty of the weight is unknown: %1").arg(uncertainty.Reason()));
@@ -133,8 +136,11 @@ const std::vector<DetailsMethod>& DetailsMethods() {
          // The ion's monoisotopic peak; the molecule's mass is MonoisotopicMass.
          const QString ion = arguments.value(0).toString();
          const Weighing weighing = substance.Details(AskingMass(ion));
-         // No ion is no ion here, once the molecule's own figure stands.
-         if (ion.isEmpty()) FindAdduct((*weighing.mass, ion));
+         // No ion is no ion here, raised once the molecule's own mass stands.
+         if (ion.isEmpty()) {
+           (void)*weighing.mass;
+           FindAdduct(ion);
+         }
          return Rows{{*weighing.mass}};
        }},
       {{QStringLiteral("IsotopePattern"),
@@ -154,6 +160,28 @@ const std::vector<DetailsMethod>& DetailsMethods() {
        [](ChemicalSubstance& substance, const QVariantList& arguments) {
          return PatternRows(substance, arguments.value(0).toString(), arguments.value(1).toDouble(),
                             u"IonIsotopePattern: cutoff");
+       }},
+      {{QStringLiteral("FineIsotopePattern"),
+        {{QStringLiteral("mass"), FieldType::Double}, {QStringLiteral("intensity"), FieldType::Double}},
+        0x60040018,
+        AnswerShape::Rows,
+        {{QStringLiteral("ion"), FieldType::Text}, {QStringLiteral("cutoff"), FieldType::Double}}},
+       [](ChemicalSubstance& substance, const QVariantList& arguments) {
+         return PatternRows(substance, arguments.value(0).toString(), arguments.value(1).toDouble(),
+                            u"FineIsotopePattern: cutoff", PatternKind::Fine);
+       }},
+      {{QStringLiteral("Centroids"),
+        {{QStringLiteral("mass"), FieldType::Double}, {QStringLiteral("intensity"), FieldType::Double}},
+        0x60040019,
+        AnswerShape::Rows,
+        {{QStringLiteral("ion"), FieldType::Text},
+         {QStringLiteral("resolving_power"), FieldType::Double},
+         {QStringLiteral("cutoff"), FieldType::Double}}},
+       [](ChemicalSubstance& substance, const QVariantList& arguments) {
+         const double resolvingPower = arguments.value(1).toDouble();
+         CheckResolvingPower(resolvingPower, u"Centroids: resolving_power");
+         return PatternRows(substance, arguments.value(0).toString(), arguments.value(2).toDouble(),
+                            u"Centroids: cutoff", PatternKind::Fine, resolvingPower);
        }},
   };
   return methods;
@@ -182,7 +210,7 @@ const automation::ClassDescription& ChemicalSubstanceClass() {
     };
     automation::MethodInterface details{QStringLiteral("ChemicalSubstance.Details"), {}};
     for (const DetailsMethod& method : DetailsMethods()) details.methods.push_back(method.description);
-    d.methodInterfaces = {details};
+    d.methodInterfaces = {details, FinderInterface()};
     return d;
   }();
   return description;
@@ -232,6 +260,7 @@ std::vector<QVariantList> ChemicalSubstance::CallMethod(const automation::Method
                                                         const QVariantList& arguments) {
   for (const DetailsMethod& row : DetailsMethods())
     if (row.description.id == method.id) return row.answer(*this, arguments);
+  if (std::optional<std::vector<QVariantList>> rows = CallFinderMethod(method, arguments, table_)) return *rows;
   return Dispatch::CallMethod(method, arguments);
 }
 

@@ -79,7 +79,8 @@ class ChemicalSubstance : public automation::Dispatch {
   // of the ion's monoisotopic peak; IsotopePattern(d
   // minimum_relative_intensity) → a(dd): mass and intensity (the largest
   // 100) of each peak; IonIsotopePattern(s ion, d cutoff) → a(dd), the
-  // same of an ion.
+  // same of an ion. And the methods of Pelorin.ChemicalSubstance.Finder
+  // (finder_methods.h), on this object's element table.
   std::vector<QVariantList> CallMethod(const automation::MethodDescription& method,
                                        const QVariantList& arguments) override;
   // The final-release step: stores the path, and unloads the window unless

@@ -2,6 +2,7 @@
 // "Pelorin.ChemicalSubstance", and the batch weigher.
 #include "server/chemical_options.h"
 #include "server/registration_option.h"
+#include "weigh/finder_commands.h"
 #include "weigh/weigh_command.h"
 #include "server/window_module.h"
 
@@ -55,5 +56,9 @@ int main(int argc, char* argv[]) {
   // The batch weigher needs no display, no bus and no window.
   if (pelorin::IsWeighCommand(argc, argv) && !pelorin::AskedRegistration(argc, argv).any())
     return pelorin::RunWeighCommand(argc, argv);
+  if (pelorin::IsFindFormulaCommand(argc, argv) && !pelorin::AskedRegistration(argc, argv).any())
+    return pelorin::RunFindFormulaCommand(argc, argv);
+  if (pelorin::IsFitAnalysisCommand(argc, argv) && !pelorin::AskedRegistration(argc, argv).any())
+    return pelorin::RunFitAnalysisCommand(argc, argv);
   return RunWindow(argc, argv);
 }

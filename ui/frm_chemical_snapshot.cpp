@@ -1,7 +1,7 @@
 // Draws the window as a user sees it, restored, with a formula typed, and
 // saves a picture of that part of the screen: the picture in docs/ is made
 // with it. Run under an X server (xvfb-run), with the element table beside
-// the program:  frm_chemical_snapshot [--font FONT] out.png [formula] [file|help|about|isotopes[=ION]]
+// the program:  frm_chemical_snapshot [--font FONT] out.png [formula] [file|help|about|isotopes[=ION] [resolution=R] [zoom=MASS]|finder=MZ]
 // The optional last argument opens that menu, or the About box, in the
 // picture, or turns to the page of the isotope pattern, of the ion ION.
 // --font stands in for the desktop's font, in QFont::fromString's form
@@ -11,8 +11,10 @@
 #include "platform/data/data_control.h"
 #include "platform/translation/toolkit_translation.h"
 #include "ui/formula_details_area.h"
+#include "ui/finder_page.h"
 #include "ui/frm_chemical.h"
 #include "ui/isotope_page.h"
+#include "ui/profile_plot.h"
 #include "ui/window_slot.h"
 
 #include <QApplication>
@@ -40,7 +42,7 @@ int main(int argc, char* argv[]) {
     args.remove(1, 2);
   }
   if (args.size() < 2) {
-    qCritical("usage: frm_chemical_snapshot [--font FONT] out.png [formula] [file|help|about|isotopes[=ION]]");
+    qCritical("usage: frm_chemical_snapshot [--font FONT] out.png [formula] [file|help|about|isotopes[=ION] [resolution=R] [zoom=MASS]|finder=MZ]");
     return 2;
   }
   pelorin::WindowSlot slot;
@@ -76,6 +78,16 @@ int main(int argc, char* argv[]) {
   if (args.size() > 3 && args.at(3).startsWith(QLatin1String("isotopes"))) {
     window.detailsArea().pages()->setCurrentIndex(1);
     if (args.at(3).contains(u'=')) window.detailsArea().isotopes()->ion()->setCurrentText(args.at(3).section(u'=', 1));
+    // resolution=1M chooses a resolving power; zoom=MASS the cluster at MASS.
+    for (const QString& more : args.mid(4)) {
+      if (more.startsWith(QLatin1String("resolution=")))
+        window.detailsArea().isotopes()->resolvingPower()->setCurrentText(more.section(u'=', 1));
+      if (more.startsWith(QLatin1String("zoom=")))
+        window.detailsArea().isotopes()->profilePlot()->Zoom(more.section(u'=', 1).toDouble());
+    }
+  } else if (args.size() > 3 && args.at(3).startsWith(QLatin1String("finder="))) {
+    window.detailsArea().pages()->setCurrentIndex(2);
+    window.detailsArea().finder()->massToCharge()->setText(args.at(3).section(u'=', 1));
   } else if (args.size() > 3) {
     const QString name = args.at(3) == QLatin1String("help") ? "mnuHelp" : "mnuFile";
     auto* menu = window.findChild<QMenu*>(name);

@@ -37,7 +37,8 @@ class LineReader {
 
   explicit LineReader(std::function<void()> beforeWait) : beforeWait_(std::move(beforeWait)) {}
 
-  bool Next(Line& line) {
+  // Inlined into the one loop that reads: it runs for every line.
+  [[gnu::always_inline]] bool Next(Line& line) {
     carry_.clear();
     line = Line{};
     const bool first = !started_;

@@ -100,7 +100,7 @@ class TsvWriter final : public RecordWriter {
       AppendNumber(*w->mass);
       if (fields_.uncertainty) {
         out_.Append('\t');
-        if (w->uncertainty.standard) AppendNumber(*w->uncertainty.standard);
+        if (w->uncertainty->standard) AppendNumber(*w->uncertainty->standard);
       }
       if (fields_.counted) {
         out_.Append('\t');
@@ -135,7 +135,7 @@ class CsvWriter final : public RecordWriter {
     const bool figure = w && w->mass;
     if (fields_.mass) Field(figure, [&] { AppendNumber(*w->mass); });
     if (fields_.mz) Field(figure, [&] { AppendNumber(*w->mass); });
-    if (fields_.uncertainty) Field(w && w->uncertainty.standard, [&] { AppendNumber(*w->uncertainty.standard); });
+    if (fields_.uncertainty) Field(w && w->uncertainty->standard, [&] { AppendNumber(*w->uncertainty->standard); });
     if (fields_.counted) Field(w, [&] { AppendText(QByteArray(w->counted.toUtf8())); });
     if (fields_.composition) Field(w, [&] { AppendComposition(*w, ' '); });
     if (fields_.pattern) Field(w && w->pattern, [&] { AppendPattern(*w->pattern, ' '); });
@@ -176,8 +176,8 @@ class JsonWriter final : public RecordWriter {
     if (fields_.mz) Key(",\"mz\":"), Number(figure, figure ? *w->mass : 0);
     if (fields_.uncertainty) {
       Key(",\"uncertainty\":");
-      const bool known = w && w->uncertainty.standard;
-      Number(known, known ? *w->uncertainty.standard : 0);
+      const bool known = w && w->uncertainty->standard;
+      Number(known, known ? *w->uncertainty->standard : 0);
     }
     if (fields_.counted) {
       Key(",\"counted\":");

@@ -63,17 +63,16 @@ class Weigher {
     // which tells of a bracket too far on.
     try {
       if (size <= FormulaLine::kLongest) [[likely]] {
-        const Weighing weighing =
-            pelorin::Weigh(RewrittenFormula{line_.Rewritten(bytes, size, padded)}, table_, request_);
+        pelorin::Weigh(RewrittenFormula{line_.Rewritten(bytes, size, padded)}, table_, request_, weighing_);
         // The ordinary line of a script: its weight, and no remark.
-        if (weighing.skipped.empty() && weighing.hints.empty() && plainTsv_) [[likely]] {
+        if (weighing_.skipped.empty() && weighing_.hints.empty() && plainTsv_) [[likely]] {
           out_.Append(bytes, size);
           out_.Append('\t');
-          out_.AppendNumber(numbers_, weighing.weight);
+          out_.AppendNumber(numbers_, weighing_.weight);
           out_.Append('\n');
           return true;
         }
-        return Present(formula, weighing, line);
+        return Present(formula, weighing_, line);
       }
       return WeighLong(formula, line, padded);
     } catch (const std::exception& error) {
@@ -111,8 +110,8 @@ class Weigher {
       return false;
     }
     // A figure that could not be worked out is told alone.
-    const Error* failure = !weighing.mass ? &*weighing.mass.error
-                           : options_.pattern && !weighing.pattern ? &*weighing.pattern.error
+    const Error* failure = !weighing.mass ? &weighing.mass.failure->error
+                           : options_.pattern && !weighing.pattern ? &weighing.pattern.failure->error
                                                                    : nullptr;
     if (failure) {
       record.error = failure->what();
@@ -121,8 +120,8 @@ class Weigher {
       return false;
     }
     std::string unknown;
-    if (options_.uncertainty && !weighing.uncertainty.standard) {
-      unknown = "the uncertainty is unknown: " + weighing.uncertainty.Reason().toStdString();
+    if (options_.uncertainty && !weighing.uncertainty->standard) {
+      unknown = "the uncertainty is unknown: " + weighing.uncertainty->Reason().toStdString();
       record.remarks.push_back(unknown);
     }
     writer_->Write(record);
@@ -204,8 +203,9 @@ class Weigher {
     request.uncertainty = options.uncertainty;
     request.mass = options.mass.value_or(MassKind::Average);
     request.ion = options.ion;
-    request.pattern = options.pattern ? PatternKind::Unit : PatternKind::None;
+    request.pattern = options.fine ? PatternKind::Fine : options.pattern ? PatternKind::Unit : PatternKind::None;
     request.cutoff = options.cutoff;
+    request.resolvingPower = options.resolvingPower;
     return request;
   }
 
@@ -228,6 +228,7 @@ class Weigher {
                          options_.mass.value_or(MassKind::Average) == MassKind::Average;
   FormulaLine line_;
   QString text_;
+  Weighing weighing_;  // kept from line to line, with its storage
 };
 
 }  // namespace

@@ -182,6 +182,17 @@ TEST_F(WeighCommandTest, GivesExactMassesIonsAndPatternsOnRequest) {
        QStringLiteral("H2O\t18.010564683056\t18.010565:100\t20.01481:0.21\n"
                       "CCl4\t151.875410776\t151.875411:78.14\t152.878766:0.85\t153.872461:100\t154.875815:1.08"
                       "\t155.869511:47.99\t156.872865:0.52\t157.86656:10.24\t158.869915:0.11\t159.86361:0.82\n")},
+      {"PatternCutOff", {QStringLiteral("--pattern"), QStringLiteral("--cutoff"), QStringLiteral("10"),
+                         QStringLiteral("--mass"), QStringLiteral("monoisotopic"), QStringLiteral("CCl4")},
+       QStringLiteral("CCl4\t151.875410776\t151.875411:78.14\t153.872461:100\t155.869511:47.99\t157.86656:10.24\n")},
+      // 17O and 2H of M+1 apart; at R = 1,000 in one centroid again, as the
+      // pattern by nominal mass has it, an ion's at m/z.
+      {"Fine", {QStringLiteral("--fine"), QStringLiteral("--cutoff"), QStringLiteral("0.02"), QStringLiteral("H2O")},
+       QStringLiteral("H2O\t18\t18.010565:100\t19.014782:0.04\t19.016841:0.02\t20.01481:0.21\n")},
+      {"Centroids",
+       {QStringLiteral("--resolution"), QStringLiteral("1000"), QStringLiteral("--cutoff"), QStringLiteral("0.02"),
+        QStringLiteral("--adduct"), QStringLiteral("[M+H]+"), QStringLiteral("H2O")},
+       QStringLiteral("H2O\t18.9994514200909\t19.017841:100\t20.023037:0.07\t21.022087:0.21\n")},
   };
   for (const Case& c : cases) {
     const Run run = Weigh(QStringList{QStringLiteral("--table"), round_} + c.args);
@@ -290,6 +301,18 @@ TEST_F(WeighCommandTest, ADamagedTableOrAWrongOptionIsAnError) {
        QStringLiteral("--format is tsv, csv or json, not 'xml'"), 2},
       {"FlagWithValue", {QStringLiteral("H2O"), QStringLiteral("--counted=yes")},
        QStringLiteral("--counted takes no value"), 2},
+      {"CutOffPastTheLargest", {QStringLiteral("--pattern"), QStringLiteral("--cutoff"), QStringLiteral("150"), QStringLiteral("H2O")},
+       QStringLiteral("--cutoff 150 is no percentage of the largest peak, from 0 to 100"), 2},
+      {"CutOffNotANumber", {QStringLiteral("--cutoff"), QStringLiteral("nan"), QStringLiteral("H2O")},
+       QStringLiteral("--cutoff nan is no percentage"), 2},
+      {"CutOffOfWords", {QStringLiteral("--cutoff"), QStringLiteral("tenth"), QStringLiteral("H2O")},
+       QStringLiteral("--cutoff is a percentage of the largest peak, not 'tenth'"), 2},
+      {"CutOffWithoutValue", {QStringLiteral("--cutoff")}, QStringLiteral("--cutoff needs PERCENT: "), 2},
+      {"ResolutionOfNoWidth", {QStringLiteral("--resolution"), QStringLiteral("0"), QStringLiteral("H2O")},
+       QStringLiteral("--resolution 0 is no resolving power above 0"), 2},
+      {"ResolutionNotANumber", {QStringLiteral("--resolution"), QStringLiteral("high"), QStringLiteral("H2O")},
+       QStringLiteral("--resolution is a resolving power, m over the peak width at half height, not 'high'"), 2},
+      {"ResolutionWithoutValue", {QStringLiteral("--resolution")}, QStringLiteral("--resolution needs R: "), 2},
   };
   for (const Case& c : cases) {
     const Run run = Weigh(c.args);

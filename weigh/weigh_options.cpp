@@ -33,6 +33,17 @@ bool Complaining(Work work) {
   }
 }
 
+// The number `value`, all of it read into `number`; where it is none, says
+// that `name` is `meaning`.
+bool ReadNumber(const char* value, double& number, const char* name, const char* meaning) {
+  const char* end = value + std::strlen(value);
+  const std::from_chars_result read = std::from_chars(value, end, number);
+  if (read.ec == std::errc() && read.ptr == end) return true;
+  Complain(QStringLiteral("%1 is %2, not '%3'").arg(QLatin1String(name), QLatin1String(meaning),
+                                                     QString::fromLocal8Bit(value)));
+  return false;
+}
+
 using Row = OptionRow<Options>;
 
 // chemical --weigh's options, in the order --help lists them.
@@ -73,14 +84,17 @@ const Row kOptions[] = {
      [](Options& o, const char*) { return o.pattern = true; }},
     {"--cutoff", "PERCENT", "the pattern's least peak, % of the largest (0.1)",
      [](Options& o, const char* value) {
-       const char* end = value + std::strlen(value);
-       const std::from_chars_result read = std::from_chars(value, end, o.cutoff);
-       if (read.ec != std::errc() || read.ptr != end) {
-         Complain(QStringLiteral("--cutoff is a percentage of the largest peak, not '%1'")
-                      .arg(QString::fromLocal8Bit(value)));
-         return false;
-       }
-       return Complaining([&] { CheckCutOff(o.cutoff, u"--cutoff"); });
+       return ReadNumber(value, o.cutoff, "--cutoff", "a percentage of the largest peak") &&
+              Complaining([&] { CheckCutOff(o.cutoff, u"--cutoff"); });
+     }},
+    {"--fine", nullptr, "each isotopologue at its exact mass (implies --pattern)",
+     [](Options& o, const char*) { return o.pattern = o.fine = true; }},
+    {"--resolution", "R", "the centroids at resolving power R (implies --fine)",
+     [](Options& o, const char* value) {
+       o.pattern = o.fine = true;
+       return ReadNumber(value, o.resolvingPower, "--resolution",
+                         "a resolving power, m over the peak width at half height") &&
+              Complaining([&] { CheckResolvingPower(o.resolvingPower, u"--resolution"); });
      }},
     {"--help", nullptr, "print this summary and exit", [](Options& o, const char*) { return o.help = true; }},
 };
@@ -124,7 +138,11 @@ QString WeighUsage() {
              "    CuSO4.5H2O\t\n"
              "    1\n"
              "    $ chemical --weigh C6H12O6 --format json --mass monoisotopic --adduct '[M+H]+'\n"
-             "    {\"formula\":\"C6H12O6\",\"weight\":180.156,\"mz\":181.070664550325}\n");
+             "    {\"formula\":\"C6H12O6\",\"weight\":180.156,\"mz\":181.070664550325}\n"
+             "    $ chemical --weigh --fine --cutoff 0.2 C6H12O6\n"
+             "    C6H12O6\t180.156\t180.063388:100\t181.066743:6.49\t181.067605:0.23\t182.067633:1.23\n"
+             "    $ chemical --weigh --resolution 10000 --cutoff 0.2 C6H12O6\n"
+             "    C6H12O6\t180.156\t180.063388:100\t181.06683:6.86\t182.068006:1.43\n");
 }
 
 }  // namespace pelorin

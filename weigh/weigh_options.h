@@ -25,7 +25,9 @@ struct Options {
   std::optional<MassKind> mass;  // none when not asked: the average
   QString ion;  // empty for the molecule
   bool pattern = false;
+  bool fine = false;  // each isotopologue apart
   double cutoff = kDefaultCutOff;
+  double resolvingPower = 0;  // none: the fine pattern's every isotopologue
   Format format = Format::Tsv;
   bool help = false;
   std::vector<const char*> formulas;  // as given, bytes and all

@@ -25,6 +25,7 @@ constexpr NamedCode kNamedCodes[] = {
     {ErrorCode::NoIsotopes, "NoIsotopes"},
     {ErrorCode::NoPattern, "NoPattern"},
     {ErrorCode::NoIon, "NoIon"},
+    {ErrorCode::BadQuery, "BadQuery"},
 };
 
 }  // namespace

@@ -29,6 +29,9 @@ enum class ErrorCode {
   NoIsotopes,      // the isotope table lacks an element of the formula: no exact figures
   NoPattern,       // a formula with no isotope pattern: decimal amounts, or too broad a one
   NoIon,           // an unknown adduct, or an ion that cannot be formed
+  // a formula search or an analysis fit given what it cannot use: an
+  // impossible range, a window of no width, percentages past 100
+  BadQuery,
 };
 
 // Name of the code as it appears in D-Bus error names: "Overflow", "Database", ...
