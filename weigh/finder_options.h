@@ -2,6 +2,8 @@
 
 // The options of the finder's two commands: read from one table each.
 
+#include "weigh/option_table.h"
+
 #include <QString>
 
 #include <functional>
@@ -10,9 +12,6 @@
 #include <vector>
 
 namespace pelorin::weigh {
-
-// A wrong option or value: the status a command answers for it.
-inline constexpr int kUsageError = 2;
 
 // One option: its name, whether it takes a value, and what the value (or
 // the flag) does; the work raises calc's Error for a wrong value, whose

@@ -13,6 +13,10 @@
 
 namespace pelorin::weigh {
 
+// A wrong option or value: the status a command answers for it, as other
+// command-line tools do.
+inline constexpr int kUsageError = 2;
+
 template <typename Options>
 struct OptionRow {
   const char* name;      // "--mass"

@@ -241,11 +241,6 @@ int RunWeighCommand(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const std::optional<Options> options = weigh::ParseOptions(argc, argv);
   if (!options) return weigh::kUsageError;
-  if (options->help) {
-    const QByteArray usage = WeighUsage().toLocal8Bit();
-    std::fwrite(usage.constData(), 1, std::size_t(usage.size()), stdout);
-    return 0;
-  }
   const std::optional<QString> path = weigh::TablePath(*options);
   if (!path) return 1;
 

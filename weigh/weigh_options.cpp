@@ -96,7 +96,6 @@ const Row kOptions[] = {
                          "a resolving power, m over the peak width at half height") &&
               Complaining([&] { CheckResolvingPower(o.resolvingPower, u"--resolution"); });
      }},
-    {"--help", nullptr, "print this summary and exit", [](Options& o, const char*) { return o.help = true; }},
 };
 
 }  // namespace

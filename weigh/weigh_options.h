@@ -3,6 +3,7 @@
 // The batch weigher's command line: its options, and its complaints.
 
 #include "calc/weighing.h"
+#include "weigh/option_table.h"
 #include "weigh/record_writer.h"
 
 #include <QString>
@@ -29,12 +30,9 @@ struct Options {
   double cutoff = kDefaultCutOff;
   double resolvingPower = 0;  // none: the fine pattern's every isotopologue
   Format format = Format::Tsv;
-  bool help = false;
   std::vector<const char*> formulas;  // as given, bytes and all
 };
 
-// A usage error's exit status, as other command-line tools answer one.
-inline constexpr int kUsageError = 2;
 
 // "chemical --weigh: `message`" on stderr.
 void Complain(const QString& message);
