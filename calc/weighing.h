@@ -6,6 +6,7 @@
 // a front end shows come with this header, and so do the inverse questions,
 // which formulas fit what was measured (FindFormulas, FitAnalysis).
 
+#include "calc/bench_weighing.h"
 #include "calc/counted_formula.h"
 #include "calc/elemental_analysis.h"
 #include "calc/formula_details.h"

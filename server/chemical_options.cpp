@@ -1,6 +1,7 @@
 #include "server/chemical_options.h"
 
 #include "platform/core/program_options.h"
+#include "weigh/bench_command.h"
 #include "weigh/finder_commands.h"
 #include "weigh/weigh_command.h"
 
@@ -28,9 +29,14 @@ std::optional<int> AnswerChemicalOptions(int argc, char* argv[]) {
          true},
         {{QStringLiteral("fit-analysis")},
          QStringLiteral("Find the formulas and solvates that fit an elemental analysis (below), and exit."),
-         true}},
+         true},
+        {{QStringLiteral("amount")},
+         QStringLiteral("Work out masses, amounts and solutions of a formula (below), and exit."),
+         true},
+        {{QStringLiteral("balance")}, QStringLiteral("Balance a chemical equation (below), and exit."), true},
+        {{QStringLiteral("dilute")}, QStringLiteral("Work out a dilution (below), and exit."), true}},
        QStringLiteral("\nBatch weighing:\n") + WeighUsage() + QStringLiteral("\nFormulas from measurements:\n") +
-           FinderUsage()});
+           FinderUsage() + QStringLiteral("\nAt the bench:\n") + BenchUsage()});
 }
 
 }  // namespace pelorin

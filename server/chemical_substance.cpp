@@ -1,5 +1,7 @@
 #include "server/chemical_substance.h"
 
+#include "server/substance_method.h"
+
 #include "calc/weighing.h"
 #include "elements/database_location.h"
 #include "platform/core/error.h"
@@ -49,13 +51,6 @@ using automation::AnswerShape;
 using automation::FieldType;
 using Rows = std::vector<QVariantList>;
 
-// A method of the details interface: what the bus is told of it, and how
-// it answers from the one weighing of Formula.
-struct DetailsMethod {
-  automation::MethodDescription description;
-  Rows (*answer)(ChemicalSubstance& substance, const QVariantList& arguments);
-};
-
 WeighingRequest Asking(bool WeighingRequest::*figure) {
   WeighingRequest request;
   request.*figure = true;
@@ -85,8 +80,8 @@ Rows PatternRows(ChemicalSubstance& substance, const QString& ion, double cutoff
   return rows;
 }
 
-const std::vector<DetailsMethod>& DetailsMethods() {
-  static const std::vector<DetailsMethod> methods = {
+const std::vector<SubstanceMethod>& DetailsMethods() {
+  static const std::vector<SubstanceMethod> methods = {
       {{QStringLiteral("Composition"),
         {{QStringLiteral("symbol"), FieldType::Text},
          {QStringLiteral("amount"), FieldType::Double},
@@ -209,8 +204,10 @@ const automation::ClassDescription& ChemicalSubstanceClass() {
         {QStringLiteral("Weight"), MemberAccess::ReadOnly, MemberType::Single, kWeightId},
     };
     automation::MethodInterface details{QStringLiteral("ChemicalSubstance.Details"), {}};
-    for (const DetailsMethod& method : DetailsMethods()) details.methods.push_back(method.description);
-    d.methodInterfaces = {details, FinderInterface()};
+    for (const SubstanceMethod& method : DetailsMethods()) details.methods.push_back(method.description);
+    automation::MethodInterface bench{QStringLiteral("ChemicalSubstance.Bench"), {}};
+    for (const SubstanceMethod& method : BenchMethods()) bench.methods.push_back(method.description);
+    d.methodInterfaces = {details, FinderInterface(), bench};
     return d;
   }();
   return description;
@@ -258,8 +255,9 @@ Weighing ChemicalSubstance::Details(const WeighingRequest& request) {
 
 std::vector<QVariantList> ChemicalSubstance::CallMethod(const automation::MethodDescription& method,
                                                         const QVariantList& arguments) {
-  for (const DetailsMethod& row : DetailsMethods())
-    if (row.description.id == method.id) return row.answer(*this, arguments);
+  for (const auto* table : {&DetailsMethods(), &BenchMethods()})
+    for (const SubstanceMethod& row : *table)
+      if (row.description.id == method.id) return row.answer(*this, arguments);
   if (std::optional<std::vector<QVariantList>> rows = CallFinderMethod(method, arguments, table_)) return *rows;
   return Dispatch::CallMethod(method, arguments);
 }

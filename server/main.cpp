@@ -2,6 +2,7 @@
 // "Pelorin.ChemicalSubstance", and the batch weigher.
 #include "server/chemical_options.h"
 #include "server/registration_option.h"
+#include "weigh/bench_command.h"
 #include "weigh/finder_commands.h"
 #include "weigh/weigh_command.h"
 #include "server/window_module.h"
@@ -60,5 +61,7 @@ int main(int argc, char* argv[]) {
     return pelorin::RunFindFormulaCommand(argc, argv);
   if (pelorin::IsFitAnalysisCommand(argc, argv) && !pelorin::AskedRegistration(argc, argv).any())
     return pelorin::RunFitAnalysisCommand(argc, argv);
+  if (pelorin::IsBenchCommand(argc, argv) && !pelorin::AskedRegistration(argc, argv).any())
+    return pelorin::RunBenchCommand(argc, argv);
   return RunWindow(argc, argv);
 }

@@ -1,6 +1,7 @@
 #include "ui/formula_details_area.h"
 
 #include "platform/forms/twips.h"
+#include "ui/bench_page.h"
 #include "ui/composition_table.h"
 #include "ui/finder_page.h"
 #include "ui/formula_note.h"
@@ -101,6 +102,9 @@ void FormulaDetailsArea::Make() {
     if (pick_) pick_(formula);
   });
   pages_->addTab(finder_, QStringLiteral("検索"));
+  bench_ = new BenchPage(nullptr, captionFont_);
+  bench_->setObjectName(QStringLiteral("pageBench"));
+  pages_->addTab(bench_, QStringLiteral("実験"));
   forms::PlaceControl(pages_, kTable);
   pages_->hide();
   // The tabs take no focus of their own, so that Tab goes from the counted
@@ -179,6 +183,11 @@ FinderPage* FormulaDetailsArea::finder() {
   return finder_;
 }
 
+BenchPage* FormulaDetailsArea::bench() {
+  Make();
+  return bench_;
+}
+
 WeighingRequest FormulaDetailsArea::Request() {
   WeighingRequest request;
   request.composition = request.hints = request.counted = request.uncertainty = true;
@@ -194,6 +203,7 @@ void FormulaDetailsArea::Show(const Weighing& weighing, const QString& formula, 
   countedCaption_->setVisible(any);
   table_->Fill(weighing);
   isotopes_->SetFormula(formula, &table);
+  bench_->SetFormula(formula, &table);
   pages_->setVisible(any || pages_->currentWidget() == finder_);
   const QString uncertainty =
       any ? UncertaintyNote(weighing.weight, *weighing.uncertainty, QLocale()) : QString();
@@ -227,6 +237,7 @@ void FormulaDetailsArea::Clear() {
   countedCaption_->hide();
   table_->setRowCount(0);
   isotopes_->SetFormula(QString(), nullptr);
+  bench_->SetFormula(QString(), nullptr);
   pages_->setVisible(pages_->currentWidget() == finder_);
   uncertainty_->clear();
   uncertainty_->setAccessibleDescription(QString());

@@ -16,6 +16,7 @@ class QWidget;
 
 namespace pelorin {
 
+class BenchPage;
 class CompositionTable;
 class FinderPage;
 class IsotopePage;
@@ -73,6 +74,7 @@ class FormulaDetailsArea {
   QTabWidget* pages();
   IsotopePage* isotopes();
   FinderPage* finder();
+  BenchPage* bench();
 
  private:
   void Make();
@@ -88,6 +90,7 @@ class FormulaDetailsArea {
   IsotopePage* isotopes_ = nullptr;
   FinderPage* finder_ = nullptr;
   std::function<void(const QString&)> pick_;
+  BenchPage* bench_ = nullptr;
   QLabel* uncertainty_ = nullptr;
   QLabel* hint_ = nullptr;
 };

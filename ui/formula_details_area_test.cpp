@@ -317,10 +317,12 @@ class FormulaDetailsAreaTest : public QObject {
     QCOMPARE(window.detailsArea().pages()->currentIndex(), 2);
     window.detailsArea().finder()->massToCharge()->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
-    QCOMPARE(window.detailsArea().pages()->currentIndex(), 0);
+    QCOMPARE(window.detailsArea().pages()->currentIndex(), 3);
+    window.detailsArea().pages()->setCurrentIndex(0);
     window.detailsArea().table()->setFocus();
+    // Back from the first page to the last, 実験.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, Qt::ControlModifier);
-    QCOMPARE(window.detailsArea().pages()->currentIndex(), 2);
+    QCOMPARE(window.detailsArea().pages()->currentIndex(), 3);
   }
 
   // The page 検索: a measured m/z lists the formulas that fit, best first;

@@ -1,11 +1,9 @@
 #include "weigh/weigh_options.h"
 
-#include "elements/database_path.h"
 #include "platform/core/error.h"
 #include "weigh/option_table.h"
 #include "weigh/weigh_command.h"
 
-#include <QCoreApplication>
 
 #include <charconv>
 #include <cstdio>
@@ -104,17 +102,6 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
   Options options;
   if (!ParseOptionRows<Options>(kOptions, 2, argc, argv, options, options.formulas, Complain)) return std::nullopt;
   return options;
-}
-
-std::optional<QString> TablePath(const Options& options) {
-  const QString path =
-      options.table ? *options.table : RememberedDataBaseFileName(QCoreApplication::applicationFilePath());
-  if (FileExists(path)) return path;
-  Complain(options.table ? QStringLiteral("the element table '%1' is no file").arg(path)
-                         : QStringLiteral("the element table '%1' is no file; choose one in the window, or "
-                                          "name one with --table")
-                               .arg(path));
-  return std::nullopt;
 }
 
 }  // namespace weigh

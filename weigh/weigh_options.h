@@ -41,8 +41,4 @@ void Complain(const QString& message);
 // complaint, for a usage error.
 std::optional<Options> ParseOptions(int argc, char** argv);
 
-// The table's file: --table, or the locating steps' path without their
-// prompt; none, with a complaint, for a missing file.
-std::optional<QString> TablePath(const Options& options);
-
 }  // namespace pelorin::weigh

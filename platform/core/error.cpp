@@ -26,6 +26,8 @@ constexpr NamedCode kNamedCodes[] = {
     {ErrorCode::NoPattern, "NoPattern"},
     {ErrorCode::NoIon, "NoIon"},
     {ErrorCode::BadQuery, "BadQuery"},
+    {ErrorCode::BadQuantity, "BadQuantity"},
+    {ErrorCode::BadEquation, "BadEquation"},
 };
 
 }  // namespace

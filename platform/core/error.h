@@ -32,6 +32,8 @@ enum class ErrorCode {
   // a formula search or an analysis fit given what it cannot use: an
   // impossible range, a window of no width, percentages past 100
   BadQuery,
+  BadQuantity,     // an amount, a unit or a set of quantities that cannot be used
+  BadEquation,     // an equation that cannot be read or cannot be balanced
 };
 
 // Name of the code as it appears in D-Bus error names: "Overflow", "Database", ...

@@ -6,11 +6,9 @@
 #include "elements/testing/ordinary_atoms.h"
 #include "platform/data/jet4_writer.h"
 #include "platform/settings/settings.h"
-#include "server/testing/chemical_fixture.h"
+#include "server/testing/chemical_run.h"
 
 #include <QDir>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -34,34 +32,13 @@ class WeighFixture : public ::testing::Test {
     jet4::WriteDatabase(round_, {atoms});
   }
 
-  struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-  };
+  using Run = ChemicalRun;
 
   // chemical --weigh `args` with `input` on stdin under `locale`; `locales`
   // is where the C library finds it (LOCPATH), when not the system's.
   Run Weigh(const QStringList& args, const QByteArray& input = {},
             const QString& locale = QStringLiteral("C.UTF-8"), const QString& locales = {}) {
-    QProcess chemical;
-    QProcessEnvironment env;
-    if (!locales.isEmpty()) env.insert(QStringLiteral("LOCPATH"), locales);
-    env.insert(QStringLiteral("HOME"), home_.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home_.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.filePath(QStringLiteral("runtime")));
-    env.insert(QStringLiteral("LC_ALL"), locale);
-    env.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
-    // No DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM or session bus: none is needed.
-    chemical.setProcessEnvironment(env);
-    chemical.start(kChemical, QStringList{QStringLiteral("--weigh")} + args);
-    EXPECT_TRUE(chemical.waitForStarted(30000)) << "chemical did not start";
-    chemical.write(input);
-    chemical.closeWriteChannel();
-    EXPECT_TRUE(chemical.waitForFinished(60000)) << "chemical --weigh did not end within 60 s";
-    return {chemical.exitStatus() == QProcess::NormalExit ? chemical.exitCode() : -1,
-            QString::fromUtf8(chemical.readAllStandardOutput()), QString::fromUtf8(chemical.readAllStandardError())};
+    return RunChemical(home_.path(), QStringList{QStringLiteral("--weigh")} + args, input, locale, locales);
   }
 
   void Remember(const QString& path) {
