@@ -85,7 +85,7 @@ const Row kOptions[] = {
        return ReadNumber(value, o.cutoff, "--cutoff", "a percentage of the largest peak") &&
               Complaining([&] { CheckCutOff(o.cutoff, u"--cutoff"); });
      }},
-    {"--fine", nullptr, "each isotopologue at its exact mass (implies --pattern)",
+    {"--fine", nullptr, "each isotopologue apart (implies --pattern)",
      [](Options& o, const char*) { return o.pattern = o.fine = true; }},
     {"--resolution", "R", "the centroids at resolving power R (implies --fine)",
      [](Options& o, const char* value) {
