@@ -110,7 +110,7 @@ int RunFitAnalysisCommand(int argc, char** argv) {
 QString FinderUsage() {
   return QStringLiteral(
       "  --find-formula [--adduct ION] [--ppm N] [--elements RANGES] [--top N]\n"
-      "                 [--no-rules] [--calcd] [MZ...]\n"
+      "                 [--no-rules] [--calcd] [--format FORMAT] [MZ...]\n"
       "      The formulas M whose ion ION ([M+H]+ by default) lies within N ppm (5)\n"
       "      of each MZ, or of each line of standard input (the m/z, then measured\n"
       "      peaks as tab-separated mz:intensity), with each element within RANGES\n"
@@ -118,7 +118,9 @@ QString FinderUsage() {
       "      and double bonds and the Seven Golden Rules' element ratios. One line per\n"
       "      candidate, the best N (10; 0 for all) first: the m/z, the rank, M, its\n"
       "      m/z, the error in ppm, rings and double bonds, and the score of its fit\n"
-      "      to the peaks; --calcd adds the journal's line.\n"
+      "      to the peaks; --calcd adds the journal's line. --format as --weigh's:\n"
+      "      csv and json name the fields mz, rank, formula, candidate_mz, ppm,\n"
+      "      rdbe, score and calcd.\n"
       "  --fit-analysis 'C 69.49 H 6.21 N 8.09' [--formula F] [--solvents LIST]\n"
       "                 [--elements RANGES] [--top N] [--no-rules] [--table FILE]\n"
       "      The fits of an elemental analysis, best first: F alone and with each\n"

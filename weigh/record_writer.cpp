@@ -1,5 +1,7 @@
 #include "weigh/record_writer.h"
 
+#include "weigh/quoting.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -148,15 +150,7 @@ class CsvWriter final : public RecordWriter {
     out_.Append(',');
     if (present) put();
   }
-  void AppendText(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return out_.Append(text.data(), text.size());
-    out_.Append('"');
-    for (const char c : text) {
-      if (c == '"') out_.Append('"');
-      out_.Append(c);
-    }
-    out_.Append('"');
-  }
+  void AppendText(std::string_view text) { AppendCsvField(out_, text); }
   void AppendText(const QByteArray& text) { AppendText(std::string_view(text.constData(), std::size_t(text.size()))); }
 };
 
@@ -241,36 +235,7 @@ class JsonWriter final : public RecordWriter {
     out_.Append(']');
   }
   void AppendString(const QByteArray& text) { AppendString(std::string_view(text.constData(), std::size_t(text.size()))); }
-  // A JSON string: UTF-8 as it is, bytes that are none as U+FFFD (the
-  // decoder's replacement), quotes, backslashes and controls escaped.
-  void AppendString(std::string_view text) {
-    if (!QByteArrayView(text.data(), qsizetype(text.size())).isValidUtf8())
-      return AppendString(QString::fromUtf8(text.data(), qsizetype(text.size())).toUtf8());
-    out_.Append('"');
-    for (const char c : text) {
-      const auto u = static_cast<unsigned char>(c);
-      if (u >= 0x20 && c != '"' && c != '\\') {
-        out_.Append(c);
-        continue;
-      }
-      char escaped[7] = {'\\', c, 0};
-      std::size_t size = 2;
-      switch (c) {
-        case '"': case '\\': break;
-        case '\n': escaped[1] = 'n'; break;
-        case '\t': escaped[1] = 't'; break;
-        case '\r': escaped[1] = 'r'; break;
-        default:
-          escaped[1] = 'u';
-          escaped[2] = escaped[3] = '0';
-          escaped[4] = "0123456789abcdef"[u >> 4];
-          escaped[5] = "0123456789abcdef"[u & 15];
-          size = 6;
-      }
-      out_.Append(escaped, size);
-    }
-    out_.Append('"');
-  }
+  void AppendString(std::string_view text) { AppendJsonString(out_, text); }
 };
 
 }  // namespace

@@ -217,6 +217,31 @@ TEST_F(WeighFormatsTest, WritesAPointUnderADecimalCommaLocale) {
   }
 }
 
+// The finder's candidates in the same formats, read back: each field by
+// its name, the numbers as numbers.
+TEST_F(WeighFormatsTest, FinderAnswersReadBack) {
+  const auto find = [&](const char* format) {
+    return fixtures::RunChemical(home_.path(), {QStringLiteral("--find-formula"), QStringLiteral("--top"),
+                                                QStringLiteral("2"), QStringLiteral("--format"),
+                                                QString::fromLatin1(format), QStringLiteral("195.0877")});
+  };
+  const std::vector<QStringList> records = ReadCsv(find("csv").out);
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0], QStringList({QStringLiteral("mz"), QStringLiteral("rank"), QStringLiteral("formula"),
+                                     QStringLiteral("candidate_mz"), QStringLiteral("ppm"), QStringLiteral("rdbe"),
+                                     QStringLiteral("score")}));
+  EXPECT_EQ(records[1].mid(0, 4), (QStringList{QStringLiteral("195.0877"), QStringLiteral("1"),
+                                               QStringLiteral("C8H10N4O2"), QStringLiteral("195.087652")}));
+  const Run json = find("json");
+  const std::vector<QJsonObject> objects = ReadJsonLines(json.out);
+  ASSERT_EQ(objects.size(), 2u) << json.out.toStdString();
+  EXPECT_EQ(objects[0].value(u"formula").toString(), QStringLiteral("C8H10N4O2"));
+  EXPECT_EQ(objects[0].value(u"rank").toInt(), 1);
+  EXPECT_EQ(objects[0].value(u"ppm").toDouble(), -0.25);
+  EXPECT_EQ(objects[1].value(u"candidate_mz").toDouble(), 195.087184);
+  EXPECT_EQ(json.exitCode, 0) << json.err.toStdString();
+}
+
 // Options stand anywhere; "--" ends them, so that what follows is a formula
 // however it begins; --help lists each option on a line of its own.
 TEST_F(WeighFormatsTest, OptionsStandAnywhere) {
