@@ -106,12 +106,7 @@ int RunFindFormulaCommand(int argc, char** argv) {
       {"--top", true, [&](const QString& v) { request.top = std::size_t(weigh::CountOption(v, "--top")); }},
       {"--no-rules", false, [&](const QString&) { request.query.rules = false; }},
       {"--calcd", false, [&](const QString&) { request.calcd = true; }},
-      {"--format", true,
-       [&](const QString& v) {
-         const std::optional<weigh::Format> format = weigh::FormatNamed(v.toStdString());
-         if (!format) throw Error(ErrorCode::BadQuery, QStringLiteral("--format is tsv, csv or json, not '%1'").arg(v));
-         request.format = *format;
-       }},
+      {"--format", true, [&](const QString& v) { request.format = weigh::FormatOption(v); }},
   };
   const std::optional<std::vector<QString>> queries = weigh::ReadOptions(kCommand, argc, argv, options);
   if (!queries) return weigh::kUsageError;

@@ -65,4 +65,10 @@ int CountOption(const QString& text, const char* what) {
   return value;
 }
 
+Format FormatOption(const QString& text) {
+  const std::optional<Format> format = FormatNamed(text.toStdString());
+  if (!format) throw Error(ErrorCode::BadQuery, QStringLiteral("--format is tsv, csv or json, not '%1'").arg(text));
+  return *format;
+}
+
 }  // namespace pelorin::weigh

@@ -3,6 +3,7 @@
 // The options of the finder's two commands: read from one table each.
 
 #include "weigh/option_table.h"
+#include "weigh/record_writer.h"
 
 #include <QString>
 
@@ -35,5 +36,7 @@ std::optional<std::vector<QString>> ReadOptions(const char* command, int argc, c
 double NumberOption(const QString& text, const char* what);
 // A count of 0 or more.
 int CountOption(const QString& text, const char* what);
+// --format's value: tsv, csv or json.
+Format FormatOption(const QString& text);
 
 }  // namespace pelorin::weigh

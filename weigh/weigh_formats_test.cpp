@@ -217,8 +217,8 @@ TEST_F(WeighFormatsTest, WritesAPointUnderADecimalCommaLocale) {
   }
 }
 
-// The finder's candidates in the same formats, read back: each field by
-// its name, the numbers as numbers.
+// The finder's candidates and the analysis fits in the same formats, read
+// back: each field by its name, the numbers as numbers.
 TEST_F(WeighFormatsTest, FinderAnswersReadBack) {
   const auto find = [&](const char* format) {
     return fixtures::RunChemical(home_.path(), {QStringLiteral("--find-formula"), QStringLiteral("--top"),
@@ -240,6 +240,24 @@ TEST_F(WeighFormatsTest, FinderAnswersReadBack) {
   EXPECT_EQ(objects[0].value(u"ppm").toDouble(), -0.25);
   EXPECT_EQ(objects[1].value(u"candidate_mz").toDouble(), 195.087184);
   EXPECT_EQ(json.exitCode, 0) << json.err.toStdString();
+
+  const auto fit = [&](const char* format) {
+    return fixtures::RunChemical(home_.path(), {QStringLiteral("--fit-analysis"), QStringLiteral("C 69.49 H 6.21 N 8.09"),
+                                                QStringLiteral("--formula"), QStringLiteral("C20H20N2O3"),
+                                                QStringLiteral("--top"), QStringLiteral("1"), QStringLiteral("--table"),
+                                                kShipped, QStringLiteral("--format"), QString::fromLatin1(format)});
+  };
+  const std::vector<QStringList> fits = ReadCsv(fit("csv").out);
+  ASSERT_EQ(fits.size(), 2u);
+  EXPECT_EQ(fits[0], QStringList({QStringLiteral("formula"), QStringLiteral("largest"), QStringLiteral("sum_of_squares"),
+                                  QStringLiteral("accepted"), QStringLiteral("elements"), QStringLiteral("analysis")}));
+  EXPECT_EQ(fits[1].mid(0, 5), (QStringList{QStringLiteral("C20H20N2O3･0.5H2O"), QStringLiteral("0.08"),
+                                            QStringLiteral("0.0105"), QStringLiteral("yes"),
+                                            QStringLiteral("C:69.55:-0.06 H:6.13:0.08 N:8.11:-0.02")}));
+  const std::vector<QJsonObject> fitObjects = ReadJsonLines(fit("json").out);
+  ASSERT_EQ(fitObjects.size(), 1u);
+  EXPECT_EQ(fitObjects[0].value(u"sum_of_squares").toDouble(), 0.0105);
+  EXPECT_TRUE(fitObjects[0].value(u"analysis").toString().startsWith(QStringLiteral("Anal. Calcd for C20H20N2O3･0.5H2O")));
 }
 
 // Options stand anywhere; "--" ends them, so that what follows is a formula
