@@ -95,18 +95,18 @@ int RunFindFormulaCommand(int argc, char** argv) {
   request.query.adduct = &FindAdduct(u"[M+H]+");
   request.query.ranges = ParseElementRanges(DefaultElementRanges());
   const weigh::FinderOption options[] = {
-      {"--adduct", true, [&](const QString& v) { request.query.adduct = &FindAdduct(v); }},
-      {"--ppm", true,
+      {"--adduct", "ION", [&](const QString& v) { request.query.adduct = &FindAdduct(v); }},
+      {"--ppm", "N",
        [&](const QString& v) {
          request.query.ppm = weigh::NumberOption(v, "--ppm");
          if (!(request.query.ppm > 0))
            throw Error(ErrorCode::BadQuery, QStringLiteral("--ppm is a window above 0, not '%1'").arg(v));
        }},
-      {"--elements", true, [&](const QString& v) { request.query.ranges = ParseElementRanges(v); }},
-      {"--top", true, [&](const QString& v) { request.top = std::size_t(weigh::CountOption(v, "--top")); }},
-      {"--no-rules", false, [&](const QString&) { request.query.rules = false; }},
-      {"--calcd", false, [&](const QString&) { request.calcd = true; }},
-      {"--format", true, [&](const QString& v) { request.format = weigh::FormatOption(v); }},
+      {"--elements", "RANGES", [&](const QString& v) { request.query.ranges = ParseElementRanges(v); }},
+      {"--top", "N", [&](const QString& v) { request.top = std::size_t(weigh::CountOption(v, "--top")); }},
+      {"--no-rules", nullptr, [&](const QString&) { request.query.rules = false; }},
+      {"--calcd", nullptr, [&](const QString&) { request.calcd = true; }},
+      {"--format", "FORMAT", [&](const QString& v) { request.format = weigh::FormatOption(v); }},
   };
   const std::optional<std::vector<QString>> queries = weigh::ReadOptions(kCommand, argc, argv, options);
   if (!queries) return weigh::kUsageError;

@@ -14,21 +14,21 @@
 
 namespace pelorin::weigh {
 
-// One option: its name, whether it takes a value, and what the value (or
-// the flag) does; the work raises calc's Error for a wrong value, whose
-// message is the complaint.
+// One option: its name, its value's name (none for a flag), and what the
+// value (or the flag) does; the work raises calc's Error for a wrong value,
+// whose message is the complaint.
 struct FinderOption {
   const char* name;
-  bool takesValue;
+  const char* argument;
   std::function<void(const QString& value)> apply;
 };
 
 // "`command`: `message`" on stderr.
 void Complain(const char* command, const QString& message);
 
-// The arguments behind argv[1]: the options anywhere among them up to
-// "--", and the other arguments, which come back in order. None, with a
-// complaint, for a wrong option or value.
+// The arguments behind argv[1], read as ParseRows reads them: the other
+// arguments come back in order. None, with a complaint, for a wrong option
+// or value.
 std::optional<std::vector<QString>> ReadOptions(const char* command, int argc, char** argv,
                                                 std::span<const FinderOption> options);
 

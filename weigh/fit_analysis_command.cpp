@@ -96,13 +96,13 @@ int RunFitAnalysisCommand(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   Request request;
   const weigh::FinderOption options[] = {
-      {"--formula", true, [&](const QString& v) { request.formula = v; }},
-      {"--solvents", true, [&](const QString& v) { request.solvents = v; }},
-      {"--elements", true, [&](const QString& v) { request.ranges = v; }},
-      {"--table", true, [&](const QString& v) { request.table = v; }},
-      {"--top", true, [&](const QString& v) { request.top = std::size_t(weigh::CountOption(v, "--top")); }},
-      {"--no-rules", false, [&](const QString&) { request.rules = false; }},
-      {"--format", true, [&](const QString& v) { request.format = weigh::FormatOption(v); }},
+      {"--formula", "F", [&](const QString& v) { request.formula = v; }},
+      {"--solvents", "LIST", [&](const QString& v) { request.solvents = v; }},
+      {"--elements", "RANGES", [&](const QString& v) { request.ranges = v; }},
+      {"--table", "FILE", [&](const QString& v) { request.table = v; }},
+      {"--top", "N", [&](const QString& v) { request.top = std::size_t(weigh::CountOption(v, "--top")); }},
+      {"--no-rules", nullptr, [&](const QString&) { request.rules = false; }},
+      {"--format", "FORMAT", [&](const QString& v) { request.format = weigh::FormatOption(v); }},
   };
   const std::optional<std::vector<QString>> rest = weigh::ReadOptions(kCommand, argc, argv, options);
   if (!rest) return weigh::kUsageError;

@@ -27,17 +27,17 @@ struct OptionRow {
   bool (*apply)(Options& options, const char* value);
 };
 
-// Why the command line cannot be read, in a line.
-using Complaint = void (*)(const QString& message);
-
-// Reads argv[first] on. Options may stand anywhere among the other
-// arguments, as "--name VALUE" or "--name=VALUE"; "--" ends them, and every
-// other argument (one that begins with a single "-" too: a minus is a
-// character a formula may hold) is an operand. False, with a complaint,
-// for an unknown option, a missing value or a wrong one: a usage error.
-template <typename Options>
-bool ParseOptionRows(std::span<const OptionRow<Options>> rows, int first, int argc, char** argv,
-                     Options& options, std::vector<const char*>& operands, Complaint complain) {
+// Reads argv[first] on against `rows`, each with a `name` and an
+// `argument` (none for a flag): `use(row, value)` applies one, and is false
+// once it has complained of a wrong value. Options may stand anywhere among
+// the other arguments, as "--name VALUE" or "--name=VALUE"; "--" ends
+// them, and every other argument (one that begins with a single "-" too: a
+// minus is a character a formula may hold, and -3 a wrong m/z) is an
+// operand. False, with a `complain`t, for an unknown option, a missing
+// value or a wrong one: a usage error.
+template <typename Row, typename Complain, typename Use>
+bool ParseRows(std::span<const Row> rows, int first, int argc, char** argv, std::vector<const char*>& operands,
+               Complain complain, Use use) {
   bool optionsEnded = false;
   for (int i = first; i < argc; ++i) {
     const char* arg = argv[i];
@@ -51,8 +51,8 @@ bool ParseOptionRows(std::span<const OptionRow<Options>> rows, int first, int ar
     }
     const char* const equals = std::strchr(arg, '=');
     const std::size_t nameSize = equals ? std::size_t(equals - arg) : std::strlen(arg);
-    const OptionRow<Options>* row = nullptr;
-    for (const OptionRow<Options>& candidate : rows)
+    const Row* row = nullptr;
+    for (const Row& candidate : rows)
       if (std::strlen(candidate.name) == nameSize && std::strncmp(arg, candidate.name, nameSize) == 0) row = &candidate;
     const QString name = QString::fromLocal8Bit(arg, qsizetype(nameSize));
     if (!row) {
@@ -70,12 +70,22 @@ bool ParseOptionRows(std::span<const OptionRow<Options>> rows, int first, int ar
     } else if (i + 1 < argc) {
       value = argv[++i];
     } else {
-      complain(QStringLiteral("%1 needs %2: %3").arg(name, QString::fromLatin1(row->argument), QString::fromUtf8(row->help)));
+      QString missing = QStringLiteral("%1 needs %2").arg(name, QString::fromLatin1(row->argument));
+      if constexpr (requires { row->help; }) missing += QStringLiteral(": ") + QString::fromUtf8(row->help);
+      complain(missing);
       return false;
     }
-    if (!row->apply(options, value)) return false;
+    if (!use(*row, value)) return false;
   }
   return true;
+}
+
+// ParseRows over OptionRow's: each row's apply on `options`.
+template <typename Options>
+bool ParseOptionRows(std::span<const OptionRow<Options>> rows, int first, int argc, char** argv,
+                     Options& options, std::vector<const char*>& operands, void (*complain)(const QString&)) {
+  return ParseRows(rows, first, argc, argv, operands, complain,
+                   [&](const OptionRow<Options>& row, const char* value) { return row.apply(options, value); });
 }
 
 // The rows as --help lists them: each option on its own line with its
