@@ -18,14 +18,11 @@
 #include <unistd.h>
 
 #include <charconv>
-#include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <memory>
-#include <string>
 #include <optional>
+#include <string>
 #include <string_view>
-#include <vector>
 
 namespace pelorin {
 
