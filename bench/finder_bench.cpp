@@ -5,7 +5,7 @@
 //       2 ms of them) and its candidates, tab-separated
 //   finder_bench accuracy FILE                 one formula (C H N O P S) a
 //       line: its [M+H]+ (a cation's [M]+) measured with ±3 ppm mass error and ±5 % intensity
-//       error on each peak (uniform, a fixed seed), searched in the default
+//       error on each peak (uniform, from a fixed starting state), searched in the default
 //       ranges at 5 ppm with its pattern; prints how often the true formula
 //       ranks first, in the top five, and is a candidate at all by mass alone
 #include "calc/formula_finder.h"

@@ -218,9 +218,9 @@ class FrmChemicalTest : public QObject {
   // its widest caption the room the style keeps beside it, as the window
   // shown at once and the one shown after serving a client both do.
   void aMenuOpensWideEnoughForItsCaptions() {
-    const QFont original = QApplication::font();
-    const auto restore = qScopeGuard([&] { QApplication::setFont(original); });
-    QFont desktop = original;
+    const QFont saved = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(saved); });
+    QFont desktop = saved;
     desktop.setPointSizeF(14);
     QApplication::setFont(desktop);
     FrmChemical window;

@@ -71,9 +71,9 @@ class WindowFontsTest : public QObject {
   void windowFontsFitCaptionsAndKeepTheBoxesReadable() {
     QFETCH(QString, family);
     QFETCH(qreal, pointSize);
-    const QFont original = QApplication::font();
-    const auto restore = qScopeGuard([&] { QApplication::setFont(original); });
-    QFont start = original;
+    const QFont saved = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(saved); });
+    QFont start = saved;
     if (!family.isEmpty()) {
       if (!QFontDatabase::hasFamily(family)) QSKIP("the face is not installed");
       start.setFamily(family);
@@ -135,9 +135,9 @@ class WindowFontsTest : public QObject {
   }
   void everyTextFitsAtDesktopFonts() {
     QFETCH(qreal, pointSize);
-    const QFont original = QApplication::font();
-    const auto restore = qScopeGuard([&] { QApplication::setFont(original); });
-    QFont desktop = original;
+    const QFont saved = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(saved); });
+    QFont desktop = saved;
     desktop.setPointSizeF(pointSize);
     QApplication::setFont(desktop);
     FrmChemical window;

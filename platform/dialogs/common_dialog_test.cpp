@@ -122,9 +122,9 @@ class CommonDialogTest : public QObject {
   // Japanese as the programs show it and in a large desktop font.
   void theListsHeadingsAreWhole() {
     const bool japanese = translation::InstallToolkitTranslation();
-    const QFont original = QApplication::font();
-    const auto restore = qScopeGuard([&] { QApplication::setFont(original); });
-    QFont large = original;
+    const QFont saved = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(saved); });
+    QFont large = saved;
     large.setPointSizeF(14);
     QApplication::setFont(large);
     CommonDialog common;
