@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
 
 namespace pelorin {
@@ -129,6 +130,13 @@ void CommonDialog::ShowOpen() {
   // file-name box as it stands.
   if (!FileName.isEmpty()) dialog.selectFile(FileName);
 
+  // In front of every other window and with the keyboard, once it is up:
+  // a server started for a client asks with its own window hidden, and the
+  // user at the desktop must see the prompt over the client's.
+  QTimer::singleShot(0, &dialog, [&dialog] {
+    dialog.raise();
+    dialog.activateWindow();
+  });
   if (dialog.exec() != QDialog::Accepted) return;
   const QStringList chosen = dialog.selectedFiles();
   if (!chosen.isEmpty()) FileName = chosen.first();

@@ -50,9 +50,10 @@ class CommonDialog : public QObject {
   // Open-file prompt. Filter is "label|pattern|label|pattern...", FilterIndex
   // counts from 1 (outside the types, the first is selected). FileName is the
   // name in the file-name box when the prompt opens, a pattern such as
-  // "*.mdb" included. ShowOpen() is modal, with Qt's own file dialog; on
-  // accept FileName holds the chosen path and FilterIndex the type last
-  // selected, on cancel both keep what they held.
+  // "*.mdb" included. ShowOpen() is modal, with Qt's own file dialog,
+  // raised and active once it is up; on accept FileName holds the chosen
+  // path and FilterIndex the type last selected, on cancel both keep what
+  // they held.
   QString Filter;
   int FilterIndex = 1;
   QString FileName;
