@@ -9,7 +9,9 @@
 
 #include <dbus/dbus-protocol.h>
 
-namespace pelorin::automation::wire {
+namespace pelorin::automation::host {
+
+using namespace wire;
 
 namespace {
 
@@ -274,4 +276,4 @@ void CallAnswerer::Introspect(const Message& message) {
   bus_.SendAnswer(message, message.Reply({xml}));
 }
 
-}  // namespace pelorin::automation::wire
+}  // namespace pelorin::automation::host

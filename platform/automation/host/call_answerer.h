@@ -17,10 +17,13 @@
 #include <map>
 #include <memory>
 
-namespace pelorin::automation::wire {
+namespace pelorin::automation::host {
 
 class CallAnswerer {
  public:
+  using BusConnection = wire::BusConnection;
+  using Message = wire::Message;
+
   // What answering asks of the host's life.
   struct HostSteps {
     // Makes an object of the class, counted as living; may throw.
@@ -75,4 +78,4 @@ class CallAnswerer {
   std::shared_ptr<Dispatch> answeredRelease_;
 };
 
-}  // namespace pelorin::automation::wire
+}  // namespace pelorin::automation::host

@@ -1,6 +1,6 @@
 #include "platform/automation/host/call_queue.h"
 
-namespace pelorin::automation::wire {
+namespace pelorin::automation::host {
 
 void CallQueue::Enqueue(Task task) {
   if (refusal_) {
@@ -36,4 +36,4 @@ void CallQueue::RefuseAll(const Error& failure) {
   queue_.clear();
 }
 
-}  // namespace pelorin::automation::wire
+}  // namespace pelorin::automation::host

@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-namespace pelorin::automation::wire {
+namespace pelorin::automation::host {
 
 // Serves tasks one after another on this thread. A task that arrives while
 // another runs (inside a modal prompt's nested event loop, say) waits in the
@@ -46,4 +46,4 @@ class CallQueue {
   std::optional<Error> refusal_;
 };
 
-}  // namespace pelorin::automation::wire
+}  // namespace pelorin::automation::host

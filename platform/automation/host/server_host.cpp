@@ -117,12 +117,12 @@ int ServerHost::Impl::Exec() {
                  noBus.what());
     return RunMain();
   }
-  wire::CallAnswerer::HostSteps steps;
+  host::CallAnswerer::HostSteps steps;
   steps.createObject = [this] { return CreateObject(); };
   steps.watchClient = [this](const QString& client) { WatchClient(client); };
   steps.rearmIdle = [this] { ArmIdle(); };
   answerer_ =
-      std::make_unique<wire::CallAnswerer>(description_, *bus_, calls_, objects_, servedUser_, std::move(steps));
+      std::make_unique<host::CallAnswerer>(description_, *bus_, calls_, objects_, servedUser_, std::move(steps));
 
   wire::BusConnection::NameRequest owned;
   try {
