@@ -13,6 +13,8 @@
 #include "platform/automation/wire/bus_connection.h"
 #include "platform/automation/wire/bus_message.h"
 
+#include <QDeadlineTimer>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -43,12 +45,17 @@ class CallAnswerer {
 
   // Every call that reaches the connection. A call from another user's
   // connection is refused at once; introspection, which touches no object,
-  // is answered at once; any other call to a path we serve waits its turn in
-  // the call queue.
+  // is answered at once, and so is the refusal of a put (PutsRefused); any
+  // other call to a path we serve waits its turn in the call queue, in its
+  // connection's queue.
   void OnCall(const Message& message);
 
  private:
   bool FromServedUser(const QString& sender);
+  // Answers a put of a connection whose call back timed out lately with a
+  // refusal, at once; true when it did.
+  bool PutsRefused(const Message& message);
+  void RefusePutsFrom(const QString& sender);
   bool IsApplicationPath(const QString& path) const;
   QStringList ApplicationChild(const QString& path) const;
   void Serve(const Message& message);
@@ -74,6 +81,9 @@ class CallAnswerer {
   // Whether each connection that has called is the served user's, as the
   // bus said when it first called; unique names are never used again.
   std::map<QString, bool> senderServed_;
+  // Connections that left a call back unanswered, and until when their
+  // puts are refused.
+  std::map<QString, QDeadlineTimer> putsRefused_;
   // The object whose Release is being answered, released once it is.
   std::shared_ptr<Dispatch> answeredRelease_;
 };
