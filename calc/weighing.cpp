@@ -1,0 +1,157 @@
+#include "calc/weighing.h"
+
+#include <cmath>
+#include <utility>
+
+namespace pelorin {
+
+void CheckCutOff(double percent, QStringView what) {
+  if (!(percent >= 0 && percent <= 100))
+    throw Error(ErrorCode::TypeMismatch, QStringLiteral("%1 %2 is no percentage of the largest peak, from 0 to 100").arg(what).arg(percent));
+}
+
+namespace {
+
+// Whether the request needs the elements the parse read, beyond the weight
+// and its runs: the average mass of the molecule is the weight itself.
+inline bool NeedsComposition(const WeighingRequest& request) {
+  return request.composition || request.counted || request.uncertainty || request.pattern != PatternKind::None ||
+         (request.mass && (*request.mass != MassKind::Average || !request.ion.isEmpty()));
+}
+
+// Why the figures of `formula`'s ion `adduct` (none: the molecule) failed
+// with `error`, as far as the formula tells.
+FigureFault FaultOf(const Error& error, const FormulaDetails& details, const Adduct* adduct) {
+  using Kind = FigureFault::Kind;
+  switch (error.code()) {
+    case ErrorCode::NoIsotopes:
+      for (const ElementAmount& element : details.composition)
+        if (!IsotopesOf(element.symbol)) return {Kind::NoIsotopes, element.symbol};
+      break;
+    case ErrorCode::NoPattern:
+      for (const ElementAmount& element : details.composition)
+        if (element.amount != std::floor(element.amount)) return {Kind::DecimalAmount, {}};
+      if (adduct)
+        for (const IsotopeAmount& part : WithAdduct(MatchIsotopes(details.composition), *adduct))
+          if (part.amount < 0) return {Kind::NoIonAtoms, {}};
+      return {Kind::TooBroad, {}};
+    case ErrorCode::NoIon: return {Kind::NoIon, {}};
+    default: break;
+  }
+  return {};
+}
+
+// The figure `work` gives, or the error it raised and why.
+template <typename T, typename Work>
+void WorkOut(Figure<T>& figure, const FormulaDetails& details, const Adduct* const& adduct, Work work) {
+  try {
+    figure.value = work();
+  } catch (const Error& error) {
+    figure.failure = std::make_shared<const FigureFailure>(FigureFailure{error, FaultOf(error, details, adduct)});
+  }
+}
+
+// The request's ion. An unknown one raises NoIon, but after the formula's
+// own error where the figure is exact (`exact`) and the formula has none.
+const Adduct& IonOf(const WeighingRequest& request, const FormulaDetails& details, bool exact) {
+  try {
+    return FindAdduct(request.ion);
+  } catch (const Error&) {
+    if (exact) MatchIsotopes(details.composition);
+    throw;
+  }
+}
+
+std::vector<IsotopePeak> PatternOf(const FormulaDetails& details, const WeighingRequest& request,
+                                   const Adduct*& adduct) {
+  const IsotopeFormula formula = MatchIsotopes(details.composition);
+  CheckCutOff(request.cutoff, u"the cut-off");
+  if (!request.ion.isEmpty()) adduct = &IonOf(request, details, false);
+  switch (request.pattern) {
+    case PatternKind::None: break;
+    case PatternKind::Unit: return IsotopePattern(formula, request.cutoff, adduct);
+  }
+  return {};
+}
+
+// The figures of the request beyond what the parse read itself.
+Weighing Finish(FormulaDetails&& details, QStringView text, const ElementTable& table,
+                const WeighingRequest& request) {
+  Weighing weighing;
+  static_cast<FormulaDetails&>(weighing) = std::move(details);
+  if (request.hints) weighing.hints = FormulaHints(text, weighing.skipped, table);
+  if (request.counted) weighing.counted = CountedFormula(weighing);
+  if (request.uncertainty) weighing.uncertainty = FormulaWeightUncertainty(weighing);
+  const Adduct* adduct = nullptr;
+  if (request.mass)
+    WorkOut(weighing.mass, weighing, adduct, [&] {
+      if (!request.ion.isEmpty()) adduct = &IonOf(request, weighing, *request.mass != MassKind::Average);
+      return WeighedMass(weighing, *request.mass, adduct, table);
+    });
+  if (request.pattern != PatternKind::None)
+    WorkOut(weighing.pattern, weighing, adduct, [&] { return PatternOf(weighing, request, adduct); });
+  if (!request.composition) weighing.composition.clear();
+  if (!request.skipped && !request.hints) weighing.skipped.clear();
+  return weighing;
+}
+
+// What a weighing kept from one formula to the next holds of the last:
+// after a weighing of the weight alone, as most are, nothing to clear.
+[[gnu::always_inline]] inline void Clear(Weighing& weighing) {
+  if (!weighing.skipped.empty()) [[unlikely]]
+    weighing.skipped.clear();
+  if (!weighing.hints.empty()) [[unlikely]]
+    weighing.hints.clear();
+  weighing.mass.value.reset();
+  if (!weighing.composition.empty() || !weighing.counted.isNull() || weighing.uncertainty || weighing.mass.failure ||
+      weighing.pattern.value || weighing.pattern.failure) [[unlikely]] {
+    weighing.composition.clear();
+    weighing.counted.clear();
+    weighing.uncertainty.reset();
+    weighing.mass.failure.reset();
+    weighing.pattern.value.reset();
+    weighing.pattern.failure.reset();
+  }
+}
+
+// The weight and its runs alone: a formula the parse finds quiet has no
+// hints to look for.
+[[gnu::always_inline]] inline void Noted(NotedWeight&& noted, QStringView text, const ElementTable& table,
+                                        const WeighingRequest& request, Weighing& into) {
+  Clear(into);
+  into.weight = noted.weight;
+  if (request.mass) into.mass.value = noted.weight;
+  if (noted.quiet) [[likely]]
+    return;
+  if (request.skipped || request.hints) into.skipped = std::move(noted.skipped);
+  if (request.hints) into.hints = FormulaHints(text, noted.skipped.empty() ? into.skipped : noted.skipped, table);
+}
+
+}  // namespace
+
+Weighing Weigh(QString& text, const ElementTable& table, const WeighingRequest& request) {
+  // The text is looked at only once rewritten: a view taken before would
+  // see the buffer the rewrite detached from.
+  if (!NeedsComposition(request)) {
+    NotedWeight noted = FormulaWeightNotingSkips(text, table);
+    Weighing weighing;
+    Noted(std::move(noted), text, table, request, weighing);
+    return weighing;
+  }
+  FormulaDetails details = FormulaWeightDetails(text, table);
+  return Finish(std::move(details), text, table, request);
+}
+
+void Weigh(RewrittenFormula formula, const ElementTable& table, const WeighingRequest& request, Weighing& into) {
+  if (!NeedsComposition(request)) [[likely]]
+    return Noted(RewrittenWeightNotingSkips(formula.text, table), formula.text, table, request, into);
+  into = Finish(RewrittenWeightDetails(formula.text, table), formula.text, table, request);
+}
+
+Weighing Weigh(RewrittenFormula formula, const ElementTable& table, const WeighingRequest& request) {
+  Weighing weighing;
+  Weigh(formula, table, request, weighing);
+  return weighing;
+}
+
+}  // namespace pelorin
