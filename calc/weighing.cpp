@@ -35,7 +35,9 @@ FigureFault FaultOf(const Error& error, const FormulaDetails& details, const Add
         for (const IsotopeAmount& part : WithAdduct(MatchIsotopes(details.composition), *adduct))
           if (part.amount < 0) return {Kind::NoIonAtoms, {}};
       return {Kind::TooBroad, {}};
-    case ErrorCode::NoIon: return {Kind::NoIon, {}};
+    case ErrorCode::NoIon:
+      if (adduct && WhyNoIon(details.composition, *adduct)) return {Kind::NoIonAtoms, {}};
+      return {Kind::NoIon, {}};
     default: break;
   }
   return {};
@@ -51,22 +53,31 @@ void WorkOut(Figure<T>& figure, const FormulaDetails& details, const Adduct* con
   }
 }
 
-// The request's ion. An unknown one raises NoIon, but after the formula's
-// own error where the figure is exact (`exact`) and the formula has none.
-const Adduct& IonOf(const WeighingRequest& request, const FormulaDetails& details, bool exact) {
-  try {
-    return FindAdduct(request.ion);
-  } catch (const Error&) {
+// The request's ion, also set in `ion` once known. An unknown one, and one
+// the formula cannot form, raise NoIon saying why, but after the formula's
+// own error where the figure is exact (`exact`) and the formula has one.
+const Adduct& IonOf(const WeighingRequest& request, const FormulaDetails& details, bool exact, const Adduct*& ion) {
+  const auto formulasOwnErrorFirst = [&] {
     if (exact) MatchIsotopes(details.composition);
+  };
+  try {
+    ion = &FindAdduct(request.ion);
+  } catch (const Error&) {
+    formulasOwnErrorFirst();
     throw;
   }
+  if (const std::optional<QString> why = WhyNoIon(details.composition, *ion)) {
+    formulasOwnErrorFirst();
+    throw Error(ErrorCode::NoIon, *why);
+  }
+  return *ion;
 }
 
 std::vector<IsotopePeak> PatternOf(const FormulaDetails& details, const WeighingRequest& request,
                                    const Adduct*& adduct) {
   const IsotopeFormula formula = MatchIsotopes(details.composition);
   CheckCutOff(request.cutoff, u"the cut-off");
-  if (!request.ion.isEmpty()) adduct = &IonOf(request, details, false);
+  if (!request.ion.isEmpty()) IonOf(request, details, false, adduct);
   switch (request.pattern) {
     case PatternKind::None: break;
     case PatternKind::Unit: return IsotopePattern(formula, request.cutoff, adduct);
@@ -85,7 +96,7 @@ Weighing Finish(FormulaDetails&& details, QStringView text, const ElementTable& 
   const Adduct* adduct = nullptr;
   if (request.mass)
     WorkOut(weighing.mass, weighing, adduct, [&] {
-      if (!request.ion.isEmpty()) adduct = &IonOf(request, weighing, *request.mass != MassKind::Average);
+      if (!request.ion.isEmpty()) IonOf(request, weighing, *request.mass != MassKind::Average, adduct);
       return WeighedMass(weighing, *request.mass, adduct, table);
     });
   if (request.pattern != PatternKind::None)

@@ -282,8 +282,9 @@ class FormulaDetailsAreaTest : public QObject {
 
     window.Text1()->setText(QStringLiteral("NaCl"));
     page->ion()->setCurrentText(QStringLiteral("[M-H]-"));
-    QVERIFY(page->mass()->text().startsWith(QStringLiteral("m/z ")));  // the mass is there to be had
-    QCOMPARE(page->plot()->note(), QStringLiteral("このイオンになる原子がありません"));
+    // No ion of NaCl loses an H: no m/z for it either.
+    QCOMPARE(page->mass()->text(), QStringLiteral("このイオンになる原子がありません"));
+    QVERIFY(page->plot()->peaks().empty());
 
     page->ion()->setCurrentIndex(0);
     window.Text1()->setText(QStringLiteral("Cl100000"));

@@ -282,6 +282,16 @@ TEST_F(WeighCommandTest, SaysWhyAnExactMassOrPatternIsMissing) {
   EXPECT_EQ(ion.out.toStdString(), "H2O\t\n");
   EXPECT_EQ(ion.err.toStdString(), "chemical --weigh: line 1: The element table holds no K, which [M+K]+ needs\n");
   EXPECT_EQ(ion.exitCode, 1);
+
+  // An ion the formula cannot form has no m/z, of any mass.
+  const Run none = Weigh({QStringLiteral("--table"), own, QStringLiteral("--adduct"), QStringLiteral("[M-H]-"),
+                          QStringLiteral("NaCl"), QStringLiteral("H"), QStringLiteral("")});
+  EXPECT_EQ(none.out.toStdString(), "NaCl\t\nH\t\n\t\n");
+  EXPECT_EQ(none.err.toStdString(),
+            "chemical --weigh: line 1: [M-H]- takes away 1 H, and the formula holds none\n"
+            "chemical --weigh: line 2: [M-H]- leaves no atoms of the formula to carry the charge\n"
+            "chemical --weigh: line 3: [M-H]- is no ion of the formula: it holds no atoms\n");
+  EXPECT_EQ(none.exitCode, 1);
 }
 
 // Water's standard uncertainty by hand: sqrt((2 × 0.00027/√12)² +
