@@ -1,8 +1,7 @@
 #include "calc/counted_formula.h"
 
-#include "platform/core/number_text.h"
-
 #include <algorithm>
+#include <charconv>
 #include <vector>
 
 namespace pelorin {
@@ -20,6 +19,16 @@ bool Alphabetically(const ElementAmount* a, const ElementAmount* b) {
   return folded != 0 ? folded < 0 : a->symbol < b->symbol;
 }
 
+// An amount as the weight rules read it back to the same double: plain
+// digits with "." and no exponent (1234567890123456, 0.0000001), the
+// shortest that does so; from_chars, which reads a formula's numbers, is
+// correctly rounded, so the shortest round trip of to_chars holds for it.
+QString AmountText(double amount) {
+  char text[400];  // the longest fixed form of a finite double, a subnormal one, is under 340
+  const std::to_chars_result written = std::to_chars(text, text + sizeof text, amount, std::chars_format::fixed);
+  return QString::fromLatin1(text, written.ptr - text);
+}
+
 }  // namespace
 
 QString CountedFormula(const FormulaDetails& details) {
@@ -32,13 +41,12 @@ QString CountedFormula(const FormulaDetails& details) {
     std::stable_partition(order.begin(), order.end(), [](auto* e) { return IsSymbol(*e, QLatin1String("H")); });
     std::stable_partition(order.begin(), order.end(), [](auto* e) { return IsSymbol(*e, QLatin1String("C")); });
   }
-  // The number form of the composition, always with a point: a formula is
-  // read with "." whatever the locale.
-  static const QLocale c = QLocale::c();
+  // An element counted 0 times (C0H4, 0H2O) is in no molecule of it.
   QString formula;
   for (const ElementAmount* element : order) {
+    if (element->amount == 0) continue;
     formula += element->symbol;
-    if (element->amount != 1) formula += GeneralNumberText(element->amount, 15, c);
+    if (element->amount != 1) formula += AmountText(element->amount);
   }
   return formula;
 }
