@@ -136,6 +136,9 @@ void ChemicalServer::Activate() {
 void ChemicalServer::OpenCommand() {
   // The entry is on the user's window, which the server's own object holds.
   if (!gSubstance) return;
+  // The figures in sight are the table's that is bound when this ends,
+  // whichever way it ends: clients already weigh with it.
+  const auto weighAgain = qScopeGuard([this] { window_.Window().WeighAgain(); });
   try {
     gSubstance->ChooseDataBaseFile(TellUser());
   } catch (const Error& error) {

@@ -402,6 +402,9 @@ TEST_F(ServerMainTest, TheOpenEntryBindsAndStoresThePickAtOnce) {
                     dialogs::testing::TypeFileName(tables.Other()));
     open->trigger();
     EXPECT_TRUE(user.Done()) << user.Problem().toStdString();
+    // The text in the window is weighed with the new table at once, not at
+    // the next keystroke.
+    EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("Text2"))->text(), QStringLiteral("20"));
     EXPECT_EQ(WeightOf(window, QStringLiteral("H2O")), QStringLiteral("20"));
     EXPECT_EQ(Stored(), tables.Other()) << "not stored at once";
     ChooseExit(window);
