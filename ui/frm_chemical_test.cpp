@@ -33,6 +33,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include <algorithm>
@@ -535,11 +536,6 @@ class FrmChemicalTest : public QObject {
   void f1RunsTheSameCommandAsTheContentsEntry() {
     QFETCH(bool, byKey);
     FrmChemical window;
-    QList<QUrl> opened;
-    window.commonDialog().openUrl = [&](const QUrl& url) {
-      opened << url;
-      return true;
-    };
     window.showNormal();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -549,8 +545,12 @@ class FrmChemicalTest : public QObject {
       window.findChild<QAction*>(QStringLiteral("mnuHelpIndexItem"))->trigger();
     QCOMPARE(window.commonDialog().HelpCommand, int16_t{3});
     QCOMPARE(window.commonDialog().HelpFile, QStringLiteral("Chemical.hlp"));
-    QCOMPARE(opened.size(), 1);
-    QCOMPARE(opened.at(0).fileName(), QStringLiteral("Chemical.html"));
+    // The shipped document, in the program's own help window.
+    QTextBrowser* viewer = window.commonDialog().helpViewer();
+    QVERIFY(viewer);
+    QVERIFY(viewer->isVisible());
+    QCOMPARE(viewer->source().fileName(), QStringLiteral("Chemical.html"));
+    QVERIFY(!viewer->toPlainText().isEmpty());
     QVERIFY(window.isVisible());
   }
 

@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -10,6 +9,9 @@
 #include <QLineEdit>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QUrl>
 #include <QTimer>
 #include <QWidget>
 
@@ -92,10 +94,7 @@ QString HelpDocumentFor(const QString& helpFile, const QString& executablePath) 
   return QString();
 }
 
-CommonDialog::CommonDialog(QWidget* owner)
-    : QObject(owner),
-      openUrl([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
-      owner_(owner) {}
+CommonDialog::CommonDialog(QWidget* owner) : QObject(owner), owner_(owner) {}
 
 void CommonDialog::ShowOpen() {
   const std::vector<FileType> types = ParseFilter(Filter);
@@ -152,10 +151,26 @@ void CommonDialog::ShowHelp() {
     tellUser(QStringLiteral("ヘルプファイル %1 が見つかりません。").arg(HelpFile));
     return;
   }
-  if (!openUrl || !openUrl(QUrl::fromLocalFile(document))) {
-    tellUser(QStringLiteral("ヘルプファイル %1 を表示できるビューアが見つかりません。")
-                 .arg(QDir::toNativeSeparators(document)));
+  if (!helpViewer_) {
+    // A window of its own beside the owner, not over it, gone when closed.
+    helpViewer_ = new QTextBrowser(owner_);
+    helpViewer_->setObjectName(QStringLiteral("helpViewer"));
+    helpViewer_->setWindowFlag(Qt::Window);
+    helpViewer_->setAttribute(Qt::WA_DeleteOnClose);
+    // Links within the document stay here; a link to the web goes to the
+    // desktop's browser, where there is one.
+    helpViewer_->setOpenExternalLinks(true);
+    helpViewer_->resize(720, 640);
+    QTextBrowser* viewer = helpViewer_;
+    connect(viewer, &QTextBrowser::sourceChanged, viewer,
+            [viewer] { viewer->setWindowTitle(viewer->documentTitle()); });
   }
+  // At the contents, its top, every time.
+  helpViewer_->setSource(QUrl::fromLocalFile(document));
+  helpViewer_->moveCursor(QTextCursor::Start);
+  helpViewer_->show();
+  helpViewer_->raise();
+  helpViewer_->activateWindow();
 }
 
 void CommonDialog::tellUser(const QString& text) {
