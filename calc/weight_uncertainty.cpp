@@ -33,6 +33,7 @@ WeightUncertainty FormulaWeightUncertainty(const FormulaDetails& details) {
     // hypot, not a sum of squares: an amount that the weight still holds
     // can square beyond a double.
     sum = std::hypot(sum, element.amount * entry->StandardUncertainty());
+    result.standardWeight += element.amount * entry->Value();
   }
   result.standard = sum;
   return result;

@@ -19,6 +19,11 @@ namespace pelorin {
 struct WeightUncertainty {
   // The standard uncertainty of the weight; none when it is unknown.
   std::optional<double> standard;
+  // The formula's weight from the standard atomic weights' own values (see
+  // StandardAtomicWeight::Value), which the uncertainty is about: a range
+  // stated around the table's weight would miss the true one where a shipped
+  // weight lies off its interval's centre. Set where `standard` is.
+  double standardWeight = 0;
 
   // When unknown: the first element, in order of first appearance, that the
   // standard atomic weights do not cover.

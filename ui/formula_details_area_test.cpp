@@ -55,29 +55,31 @@ class FormulaDetailsAreaTest : public QObject {
   // 0.017/√12, u(O) = 0.00074/√12, u(H) = 0.00027/√12, u(Co) = 0.000003/√3,
   // u(N) = 0.00085/√12, u(Cl) = 0.011/√12: 2 × 0.0056024 for the hydrate,
   // 2 × 0.0097410 for the complex, 2 × 0.0053374 with O 5.5, 2 × 0.0053149
-  // without the 5H2O.
+  // without the 5H2O; about the weights from the standard atomic weights'
+  // own values (Cu 63.546, S 32.0675, O 15.9994, H 1.007975, Co 58.933194,
+  // N 14.006855, Cl 35.4515): 249.68785, 267.472374, 185.62615, 177.62645.
   void followsText1_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("rows");  // symbol, amount, percent
     QTest::addColumn<QString>("counted");
     QTest::addColumn<QString>("uncertainty");
     QTest::addColumn<QString>("hint");
-    const QString expanded = QStringLiteral("\n標準原子量による拡張不確かさ");
+    const QString expanded = QStringLiteral("\n標準原子量の値（区間は中央）と拡張不確かさ");
     QTest::newRow("hydrate") << QStringLiteral("CuSO4･5H2O")
                              << QStringList{"Cu 1 25.45", "S 1 12.84", "O 9 57.67", "H 10 4.04"}
-                             << QStringLiteral("CuH10O9S") << QStringLiteral("249.677 ± 0.011 (k = 2)") + expanded
+                             << QStringLiteral("CuH10O9S") << QStringLiteral("249.688 ± 0.011 (k = 2)") + expanded
                              << QString();
     QTest::newRow("complex") << QStringLiteral("[Co(NH3)6]Cl3")
                              << QStringList{"Co 1 22.03", "N 6 31.42", "H 18 6.78", "Cl 3 39.76"}
                              << QStringLiteral("Cl3CoH18N6")
-                             << QStringLiteral("267.469 ± 0.019 (k = 2)") + expanded << QString();
+                             << QStringLiteral("267.472 ± 0.019 (k = 2)") + expanded << QString();
     QTest::newRow("hydrate with a point")
         << QStringLiteral("CuSO4.5H2O") << QStringList{"Cu 1 34.24", "S 1 17.27", "O 5.5 47.41", "H 2 1.09"}
-        << QStringLiteral("CuH2O5.5S") << QStringLiteral("185.617 ± 0.011 (k = 2)") + expanded
+        << QStringLiteral("CuH2O5.5S") << QStringLiteral("185.626 ± 0.011 (k = 2)") + expanded
         << QStringLiteral("「4.5」の「.」は小数点と読みました（水和物なら「CuSO4･5H2O」、249.677）。");
     QTest::newRow("input method's dot")
         << QStringLiteral("CuSO4・5H2O") << QStringList{"Cu 1 35.78", "S 1 18.05", "O 5 45.04", "H 2 1.14"}
-        << QStringLiteral("CuH2O5S") << QStringLiteral("177.617 ± 0.011 (k = 2)") + expanded
+        << QStringLiteral("CuH2O5S") << QStringLiteral("177.626 ± 0.011 (k = 2)") + expanded
         << QStringLiteral("「・5」は読み飛ばしました。"
                           "「・」は全角の中黒で区切りではありません（半角中黒「･」なら「CuSO4･5H2O」、249.677）。");
     QTest::newRow("nothing readable") << QStringLiteral("・") << QStringList{} << QString() << QString()

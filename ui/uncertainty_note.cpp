@@ -111,10 +111,10 @@ QString ExpandedUncertaintyText(double weight, double standardUncertainty, const
   return QStringLiteral("%1 ± %2 (k = %3)").arg(weightText, uncertaintyText).arg(kCoverageFactor);
 }
 
-QString UncertaintyNote(double weight, const WeightUncertainty& uncertainty, const QLocale& locale) {
+QString UncertaintyNote(const WeightUncertainty& uncertainty, const QLocale& locale) {
   if (uncertainty.standard)
-    return ExpandedUncertaintyText(weight, *uncertainty.standard, locale) +
-           QStringLiteral("\n標準原子量による拡張不確かさ");
+    return ExpandedUncertaintyText(uncertainty.standardWeight, *uncertainty.standard, locale) +
+           QStringLiteral("\n標準原子量の値（区間は中央）と拡張不確かさ");
   if (!uncertainty.shippedWeight)
     return QStringLiteral("不確かさ: 不明\n%1 には標準原子量がありません。").arg(uncertainty.symbol);
   return QStringLiteral("不確かさ: 不明\n元素表の %1 の原子量 %2 は、付属の元素表の %3 と異なります。")
