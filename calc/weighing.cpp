@@ -1,5 +1,11 @@
 #include "calc/weighing.h"
 
+#include "calc/standard_atomic_weights.h"
+#include "platform/core/number_text.h"
+
+#include <QLocale>
+#include <QStringList>
+
 #include <cmath>
 #include <utility>
 
@@ -10,7 +16,36 @@ void CheckCutOff(double percent, QStringView what) {
     throw Error(ErrorCode::TypeMismatch, QStringLiteral("%1 %2 is no percentage of the largest peak, from 0 to 100").arg(what).arg(percent));
 }
 
+std::vector<DifferentWeight> DifferentWeights(const FormulaDetails& details) {
+  std::vector<DifferentWeight> different;
+  for (const ElementAmount& element : details.composition) {
+    if (element.amount == 0) continue;
+    const StandardAtomicWeight* entry = FindStandardAtomicWeight(element.symbol);
+    if (entry && element.atomicWeight != entry->shippedWeight)
+      different.push_back({element.symbol, element.atomicWeight, entry->shippedWeight});
+  }
+  return different;
+}
+
+QString DifferentWeightsNote(const std::vector<DifferentWeight>& different) {
+  const QLocale c = QLocale::c();
+  QStringList weights;
+  for (const DifferentWeight& element : different)
+    weights << QStringLiteral("%1 the weight %2, not the shipped %3")
+                   .arg(element.symbol, GeneralNumberText(element.tableWeight, 15, c),
+                        GeneralNumberText(element.shippedWeight, 15, c));
+  return QStringLiteral("the element table gives %1: the exact figures take the isotope table's masses, not the "
+                        "element table's")
+      .arg(weights.join(QStringLiteral(", ")));
+}
+
 namespace {
+
+// Whether an exact figure is asked for, whose masses come from the isotope
+// table rather than from the element table.
+inline bool AsksExactFigure(const WeighingRequest& request) {
+  return request.pattern != PatternKind::None || (request.mass && *request.mass != MassKind::Average);
+}
 
 // Whether the request needs the elements the parse read, beyond the weight
 // and its runs: the average mass of the molecule is the weight itself.
@@ -101,6 +136,7 @@ Weighing Finish(FormulaDetails&& details, QStringView text, const ElementTable& 
     });
   if (request.pattern != PatternKind::None)
     WorkOut(weighing.pattern, weighing, adduct, [&] { return PatternOf(weighing, request, adduct); });
+  if (AsksExactFigure(request)) weighing.differentWeights = DifferentWeights(weighing);
   if (!request.composition) weighing.composition.clear();
   if (!request.skipped && !request.hints) weighing.skipped.clear();
   return weighing;
@@ -115,13 +151,14 @@ Weighing Finish(FormulaDetails&& details, QStringView text, const ElementTable& 
     weighing.hints.clear();
   weighing.mass.value.reset();
   if (!weighing.composition.empty() || !weighing.counted.isNull() || weighing.uncertainty || weighing.mass.failure ||
-      weighing.pattern.value || weighing.pattern.failure) [[unlikely]] {
+      weighing.pattern.value || weighing.pattern.failure || !weighing.differentWeights.empty()) [[unlikely]] {
     weighing.composition.clear();
     weighing.counted.clear();
     weighing.uncertainty.reset();
     weighing.mass.failure.reset();
     weighing.pattern.value.reset();
     weighing.pattern.failure.reset();
+    weighing.differentWeights.clear();
   }
 }
 

@@ -293,6 +293,29 @@ class FormulaDetailsAreaTest : public QObject {
     QCOMPARE(page->plot()->note(), QStringLiteral("パターンが広すぎて描けません"));
   }
 
+  // A table whose H weighs 2.016: the exact figures are the isotope
+  // table's, and the page says they do not follow the table.
+  void theExactFiguresSayWhenTheTableHasOtherWeights() {
+    const QString heavy = dir_.filePath(QStringLiteral("heavy.mdb"));
+    jet4::Table atoms = fixtures::OrdinaryAtoms();
+    for (auto& row : atoms.rows)
+      if (std::get<QString>(row[1]) == QLatin1String("H")) row[2] = 2.016;
+    jet4::WriteDatabase(heavy, {atoms});
+    FrmChemical window;
+    window.elementView().DatabaseName = heavy;
+    window.elementView().RecordSource = QStringLiteral("ATOMS");
+    window.elementView().Refresh();
+    window.showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.detailsArea().pages()->setCurrentIndex(1);
+    IsotopePage* page = window.detailsArea().isotopes();
+    window.Text1()->setText(QStringLiteral("H2O"));
+    QCOMPARE(page->mass()->text(), QStringLiteral("M 18.010565  ※元素表の原子量によらない値"));
+    QVERIFY(page->mass()->toolTip().contains(QStringLiteral("元素表の H の原子量 2.016 (付属の表では 1.008) には従いません。")));
+    window.Text1()->setText(QStringLiteral("NaCl"));
+    QCOMPARE(page->mass()->text(), QStringLiteral("M 57.958622"));
+  }
+
   // On the page 同位体, Tab reaches the ion where it reaches the table on
   // the other page; the tabs themselves take no focus but a click (Ctrl+Tab
   // turns the page from inside it).

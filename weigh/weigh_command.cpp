@@ -91,6 +91,9 @@ class Weigher {
     }
     out_.Append('\n');
     if (!remarks.empty()) Tell(line, remarks.bytes());
+    // Said, but no failure: the figures are given, of the isotope table.
+    if (!weighing.differentWeights.empty()) [[unlikely]]
+      Tell(line, DifferentWeightsNote(weighing.differentWeights));
     if (!unknownUncertainty.isEmpty()) Tell(line, QStringLiteral("the uncertainty is unknown: ") + unknownUncertainty);
     return (remarks.empty() || !options_.strict) && unknownUncertainty.isEmpty();
   }
