@@ -3,6 +3,7 @@
 // lookups that every element costs.
 #include "calc/formula_weight.h"
 #include "elements/element_table.h"
+#include "bench/shipped_table.h"
 #include "elements/testing/atoms_file.h"
 #include "platform/core/error.h"
 #include "platform/core/leading_number.h"
@@ -73,15 +74,7 @@ void CountAllocations(benchmark::State& state, std::size_t before) {
 }
 using pelorin::ElementTable;
 
-QString TablePath() {
-  if (const char* path = std::getenv("PELORIN_CHEMICAL_MDB")) return QString::fromLocal8Bit(path);
-  return QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical.mdb");
-}
-
-const ElementTable& Table() {
-  static const pelorin::fixtures::OpenedTable shipped(TablePath());
-  return shipped.table();
-}
+const ElementTable& Table() { return pelorin::benchmarks::ShippedTable(); }
 
 const std::vector<QString>& OrdinaryFormulas() {
   static const std::vector<QString> formulas = {

@@ -5,10 +5,10 @@
 // way, from the text through the parse against the shipped chemical.mdb.
 //
 //   build/bin/pattern_bench [benchmark options] [FORMULA...]
+#include "bench/shipped_table.h"
 #include "calc/formula_weight.h"
 #include "calc/isotope_pattern.h"
 #include "elements/element_table.h"
-#include "platform/data/data_control.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,18 +24,7 @@ using namespace pelorin;
 
 constexpr double kCutOff = 0.1;
 
-const ElementTable& Table() {
-  static DataControl* view = [] {
-    auto* v = new DataControl;  // lives as long as the program
-    const char* path = std::getenv("PELORIN_CHEMICAL_MDB");
-    v->DatabaseName = path ? QString::fromLocal8Bit(path) : QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical.mdb");
-    v->RecordSource = QStringLiteral("ATOMS");
-    v->Refresh();
-    return v;
-  }();
-  static const ElementTable table([]() -> DataControl& { return *view; });
-  return table;
-}
+const ElementTable& Table() { return benchmarks::ShippedTable(); }
 
 IsotopeFormula Matched(const QString& formula) {
   QString text = formula;

@@ -1,12 +1,12 @@
 // Time of a Refresh of the element table (the file read, and the catalog,
 // every row and the indexes when its bytes are not those read last) and of
 // the lookup path: one find by symbol and one field read.
+#include "data/csv_rows.h"
 #include "platform/data/data_control.h"
 #include "platform/data/jet4_writer.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <benchmark/benchmark.h>
 
@@ -14,20 +14,13 @@ namespace {
 
 // The element rows of data/elements.csv as a table.
 pelorin::jet4::Table ElementTable() {
-  QFile csv(QStringLiteral(PELORIN_SOURCE_DIR "/data/elements.csv"));
-  csv.open(QIODevice::ReadOnly | QIODevice::Text);
-  QTextStream in(&csv);
-  in.readLine();
   pelorin::jet4::Table table{QStringLiteral("ATOMS"),
                              {{QStringLiteral("ID"), pelorin::jet4::ColumnType::Long},
                               {QStringLiteral("SYMBOL"), pelorin::jet4::ColumnType::Text, 3},
                               {QStringLiteral("WEIGHT"), pelorin::jet4::ColumnType::Double}},
                              {}};
-  while (!in.atEnd()) {
-    const QStringList f = in.readLine().split(QLatin1Char(','));
-    if (f.size() < 3) continue;
-    table.rows.push_back({int32_t(f[0].toInt()), f[1], f[2].toDouble()});
-  }
+  for (const auto& [id, row] : pelorin::csv::ReadElements(PELORIN_SOURCE_DIR "/data/elements.csv"))
+    table.rows.push_back({id, QString::fromStdString(row.symbol), row.value});
   return table;
 }
 

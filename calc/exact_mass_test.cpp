@@ -6,6 +6,7 @@
 #include "calc/formula_weight.h"
 #include "elements/testing/ordinary_atoms.h"
 #include "platform/core/error.h"
+#include "platform/core/testing/expect_error.h"
 
 #include <gtest/gtest.h>
 
@@ -102,10 +103,12 @@ TEST(Ions, AnUnknownAdductNamesTheKnownOnes) {
 
 TEST(Ions, AnIonOfNothingHasNoMassToCharge) {
   const Adduct& adduct = FindAdduct(u"[M]+");
-  EXPECT_THROW(MassToCharge(MonoisotopicMass(WithAdduct({}, adduct)), adduct), Error);
+  EXPECT_ERROR(MassToCharge(MonoisotopicMass(WithAdduct({}, adduct)), adduct), ErrorCode::NoIon,
+               "[M]+ of a formula of no mass has no atoms to carry the charge");
   // H less H leaves nothing to charge; H+ is the proton.
   const Adduct& deprotonated = FindAdduct(u"[M-H]-");
-  EXPECT_THROW(MassToCharge(MonoisotopicMass(WithAdduct(Isotopes(u"H"), deprotonated)), deprotonated), Error);
+  EXPECT_ERROR(MassToCharge(MonoisotopicMass(WithAdduct(Isotopes(u"H"), deprotonated)), deprotonated),
+               ErrorCode::NoIon, "[M-H]- of a formula of no mass has no atoms to carry the charge");
   EXPECT_NEAR(MassToCharge(MonoisotopicMass(Isotopes(u"H")), adduct), 1.007276452, 1e-9);  // the proton, less its binding
 }
 

@@ -4,12 +4,10 @@
 #include "calc/hint_rules.h"
 #include "calc/stable_isotopes.h"
 
-#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
 #include <optional>
-#include <set>
 
 namespace pelorin {
 
@@ -281,26 +279,6 @@ class HintFinder {
 };
 
 }  // namespace
-
-namespace calc_internal {
-
-bool IsStableMassNumber(QStringView symbol, int massNumber) {
-  static const QHash<QString, std::set<int>> stable = [] {
-    QHash<QString, std::set<int>> table;
-    const QStringList lines = QString::fromUtf8(kStableIsotopesCsv).split(u'\n', Qt::SkipEmptyParts);
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-      const QStringList fields = lines[i].trimmed().split(u',');
-      if (fields.size() != 2) continue;
-      std::set<int>& numbers = table[fields[0].toLower()];
-      for (const QString& number : fields[1].split(u' ', Qt::SkipEmptyParts)) numbers.insert(number.toInt());
-    }
-    return table;
-  }();
-  const auto found = stable.constFind(symbol.toString().toLower());
-  return found != stable.constEnd() && found->count(massNumber) > 0;
-}
-
-}  // namespace calc_internal
 
 std::vector<FormulaHint> FormulaHints(QStringView formula, const std::vector<SkippedRun>& skipped,
                                       const ElementTable& table) {

@@ -1,5 +1,7 @@
 #include "calc/isotope_table.h"
 
+#include "calc/stable_isotopes.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -103,5 +105,17 @@ const ElementIsotopes* IsotopesOf(QStringView symbol) {
 }
 
 std::span<const IsotopeRow> IsotopeRows() { return kRows; }
+
+namespace calc_internal {
+
+bool IsStableMassNumber(QStringView symbol, int massNumber) {
+  const uint32_t key = FoldedKey(symbol);
+  if (key == kNoKey) return false;
+  return std::any_of(std::begin(kRows), std::end(kRows), [&](const IsotopeRow& row) {
+    return row.stable && row.massNumber == massNumber && FoldedKey(QStringView(row.symbol)) == key;
+  });
+}
+
+}  // namespace calc_internal
 
 }  // namespace pelorin

@@ -9,13 +9,15 @@ namespace pelorin {
 // The mass of the electron in u (CODATA 2018): ions gain or lose it.
 inline constexpr double kElectronMass = 5.48579909065e-4;
 
-// One row of the built-in isotope table, built from data/isotopes.csv.
+// One row of the built-in isotope table, built from data/isotopes.csv by
+// data/make_isotope_rows.cpp.
 struct IsotopeRow {
   int atomicNumber = 0;
   const char16_t* symbol = nullptr;
   int massNumber = 0;
   double mass = 0;          // relative atomic mass (AME 2020)
   double composition = -1;  // isotopic composition (amount fraction); -1 where none is known
+  bool stable = false;      // no decay observed
 };
 
 // The isotopes an element symbol stands for in the exact figures: an

@@ -3,9 +3,10 @@
 // mass is the element's standard atomic weight.
 #include "calc/isotope_table.h"
 
-#include <QFile>
+#include "calc/stable_isotopes.h"
+#include "data/csv_rows.h"
+
 #include <QString>
-#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -14,53 +15,40 @@
 namespace pelorin {
 namespace {
 
-struct ElementRow {
-  QString symbol;
-  double weight;
-};
-
-std::map<int, ElementRow> ElementsCsv() {
-  QFile file(QStringLiteral(PELORIN_ELEMENTS_CSV));
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << PELORIN_ELEMENTS_CSV;
-  std::map<int, ElementRow> elements;
-  file.readLine();  // the header
-  while (!file.atEnd()) {
-    const QStringList fields = QString::fromUtf8(file.readLine()).trimmed().split(u',');
-    if (fields.size() == 3) elements[fields[0].toInt()] = {fields[1], fields[2].toDouble()};
-  }
-  return elements;
-}
+// elements.csv, read as the build reads it.
+std::map<int, pelorin::csv::ElementRow> ElementsCsv() { return pelorin::csv::ReadElements(PELORIN_ELEMENTS_CSV); }
 
 TEST(IsotopeTable, EveryElementHasItsIsotopesOfNaturalCompositionOrTheOneItsWeightNames) {
-  const std::map<int, ElementRow> elements = ElementsCsv();
+  const std::map<int, pelorin::csv::ElementRow> elements = ElementsCsv();
   ASSERT_EQ(elements.size(), 118u);
   for (const auto& [number, element] : elements) {
-    const ElementIsotopes* isotopes = IsotopesOf(element.symbol);
-    ASSERT_NE(isotopes, nullptr) << element.symbol.toStdString();
-    EXPECT_EQ(isotopes->symbol, element.symbol);
+    const QString symbol = QString::fromStdString(element.symbol);
+    const std::string where = element.symbol;
+    const ElementIsotopes* isotopes = IsotopesOf(symbol);
+    ASSERT_NE(isotopes, nullptr) << where;
+    EXPECT_EQ(isotopes->symbol, symbol);
     EXPECT_EQ(isotopes->principal->atomicNumber, number);
     double composition = 0, mean = 0, abundances = 0;
     int lastMassNumber = 0;
     for (std::size_t i = 0; i < isotopes->isotopes.size(); ++i) {
       const IsotopeRow& row = isotopes->isotopes[i];
-      EXPECT_GT(row.massNumber, lastMassNumber) << element.symbol.toStdString() << ": by mass number";
+      EXPECT_GT(row.massNumber, lastMassNumber) << where << ": by mass number";
       lastMassNumber = row.massNumber;
       // A relative atomic mass lies within a quarter of a unit of the mass number.
-      EXPECT_NEAR(row.mass, row.massNumber, 0.25) << element.symbol.toStdString() << row.massNumber;
+      EXPECT_NEAR(row.mass, row.massNumber, 0.25) << where << row.massNumber;
       composition += row.composition;
       mean += isotopes->abundances[i] * row.mass;
       abundances += isotopes->abundances[i];
     }
     EXPECT_NEAR(abundances, 1, 1e-12);
-    const std::string where = element.symbol.toStdString();
     if (isotopes->principal->composition < 0) {
       // No natural composition: the one isotope whose mass number is the weight.
       ASSERT_EQ(isotopes->isotopes.size(), 1u) << where;
-      EXPECT_EQ(isotopes->principal->massNumber, element.weight) << where;
+      EXPECT_EQ(isotopes->principal->massNumber, element.value) << where;
       continue;
     }
     EXPECT_NEAR(composition, 1, 1e-4) << where;
-    EXPECT_NEAR(mean, element.weight, element.weight * 0.05 / 100) << where;
+    EXPECT_NEAR(mean, element.value, element.value * 0.05 / 100) << where;
     for (std::size_t i = 0; i < isotopes->isotopes.size(); ++i)
       EXPECT_LE(isotopes->isotopes[i].composition, isotopes->principal->composition) << where;
   }
@@ -110,6 +98,31 @@ INSTANTIATE_TEST_SUITE_P(
                       LookupCase{"Tin", u"Sn", u"Sn", 120, 10}, LookupCase{"UsersOwnRow", u"Xx", nullptr, 0, 0},
                       LookupCase{"Empty", u"", nullptr, 0, 0}, LookupCase{"TooLong", u"Hooo", nullptr, 0, 0},
                       LookupCase{"NotALetter", u"H2", nullptr, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct StableCase {
+  const char* name;
+  const char16_t* symbol;
+  int massNumber;
+  bool stable;
+};
+
+using StableNuclides = ::testing::TestWithParam<StableCase>;
+
+// Stable is no decay observed, not a natural composition: potassium-40 and
+// uranium-238 are in nature and decay.
+TEST_P(StableNuclides, AreThoseTheTableMarks) {
+  const StableCase& c = GetParam();
+  EXPECT_EQ(calc_internal::IsStableMassNumber(QStringView(c.symbol), c.massNumber), c.stable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nuclides, StableNuclides,
+    ::testing::Values(StableCase{"Carbon13", u"C", 13, true}, StableCase{"Carbon14", u"C", 14, false},
+                      StableCase{"AnyCase", u"cL", 37, true}, StableCase{"Deuterium", u"H", 2, true},
+                      StableCase{"Tritium", u"H", 3, false}, StableCase{"Potassium40", u"K", 40, false},
+                      StableCase{"Potassium41", u"K", 41, true}, StableCase{"Uranium238", u"U", 238, false},
+                      StableCase{"Technetium", u"Tc", 97, false}, StableCase{"NoElement", u"Xx", 1, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IsotopeTable, HeavyHydrogenIsPure) {

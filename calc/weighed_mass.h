@@ -10,7 +10,7 @@
 
 namespace pelorin {
 
-// Which mass `chemical --weigh --mass` gives.
+// Which mass a weighing gives, and `chemical --weigh --mass` names.
 enum class MassKind { Average, Monoisotopic, Nominal };
 
 // "average", "monoisotopic" or "nominal"; none for anything else.

@@ -5,6 +5,8 @@
 
 #include <QLocale>
 #include <QStringList>
+#include "calc/fine_pattern.h"
+#include "calc/profile.h"
 
 #include <cmath>
 #include <utility>
@@ -37,6 +39,11 @@ QString DifferentWeightsNote(const std::vector<DifferentWeight>& different) {
   return QStringLiteral("the element table gives %1: the exact figures take the isotope table's masses, not the "
                         "element table's")
       .arg(weights.join(QStringLiteral(", ")));
+}
+
+void CheckResolvingPower(double r, QStringView what) {
+  if (!(r > 0 && std::isfinite(r)))
+    throw Error(ErrorCode::TypeMismatch, QStringLiteral("%1 %2 is no resolving power above 0").arg(what).arg(r));
 }
 
 namespace {
@@ -109,37 +116,25 @@ const Adduct& IonOf(const WeighingRequest& request, const FormulaDetails& detail
 }
 
 std::vector<IsotopePeak> PatternOf(const FormulaDetails& details, const WeighingRequest& request,
-                                   const Adduct*& adduct) {
+                                   const Adduct*& adduct, std::vector<IsotopePeak>& profile) {
   const IsotopeFormula formula = MatchIsotopes(details.composition);
   CheckCutOff(request.cutoff, u"the cut-off");
   if (!request.ion.isEmpty()) IonOf(request, details, false, adduct);
   switch (request.pattern) {
     case PatternKind::None: break;
     case PatternKind::Unit: return IsotopePattern(formula, request.cutoff, adduct);
+    case PatternKind::Fine: {
+      const IsotopeFormula atoms = adduct ? WithAdduct(formula, *adduct) : formula;
+      const int charge = adduct ? adduct->charge : 0;
+      if (request.resolvingPower == 0) return FineIsotopePattern(atoms, request.cutoff, charge);
+      CheckResolvingPower(request.resolvingPower, u"the resolving power");
+      if (!request.profile) return Centroids(atoms, request.resolvingPower, request.cutoff, charge);
+      MassProfile seen = ProfileOf(atoms, request.resolvingPower, request.cutoff, charge);
+      profile = std::move(seen.points);
+      return std::move(seen.centroids);
+    }
   }
   return {};
-}
-
-// The figures of the request beyond what the parse read itself.
-Weighing Finish(FormulaDetails&& details, QStringView text, const ElementTable& table,
-                const WeighingRequest& request) {
-  Weighing weighing;
-  static_cast<FormulaDetails&>(weighing) = std::move(details);
-  if (request.hints) weighing.hints = FormulaHints(text, weighing.skipped, table);
-  if (request.counted) weighing.counted = CountedFormula(weighing);
-  if (request.uncertainty) weighing.uncertainty = FormulaWeightUncertainty(weighing);
-  const Adduct* adduct = nullptr;
-  if (request.mass)
-    WorkOut(weighing.mass, weighing, adduct, [&] {
-      if (!request.ion.isEmpty()) IonOf(request, weighing, *request.mass != MassKind::Average, adduct);
-      return WeighedMass(weighing, *request.mass, adduct, table);
-    });
-  if (request.pattern != PatternKind::None)
-    WorkOut(weighing.pattern, weighing, adduct, [&] { return PatternOf(weighing, request, adduct); });
-  if (AsksExactFigure(request)) weighing.differentWeights = DifferentWeights(weighing);
-  if (!request.composition) weighing.composition.clear();
-  if (!request.skipped && !request.hints) weighing.skipped.clear();
-  return weighing;
 }
 
 // What a weighing kept from one formula to the next holds of the last:
@@ -162,6 +157,27 @@ Weighing Finish(FormulaDetails&& details, QStringView text, const ElementTable& 
   }
 }
 
+// The figures of the request beyond what the parse read itself.
+void Finish(FormulaDetails&& details, QStringView text, const ElementTable& table, const WeighingRequest& request,
+            Weighing& weighing) {
+  Clear(weighing);
+  static_cast<FormulaDetails&>(weighing) = std::move(details);
+  if (request.hints) weighing.hints = FormulaHints(text, weighing.skipped, table);
+  if (request.counted) weighing.counted = CountedFormula(weighing);
+  if (request.uncertainty) weighing.uncertainty = FormulaWeightUncertainty(weighing);
+  const Adduct* adduct = nullptr;
+  if (request.mass)
+    WorkOut(weighing.mass, weighing, adduct, [&] {
+      if (!request.ion.isEmpty()) IonOf(request, weighing, *request.mass != MassKind::Average, adduct);
+      return WeighedMass(weighing, *request.mass, adduct, table);
+    });
+  if (request.pattern != PatternKind::None)
+    WorkOut(weighing.pattern, weighing, adduct, [&] { return PatternOf(weighing, request, adduct, weighing.profile); });
+  if (AsksExactFigure(request)) weighing.differentWeights = DifferentWeights(weighing);
+  if (!request.composition) weighing.composition.clear();
+  if (!request.skipped && !request.hints) weighing.skipped.clear();
+}
+
 // The weight and its runs alone: a formula the parse finds quiet has no
 // hints to look for.
 [[gnu::always_inline]] inline void Noted(NotedWeight&& noted, QStringView text, const ElementTable& table,
@@ -172,7 +188,7 @@ Weighing Finish(FormulaDetails&& details, QStringView text, const ElementTable& 
   if (noted.quiet) [[likely]]
     return;
   if (request.skipped || request.hints) into.skipped = std::move(noted.skipped);
-  if (request.hints) into.hints = FormulaHints(text, noted.skipped.empty() ? into.skipped : noted.skipped, table);
+  if (request.hints) into.hints = FormulaHints(text, into.skipped, table);
 }
 
 }  // namespace
@@ -187,13 +203,15 @@ Weighing Weigh(QString& text, const ElementTable& table, const WeighingRequest& 
     return weighing;
   }
   FormulaDetails details = FormulaWeightDetails(text, table);
-  return Finish(std::move(details), text, table, request);
+  Weighing weighing;
+  Finish(std::move(details), text, table, request, weighing);
+  return weighing;
 }
 
 void Weigh(RewrittenFormula formula, const ElementTable& table, const WeighingRequest& request, Weighing& into) {
   if (!NeedsComposition(request)) [[likely]]
     return Noted(RewrittenWeightNotingSkips(formula.text, table), formula.text, table, request, into);
-  into = Finish(RewrittenWeightDetails(formula.text, table), formula.text, table, request);
+  Finish(RewrittenWeightDetails(formula.text, table), formula.text, table, request, into);
 }
 
 Weighing Weigh(RewrittenFormula formula, const ElementTable& table, const WeighingRequest& request) {

@@ -3,10 +3,14 @@
 // The one way into calc for the window, the bus and the batch weigher: a
 // formula, an element table and a request of figures in; one value with
 // the figures asked for out, each worked out from the one parse. The types
-// a front end shows come with this header.
+// a front end shows come with this header, and so do the inverse questions,
+// which formulas fit what was measured (FindFormulas, FitAnalysis).
 
+#include "calc/bench_weighing.h"
 #include "calc/counted_formula.h"
+#include "calc/elemental_analysis.h"
 #include "calc/formula_details.h"
+#include "calc/formula_finder.h"
 #include "calc/formula_hints.h"
 #include "calc/isotope_pattern.h"
 #include "calc/weighed_mass.h"
@@ -28,6 +32,9 @@ namespace pelorin {
 enum class PatternKind {
   None,
   Unit,  // one peak for each nominal mass
+  // each isotopologue apart at its exact mass; with a resolving power, the
+  // centroids an instrument of that power records of them
+  Fine,
 };
 
 // The peaks a pattern keeps unless told otherwise: those of at least this
@@ -37,8 +44,15 @@ inline constexpr double kDefaultCutOff = 0.1;
 // Raises TypeMismatch naming `what` unless `percent` is a cut-off: a
 // percentage of the largest peak from 0 to 100 (NaN and infinities are none).
 void CheckCutOff(double percent, QStringView what);
+// Raises TypeMismatch naming `what` unless `r` is a resolving power: a
+// finite number above 0.
+void CheckResolvingPower(double r, QStringView what);
 
 // What to work out besides the weight, which is always worked out.
+// A new figure is a field here and in Weighing, and a branch in Finish
+// (weighing.cpp), which NeedsComposition must know of when it needs the
+// elements read; a new kind of mass is a MassKind and a branch of
+// WeighedMass, a new kind of pattern a PatternKind and a case of PatternOf.
 struct WeighingRequest {
   bool composition = false;  // the elements read, with their amounts
   bool skipped = false;      // the runs the parse passed over
@@ -51,7 +65,8 @@ struct WeighingRequest {
   QString ion;
   PatternKind pattern = PatternKind::None;  // of the ion when there is one
   double cutoff = kDefaultCutOff;  // percent of the largest peak; a peak equal to it is kept
-  double resolvingPower = 0;  // the fine pattern's, m/Δm; 0 for none
+  double resolvingPower = 0;  // the fine pattern's, m/FWHM; 0 for none: every isotopologue
+  bool profile = false;       // with a resolving power, the profile the centroids come from
 };
 
 // Why a figure is missing, as a user is told it.
@@ -122,6 +137,7 @@ struct Weighing : FormulaDetails {
   std::optional<WeightUncertainty> uncertainty;
   Figure<double> mass;
   Figure<std::vector<IsotopePeak>> pattern;
+  std::vector<IsotopePeak> profile;  // by mass, the highest 100; where asked and the pattern stands
   // Where an exact figure (a monoisotopic or nominal mass, an ion's exact
   // m/z, a pattern) was asked for: the elements whose table weight it does
   // not follow.

@@ -6,7 +6,7 @@
 #include "calc/formula_weight.h"
 #include "elements/element_table.h"
 #include "elements/testing/ordinary_atoms.h"
-#include "platform/core/testing/raises_error.h"
+#include "platform/core/testing/expect_error.h"
 #include "platform/core/xorshift.h"
 #include "platform/data/data_control.h"
 
@@ -21,7 +21,6 @@ namespace pelorin {
 namespace {
 
 using namespace fixtures::ordinary;
-using pelorin::testing::RaisesError;
 
 WeighingRequest Everything() {
   WeighingRequest request;
@@ -201,17 +200,15 @@ TEST_P(FigureCases, HoldsTheMassOrWhyItFailed) {
     return;
   }
   const FigureFault& fault = (massFails ? weighing.mass.failure : weighing.pattern.failure)->fault;
-  EXPECT_TRUE(RaisesError(
-      [&] {
-        if (massFails) (void)*weighing.mass;
-        else (void)*weighing.pattern;
-      },
-      c.code, c.message));
+  if (massFails) EXPECT_ERROR((void)*weighing.mass, c.code, c.message);
+  else EXPECT_ERROR((void)*weighing.pattern, c.code, c.message);
   EXPECT_EQ(fault.kind, c.fault);
   EXPECT_EQ(fault.symbol, QString::fromLatin1(c.symbol));
 }
 
 const double kNoMass = std::numeric_limits<double>::quiet_NaN();
+constexpr char kNoMe[] =
+    "The isotope table holds no Me, which the element table does: the exact masses and the pattern are unknown";
 using Kind = FigureFault::Kind;
 
 const FigureCase kFigureCases[] = {
@@ -220,11 +217,13 @@ const FigureCase kFigureCases[] = {
     {"AverageIonOnTheTable", u"H2O", MassKind::Average, u"[M+Na]+", 41.004220700091, {}, nullptr, {}, ""},
     {"NominalDoublyCharged", u"H2O", MassKind::Nominal, u"[M+2H]2+", 10, {}, nullptr, {}, ""},
     {"ElementOfTheUsersOwn", u"MeOH", MassKind::Monoisotopic, u"", kNoMass, ErrorCode::NoIsotopes,
-     "The isotope table holds no Me", Kind::NoIsotopes, "Me"},
+     kNoMe, Kind::NoIsotopes, "Me"},
     {"UnknownIonAfterTheFormulasOwnError", u"MeOH", MassKind::Monoisotopic, u"[M+Li]+", kNoMass,
-     ErrorCode::NoIsotopes, "The isotope table holds no Me", Kind::NoIsotopes, "Me"},
+     ErrorCode::NoIsotopes, kNoMe, Kind::NoIsotopes, "Me"},
     {"UnknownIon", u"H2O", MassKind::Monoisotopic, u"[M+Li]+", kNoMass, ErrorCode::NoIon,
-     "Unknown adduct '[M+Li]+'; the known ones are [M]+ [M+H]+", Kind::NoIon, ""},
+     "Unknown adduct '[M+Li]+'; the known ones are [M]+ [M+H]+ [M+Na]+ [M+K]+ [M+NH4]+ [M+2H]2+ [M]- [M-H]- [M+Cl]- "
+     "[M]2-",
+     Kind::NoIon, ""},
     // An ion the formula cannot form is none, whatever the mass asked for.
     {"IonOfNothing", u"", MassKind::Monoisotopic, u"[M]+", kNoMass, ErrorCode::NoIon,
      "[M]+ is no ion of the formula: it holds no atoms", Kind::NoIonAtoms, ""},
@@ -241,8 +240,10 @@ const FigureCase kFigureCases[] = {
     {"IonOfTooFewAtoms", u"H0.5Cl", MassKind::Average, u"[M-H]-", kNoMass, ErrorCode::NoIon,
      "[M-H]- takes away 1 H, and the formula holds 0.5", Kind::NoIonAtoms, ""},
     {"DecimalAmount", u"CH1.5", MassKind::Monoisotopic, u"", 13.511737547847, ErrorCode::NoPattern,
-     "A decimal amount (1.5 H) has no isotope pattern", Kind::DecimalAmount, ""},
-    {"TooBroad", u"Cl100000", MassKind::Average, u"", 100000 * Cl, ErrorCode::NoPattern, "", Kind::TooBroad, ""},
+     "A decimal amount (1.5 H) has no isotope pattern: isotopologues come in whole atoms", Kind::DecimalAmount, ""},
+    // A spread of sqrt(100000 x 4 x 0.7576 x 0.2424) u in the mass numbers.
+    {"TooBroad", u"Cl100000", MassKind::Average, u"", 100000 * Cl, ErrorCode::NoPattern,
+     "The pattern is too broad to work out (a spread of 271 u; at most 100 u)", Kind::TooBroad, ""},
 };
 INSTANTIATE_TEST_SUITE_P(Figures, FigureCases, ::testing::ValuesIn(kFigureCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -275,25 +276,55 @@ using RefusedCutOffs = ::testing::TestWithParam<RefusedCutOff>;
 
 TEST_P(RefusedCutOffs, AreNoPercentage) {
   const RefusedCutOff& c = GetParam();
-  EXPECT_TRUE(RaisesError([&] { CheckCutOff(c.cutoff, u"the cut-off"); }, ErrorCode::TypeMismatch, c.message));
+  EXPECT_ERROR(CheckCutOff(c.cutoff, u"the cut-off"), ErrorCode::TypeMismatch, c.message);
   WeighingRequest request;
   request.pattern = PatternKind::Unit;
   request.cutoff = c.cutoff;
   QString water = QStringLiteral("H2O");
   const Weighing weighing = Weigh(water, fixtures::OrdinaryTable(), request);
   EXPECT_EQ(weighing.weight, 2 * H + O);
-  EXPECT_TRUE(RaisesError([&] { (void)*weighing.pattern; }, ErrorCode::TypeMismatch, c.message));
+  EXPECT_ERROR((void)*weighing.pattern, ErrorCode::TypeMismatch, c.message);
 }
 
 const RefusedCutOff kRefusedCutOffs[] = {
     {"Negative", -0.5, "the cut-off -0.5 is no percentage of the largest peak, from 0 to 100"},
     {"PastTheLargest", 100.5, "the cut-off 100.5 is no percentage of the largest peak, from 0 to 100"},
-    {"NotANumber", std::numeric_limits<double>::quiet_NaN(), "the cut-off nan is no percentage"},
-    {"Infinite", std::numeric_limits<double>::infinity(), "the cut-off inf is no percentage"},
-    {"NegativeInfinite", -std::numeric_limits<double>::infinity(), "the cut-off -inf is no percentage"},
+    {"NotANumber", std::numeric_limits<double>::quiet_NaN(),
+     "the cut-off nan is no percentage of the largest peak, from 0 to 100"},
+    {"Infinite", std::numeric_limits<double>::infinity(),
+     "the cut-off inf is no percentage of the largest peak, from 0 to 100"},
+    {"NegativeInfinite", -std::numeric_limits<double>::infinity(),
+     "the cut-off -inf is no percentage of the largest peak, from 0 to 100"},
 };
 INSTANTIATE_TEST_SUITE_P(CutOff, RefusedCutOffs, ::testing::ValuesIn(kRefusedCutOffs),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The fine pattern through the entry, of an ion at its m/z; its centroids
+// at a resolving power that merges each nominal mass are the pattern by
+// nominal mass again; a resolving power of no width is refused.
+TEST(Weighing, GivesTheFinePatternAndItsCentroids) {
+  WeighingRequest request;
+  request.pattern = PatternKind::Fine;
+  request.ion = QStringLiteral("[M+H]+");
+  QString glucose = QStringLiteral("C6H12O6");
+  const Weighing fine = Weigh(glucose, fixtures::OrdinaryTable(), request);
+  ASSERT_TRUE(fine.pattern) << fine.pattern.failure->error.what();
+  EXPECT_EQ(fine.pattern->size(), 6u);  // 13C, 17O, 2H at M+1; 18O, 13C2 at M+2
+  EXPECT_NEAR(fine.pattern->front().mass, 181.070664550325, 1e-9);
+  request.resolvingPower = 10'000;
+  const std::vector<IsotopePeak> centroids = *Weigh(glucose, fixtures::OrdinaryTable(), request).pattern;
+  request.pattern = PatternKind::Unit;
+  const std::vector<IsotopePeak> unit = *Weigh(glucose, fixtures::OrdinaryTable(), request).pattern;
+  ASSERT_EQ(centroids.size(), unit.size());
+  for (std::size_t i = 0; i < unit.size(); ++i) {
+    EXPECT_NEAR(centroids[i].mass, unit[i].mass, 1e-6);
+    EXPECT_NEAR(centroids[i].intensity, unit[i].intensity, 0.01);
+  }
+  request.pattern = PatternKind::Fine;
+  request.resolvingPower = -1;
+  const Weighing refused = Weigh(glucose, fixtures::OrdinaryTable(), request);
+  EXPECT_ERROR((void)*refused.pattern, ErrorCode::TypeMismatch, "the resolving power -1 is no resolving power above 0");
+}
 
 // A failure of the weight raises, whichever road it takes, with the same
 // error; the caller's brackets are rewritten before the parse.
@@ -302,13 +333,13 @@ TEST(Weighing, ErrorsAreThoseOfTheWeightOnEveryRoad) {
   const ElementTable none([&]() -> DataControl& { return closed; });
   for (const WeighingRequest& request : {WeighingRequest{}, Everything()}) {
     QString text = QStringLiteral("[H2O]");
-    EXPECT_TRUE(RaisesError([&] { Weigh(text, none, request); }, ErrorCode::NoElementTable, "no element table is open"));
+    EXPECT_ERROR(Weigh(text, none, request), ErrorCode::NoElementTable, "no element table is open");
     EXPECT_EQ(text, QStringLiteral("(H2O)"));
-    EXPECT_TRUE(RaisesError([&] { Weigh(RewrittenFormula{u"(H2O)"}, none, request); }, ErrorCode::NoElementTable,
-                            "no element table is open"));
+    EXPECT_ERROR(Weigh(RewrittenFormula{u"(H2O)"}, none, request), ErrorCode::NoElementTable,
+                 "no element table is open");
     QString deep = QStringLiteral("(").repeated(16384) + QStringLiteral("H");
-    EXPECT_TRUE(RaisesError([&] { Weigh(deep, fixtures::OrdinaryTable(), request); }, ErrorCode::Overflow,
-                            "Overflow: the bracket at position 16384 nests groups 16384 deep"));
+    EXPECT_ERROR(Weigh(deep, fixtures::OrdinaryTable(), request), ErrorCode::Overflow,
+                 "Overflow: the bracket at position 16384 nests groups 16384 deep; at most 16383 fit a count of 32767");
   }
 }
 

@@ -86,4 +86,14 @@ std::string ParseSymbol(const std::string& s, std::size_t maxLength) {
   return s;
 }
 
+std::map<int32_t, ElementRow> ReadElements(const std::string& path) {
+  std::map<int32_t, ElementRow> elements;
+  ReadRows(path, "ID,SYMBOL,WEIGHT", [&](const std::vector<std::string>& f, int) {
+    const int32_t id = ParseId(f[0]);
+    ElementRow row{ParseSymbol(f[1], 3), f[2], ParseDecimal(f[2], "WEIGHT")};
+    if (!elements.emplace(id, std::move(row)).second) throw BadLine("ID " + f[0] + " appears twice");
+  });
+  return elements;
+}
+
 }  // namespace pelorin::csv

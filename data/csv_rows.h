@@ -1,12 +1,14 @@
 #pragma once
 
 // The strict reading of the data files the build turns into the programs'
-// data (elements.csv, standard_atomic_weights.csv): whatever they hold
+// data (elements.csv, standard_atomic_weights.csv, isotopes.csv), and that
+// tests and benchmarks read to check the programs against: whatever they hold
 // becomes what every program computes with, so a line that is not exactly
 // right stops the build with the file, the line's number and what is wrong.
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -36,5 +38,15 @@ int32_t ParseId(const std::string& field);
 double ParseDecimal(const std::string& field, const std::string& column);
 // An element symbol: printable ASCII, no blank, no quote, at most `maxLength`.
 std::string ParseSymbol(const std::string& field, std::size_t maxLength);
+
+// One row of elements.csv.
+struct ElementRow {
+  std::string symbol;
+  std::string weight;  // as written, so that a generated source names the same double
+  double value = 0;
+};
+// elements.csv by ID, read strictly: a symbol of at most three characters,
+// an ID only once.
+std::map<int32_t, ElementRow> ReadElements(const std::string& path);
 
 }  // namespace pelorin::csv

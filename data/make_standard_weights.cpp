@@ -30,21 +30,7 @@ using pelorin::csv::BadLine;
 
 constexpr std::size_t kSymbolLength = 3;  // the longest symbol an element has
 
-struct Shipped {
-  std::string symbol;
-  std::string weight;  // as written, so that the source names the same double
-  double value = 0;
-};
-
-std::map<int32_t, Shipped> ReadElements(const std::string& path) {
-  std::map<int32_t, Shipped> elements;
-  pelorin::csv::ReadRows(path, "ID,SYMBOL,WEIGHT", [&](const std::vector<std::string>& f, int) {
-    elements[pelorin::csv::ParseId(f[0])] = {f[1], f[2], pelorin::csv::ParseDecimal(f[2], "WEIGHT")};
-  });
-  return elements;
-}
-
-std::string ReadStandardWeights(const std::string& path, const std::map<int32_t, Shipped>& elements) {
+std::string ReadStandardWeights(const std::string& path, const std::map<int32_t, pelorin::csv::ElementRow>& elements) {
   std::string rows;
   std::set<int32_t> ids;
   const int count = pelorin::csv::ReadRows(
@@ -53,7 +39,7 @@ std::string ReadStandardWeights(const std::string& path, const std::map<int32_t,
         const std::string symbol = pelorin::csv::ParseSymbol(f[1], kSymbolLength);
         const auto element = elements.find(id);
         if (element == elements.end()) throw BadLine("ID " + f[0] + " is in no row of elements.csv");
-        const Shipped& shipped = element->second;
+        const pelorin::csv::ElementRow& shipped = element->second;
         if (shipped.symbol != symbol)
           throw BadLine("ID " + f[0] + " is " + shipped.symbol + " in elements.csv, not " + symbol);
         if (!ids.insert(id).second) throw BadLine("ID " + f[0] + " appears twice");
@@ -90,7 +76,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    const std::string rows = ReadStandardWeights(argv[2], ReadElements(argv[1]));
+    const std::string rows = ReadStandardWeights(argv[2], pelorin::csv::ReadElements(argv[1]));
     std::ofstream out(argv[3], std::ios::binary | std::ios::trunc);
     out << "// Made by make_standard_weights from data/standard_atomic_weights.csv and\n"
            "// data/elements.csv at build time.\n"

@@ -1,6 +1,7 @@
 // libFuzzer target for the exact figures through the one weighing entry: the
-// monoisotopic and nominal masses, an ion's m/z and the isotope pattern. The
-// input's first byte chooses the mass kind and the ion, the next two the
+// monoisotopic and nominal masses, an ion's m/z and the isotope patterns,
+// unit, fine and centroided. The input's first byte chooses the mass kind,
+// the ion and the pattern, the next two the
 // cut-off (now and then one outside 0-100), the rest is the formula as
 // UTF-16, at most 48 units. A figure is a number in its range, or fails with
 // one of its own errors and a reason that fits it; anything else, a crash, or
@@ -121,7 +122,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     count += std::fabs(element.amount);
     whole = whole && element.amount == std::floor(element.amount);
   }
-  if (count <= kMostAtomsForAPattern) request.pattern = PatternKind::Unit;
+  // The unit pattern, the fine one, or its centroids at a resolving power
+  // of 10,000; a fine one at a cut-off of at least 10 %, which keeps each
+  // input quick (their bounds refuse what is too large).
+  const int kind = (data[0] / 3 / int(adducts.size() + 1)) % 3;
+  if (count <= kMostAtomsForAPattern) request.pattern = kind == 0 ? PatternKind::Unit : PatternKind::Fine;
+  if (kind == 2) request.resolvingPower = 10'000;
+  if (kind != 0 && request.cutoff >= 0 && request.cutoff < 10) request.cutoff += 10;
 
   text = formula;
   const Weighing weighing = Weigh(text, Table(), request);
@@ -143,16 +150,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (weighing.pattern) {
       if (!cutOff) Finding("a pattern past a cut-off outside 0-100", formula);
       const std::vector<IsotopePeak>& peaks = *weighing.pattern;
-      // Only a formula of no atoms has a pattern of no peaks.
-      if (peaks.empty() != (count == 0)) Finding("a pattern of no peaks of some atoms, or of some of none", formula);
       double largest = 0;
       for (std::size_t i = 0; i < peaks.size(); ++i) {
         if (!std::isfinite(peaks[i].mass) || !(peaks[i].intensity >= request.cutoff && peaks[i].intensity <= 100))
           Finding("a peak out of range", formula);
-        if (i > 0 && !(peaks[i].mass > peaks[i - 1].mass)) Finding("peaks out of order", formula);
         largest = std::max(largest, peaks[i].intensity);
+        if (kind == 0 && i > 0 && !(peaks[i].mass > peaks[i - 1].mass)) Finding("peaks out of order", formula);
       }
-      if (!peaks.empty() && largest != 100) Finding("no peak of 100", formula);
+      // The unit pattern: only a formula of no atoms has no peaks, and the
+      // largest is 100.
+      if (kind == 0 && peaks.empty() != (count == 0))
+        Finding("a pattern of no peaks of some atoms, or of some of none", formula);
+      if (kind == 0 && !peaks.empty() && largest != 100) Finding("no peak of 100", formula);
     } else {
       if (!weighing.pattern.failure) Finding("a pattern neither given nor failed", formula);
       CheckFailure(*weighing.pattern.failure, formula);

@@ -4,6 +4,7 @@
 // a crash, or a result that differs from a plain recursive reading of the
 // same grammar is a finding.
 #include "calc/counted_formula.h"
+#include "calc/fine_pattern.h"
 #include "calc/formula_details.h"
 #include "calc/formula_hints.h"
 #include "calc/formula_weight.h"

@@ -1,17 +1,23 @@
 #!/usr/bin/env python3
-"""Runs every `chemical --weigh` example of the man page, of `chemical --help`
-and of the README, and checks that each gives what it shows.
+"""Runs every example of chemical's batch commands (`--weigh`, `--find-formula`,
+`--fit-analysis`, `--amount`, `--dilute` and `--balance`) of the man page, of
+`chemical --help`, of the README and of the help document, and checks that each
+gives what it shows.
 
-    examples_check.py CHEMICAL MAN_PAGE README
+    examples_check.py CHEMICAL MAN_PAGE README HELP_HTML
 
 An example is a line "$ command" and the lines of output below it. The
 commands run under bash with CHEMICAL's folder first on PATH, so that
 `chemical` is the one built; the element table is the one beside it.
 """
+import html
 import os
 import re
 import subprocess
 import sys
+
+
+BATCH_COMMANDS = ("weigh", "find-formula", "fit-analysis", "amount", "dilute", "balance")
 
 
 def man_text(line):
@@ -52,17 +58,30 @@ def man_examples(path):
 def help_examples(chemical):
     text = subprocess.run([chemical, "--help"], capture_output=True, text=True, check=True).stdout
     lines = text.splitlines()
-    start = lines.index("  Examples:")
-    block = []
-    for line in lines[start + 1:]:
-        if not line.startswith("    "):
-            break
-        block.append(line[4:])
-    return examples_in(block)
+    found = []
+    for start in [i for i, line in enumerate(lines) if line == "  Examples:"]:
+        block = []
+        for line in lines[start + 1:]:
+            if not line.startswith("    "):
+                break
+            block.append(line[4:])
+        found += examples_in(block)
+    return found
+
+
+def help_document_examples(path):
+    """The examples of each <pre class="example"> block, its text unescaped."""
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    found = []
+    for block in re.findall(r'<pre class="example">(.*?)</pre>', text, re.S):
+        block = html.unescape(re.sub(r"<[^>]+>", "", block))
+        found += examples_in(block.splitlines())
+    return found
 
 
 def readme_examples(path):
-    """The examples of the indented blocks whose commands run chemical --weigh."""
+    """The examples of the indented blocks whose commands run chemical's batch commands."""
     with open(path, encoding="utf-8") as f:
         lines = f.read().splitlines()
     found = []
@@ -71,17 +90,18 @@ def readme_examples(path):
         if line.startswith("    "):
             block.append(line[4:])
             continue
-        found += [e for e in examples_in(block) if "chemical --weigh" in e[0]]
+        found += [e for e in examples_in(block) if any(f"chemical --{c}" in e[0] for c in BATCH_COMMANDS)]
         block = []
     return found
 
 
 def main():
-    chemical, man_page, readme = sys.argv[1:4]
+    chemical, man_page, readme, help_document = sys.argv[1:5]
     env = dict(os.environ, PATH=os.path.dirname(os.path.abspath(chemical)) + os.pathsep + os.environ["PATH"])
     examples = [("man page", e) for e in man_examples(man_page)]
     examples += [("--help", e) for e in help_examples(chemical)]
     examples += [("README", e) for e in readme_examples(readme)]
+    examples += [("help document", e) for e in help_document_examples(help_document)]
     failures = 0
     for where, (command, expected) in examples:
         run = subprocess.run(["bash", "-c", command], capture_output=True, text=True, env=env, timeout=60)

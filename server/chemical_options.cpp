@@ -1,6 +1,8 @@
 #include "server/chemical_options.h"
 
 #include "platform/core/program_options.h"
+#include "weigh/bench_command.h"
+#include "weigh/finder_commands.h"
 #include "weigh/weigh_command.h"
 
 namespace pelorin {
@@ -21,8 +23,20 @@ std::optional<int> AnswerChemicalOptions(int argc, char* argv[]) {
          QStringLiteral("Remove the user's service file if it names this executable, and exit.")},
         {{QStringLiteral("weigh")},
          QStringLiteral("Weigh formulas without a window, display or bus (below), and exit."),
-         true}},
-       QStringLiteral("\nBatch weighing:\n") + WeighUsage()});
+         true},
+        {{QStringLiteral("find-formula")},
+         QStringLiteral("Find the formulas that fit an exact m/z (below), and exit."),
+         true},
+        {{QStringLiteral("fit-analysis")},
+         QStringLiteral("Find the formulas and solvates that fit an elemental analysis (below), and exit."),
+         true},
+        {{QStringLiteral("amount")},
+         QStringLiteral("Work out masses, amounts and solutions of a formula (below), and exit."),
+         true},
+        {{QStringLiteral("balance")}, QStringLiteral("Balance a chemical equation (below), and exit."), true},
+        {{QStringLiteral("dilute")}, QStringLiteral("Work out a dilution (below), and exit."), true}},
+       QStringLiteral("\nBatch weighing:\n") + WeighUsage() + QStringLiteral("\nFormulas from measurements:\n") +
+           FinderUsage() + QStringLiteral("\nAt the bench:\n") + BenchUsage()});
 }
 
 }  // namespace pelorin

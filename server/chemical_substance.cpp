@@ -1,8 +1,11 @@
 #include "server/chemical_substance.h"
 
+#include "server/substance_method.h"
+
 #include "calc/weighing.h"
 #include "elements/database_location.h"
 #include "platform/core/error.h"
+#include "server/finder_methods.h"
 #include "ui/frm_chemical.h"
 #include "ui/window_slot.h"
 
@@ -48,13 +51,6 @@ using automation::AnswerShape;
 using automation::FieldType;
 using Rows = std::vector<QVariantList>;
 
-// A method of the details interface: what the bus is told of it, and how
-// it answers from the one weighing of Formula.
-struct DetailsMethod {
-  automation::MethodDescription description;
-  Rows (*answer)(ChemicalSubstance& substance, const QVariantList& arguments);
-};
-
 WeighingRequest Asking(bool WeighingRequest::*figure) {
   WeighingRequest request;
   request.*figure = true;
@@ -70,11 +66,13 @@ WeighingRequest AskingMass(const QString& ion) {
 
 // The pattern of the ion `ion` (empty: the molecule), refusing any cut-off
 // but a percentage by the name the method gives it.
-Rows PatternRows(ChemicalSubstance& substance, const QString& ion, double cutoff, QStringView what) {
+Rows PatternRows(ChemicalSubstance& substance, const QString& ion, double cutoff, QStringView what,
+                 PatternKind kind = PatternKind::Unit, double resolvingPower = 0) {
   WeighingRequest request;
-  request.pattern = PatternKind::Unit;
+  request.pattern = kind;
   request.ion = ion;
   request.cutoff = cutoff;
+  request.resolvingPower = resolvingPower;
   const Weighing weighing = substance.Details(request);
   if (!weighing.pattern && weighing.pattern.failure->error.code() == ErrorCode::TypeMismatch) CheckCutOff(cutoff, what);
   Rows rows;
@@ -82,8 +80,8 @@ Rows PatternRows(ChemicalSubstance& substance, const QString& ion, double cutoff
   return rows;
 }
 
-const std::vector<DetailsMethod>& DetailsMethods() {
-  static const std::vector<DetailsMethod> methods = {
+const std::vector<SubstanceMethod>& DetailsMethods() {
+  static const std::vector<SubstanceMethod> methods = {
       {{QStringLiteral("Composition"),
         {{QStringLiteral("symbol"), FieldType::Text},
          {QStringLiteral("amount"), FieldType::Double},
@@ -133,8 +131,11 @@ const std::vector<DetailsMethod>& DetailsMethods() {
          // The ion's monoisotopic peak; the molecule's mass is MonoisotopicMass.
          const QString ion = arguments.value(0).toString();
          const Weighing weighing = substance.Details(AskingMass(ion));
-         // No ion is no ion here, once the molecule's own figure stands.
-         if (ion.isEmpty()) FindAdduct((*weighing.mass, ion));
+         // No ion is no ion here, raised once the molecule's own mass stands.
+         if (ion.isEmpty()) {
+           (void)*weighing.mass;
+           FindAdduct(ion);
+         }
          return Rows{{*weighing.mass}};
        }},
       {{QStringLiteral("IsotopePattern"),
@@ -154,6 +155,28 @@ const std::vector<DetailsMethod>& DetailsMethods() {
        [](ChemicalSubstance& substance, const QVariantList& arguments) {
          return PatternRows(substance, arguments.value(0).toString(), arguments.value(1).toDouble(),
                             u"IonIsotopePattern: cutoff");
+       }},
+      {{QStringLiteral("FineIsotopePattern"),
+        {{QStringLiteral("mass"), FieldType::Double}, {QStringLiteral("intensity"), FieldType::Double}},
+        0x60040018,
+        AnswerShape::Rows,
+        {{QStringLiteral("ion"), FieldType::Text}, {QStringLiteral("cutoff"), FieldType::Double}}},
+       [](ChemicalSubstance& substance, const QVariantList& arguments) {
+         return PatternRows(substance, arguments.value(0).toString(), arguments.value(1).toDouble(),
+                            u"FineIsotopePattern: cutoff", PatternKind::Fine);
+       }},
+      {{QStringLiteral("Centroids"),
+        {{QStringLiteral("mass"), FieldType::Double}, {QStringLiteral("intensity"), FieldType::Double}},
+        0x60040019,
+        AnswerShape::Rows,
+        {{QStringLiteral("ion"), FieldType::Text},
+         {QStringLiteral("resolving_power"), FieldType::Double},
+         {QStringLiteral("cutoff"), FieldType::Double}}},
+       [](ChemicalSubstance& substance, const QVariantList& arguments) {
+         const double resolvingPower = arguments.value(1).toDouble();
+         CheckResolvingPower(resolvingPower, u"Centroids: resolving_power");
+         return PatternRows(substance, arguments.value(0).toString(), arguments.value(2).toDouble(),
+                            u"Centroids: cutoff", PatternKind::Fine, resolvingPower);
        }},
   };
   return methods;
@@ -181,8 +204,10 @@ const automation::ClassDescription& ChemicalSubstanceClass() {
         {QStringLiteral("Weight"), MemberAccess::ReadOnly, MemberType::Single, kWeightId},
     };
     automation::MethodInterface details{QStringLiteral("ChemicalSubstance.Details"), {}};
-    for (const DetailsMethod& method : DetailsMethods()) details.methods.push_back(method.description);
-    d.methodInterfaces = {details};
+    for (const SubstanceMethod& method : DetailsMethods()) details.methods.push_back(method.description);
+    automation::MethodInterface bench{QStringLiteral("ChemicalSubstance.Bench"), {}};
+    for (const SubstanceMethod& method : BenchMethods()) bench.methods.push_back(method.description);
+    d.methodInterfaces = {details, FinderInterface(), bench};
     return d;
   }();
   return description;
@@ -230,8 +255,10 @@ Weighing ChemicalSubstance::Details(const WeighingRequest& request) {
 
 std::vector<QVariantList> ChemicalSubstance::CallMethod(const automation::MethodDescription& method,
                                                         const QVariantList& arguments) {
-  for (const DetailsMethod& row : DetailsMethods())
-    if (row.description.id == method.id) return row.answer(*this, arguments);
+  for (const auto* table : {&DetailsMethods(), &BenchMethods()})
+    for (const SubstanceMethod& row : *table)
+      if (row.description.id == method.id) return row.answer(*this, arguments);
+  if (std::optional<std::vector<QVariantList>> rows = CallFinderMethod(method, arguments, table_)) return *rows;
   return Dispatch::CallMethod(method, arguments);
 }
 

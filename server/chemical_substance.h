@@ -67,6 +67,8 @@ class ChemicalSubstance : public automation::Dispatch {
   // The same weighing, with the figures `request` asks for: for the
   // methods of Pelorin.ChemicalSubstance.Details, with Weight's errors.
   Weighing Details(const WeighingRequest& request = {});
+  // The element table Formula is weighed on, for the bench's methods.
+  const ElementTable& Table() const { return table_; }
 
   QVariant GetProperty(const automation::MemberDescription& member) override;
   void PutProperty(const automation::MemberDescription& member, const QVariant& value) override;
@@ -79,7 +81,9 @@ class ChemicalSubstance : public automation::Dispatch {
   // of the ion's monoisotopic peak; IsotopePattern(d
   // minimum_relative_intensity) → a(dd): mass and intensity (the largest
   // 100) of each peak; IonIsotopePattern(s ion, d cutoff) → a(dd), the
-  // same of an ion.
+  // same of an ion. And the methods of Pelorin.ChemicalSubstance.Finder
+  // (finder_methods.h) and Pelorin.ChemicalSubstance.Bench
+  // (server/bench_methods.cpp), on this object's element table.
   std::vector<QVariantList> CallMethod(const automation::MethodDescription& method,
                                        const QVariantList& arguments) override;
   // The final-release step: stores the path, and unloads the window unless

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace pelorin {
@@ -27,6 +28,20 @@ void Store(const QString& path) {
 }
 
 QString Stored() { return GetSetting(Application(), QStringLiteral("Settings"), QStringLiteral("DataBaseFileName")); }
+
+// A call finds its method by member id, whichever interface names it: two
+// methods of one id would answer each other's calls.
+TEST(ChemicalSubstanceClass, EveryMethodHasAnIdOfItsOwn) {
+  std::map<uint32_t, QString> seen;
+  for (const automation::MethodInterface& methods : ChemicalSubstanceClass().methodInterfaces)
+    for (const automation::MethodDescription& method : methods.methods) {
+      const QString name = methods.name + u'.' + method.name;
+      const auto [at, added] = seen.emplace(method.id, name);
+      EXPECT_TRUE(added) << name.toStdString() << " has the id of " << at->second.toStdString();
+    }
+  for (const automation::MemberDescription& member : ChemicalSubstanceClass().members)
+    EXPECT_FALSE(seen.count(member.id)) << member.name.toStdString();
+}
 
 struct ReleaseCase {
   const char* name;

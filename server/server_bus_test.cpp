@@ -391,6 +391,38 @@ TEST_F(ServerBusTest, DetailsGiveTheExactMassesIonsAndPattern) {
   for (std::size_t i = 0; i < peaks.size(); ++i)
     EXPECT_NEAR(sodiated[i].value(1).toDouble(), peaks[i].value(1).toDouble(), 1e-9) << i;
   EXPECT_EQ(substance.Call(kDetails, QStringLiteral("IonIsotopePattern"), {QString(), 0.1}), peaks);
+
+  // The fine structure: 13C, 17O and 2H apart at M+1, of the molecule and of an ion.
+  const std::vector<QVariantList> fine =
+      substance.Call(kDetails, QStringLiteral("FineIsotopePattern"), {QString(), 0.1});
+  ASSERT_EQ(fine.size(), 6u);
+  EXPECT_NEAR(fine[1].value(0).toDouble(), 181.066743, 5e-7);
+  EXPECT_NEAR(fine[2].value(0).toDouble(), 181.067605, 5e-7);
+  EXPECT_NEAR(fine[3].value(0).toDouble(), 181.069665, 5e-7);
+  const std::vector<QVariantList> ion =
+      substance.Call(kDetails, QStringLiteral("FineIsotopePattern"), {QStringLiteral("[M+H]+"), 0.1});
+  EXPECT_NEAR(ion.at(0).value(0).toDouble(), 181.070665, 5e-7);
+  // At R = 10,000 they are one centroid again, the pattern's M+1; at 1,000,000 three.
+  const std::vector<QVariantList> merged =
+      substance.Call(kDetails, QStringLiteral("Centroids"), {QString(), 10'000.0, 0.1});
+  ASSERT_EQ(merged.size(), peaks.size());
+  EXPECT_NEAR(merged[1].value(0).toDouble(), peaks[1].value(0).toDouble(), 1e-6);
+  EXPECT_NEAR(merged[1].value(1).toDouble(), peaks[1].value(1).toDouble(), 0.01);
+  EXPECT_EQ(substance.Call(kDetails, QStringLiteral("Centroids"), {QString(), 1e6, 0.1}).size(), fine.size());
+  const struct {
+    QVariantList arguments;
+    const char* says;
+  } refusals[] = {{{QString(), 0.0, 0.1}, "Centroids: resolving_power 0 is no resolving power above 0"},
+                  {{QString(), 1e4, 101.0}, "Centroids: cutoff 101 is no percentage of the largest peak, from 0 to 100"}};
+  for (const auto& r : refusals) {
+    try {
+      substance.Call(kDetails, QStringLiteral("Centroids"), r.arguments);
+      ADD_FAILURE() << r.says;
+    } catch (const Error& error) {
+      EXPECT_EQ(error.code(), ErrorCode::TypeMismatch);
+      EXPECT_EQ(error.message().toStdString(), r.says);
+    }
+  }
 }
 
 TEST_F(ServerBusTest, DetailsSayWhyThereAreNoExactFigures) {

@@ -1,7 +1,9 @@
 #include "ui/formula_details_area.h"
 
 #include "platform/forms/twips.h"
+#include "ui/bench_page.h"
 #include "ui/composition_table.h"
+#include "ui/finder_page.h"
 #include "ui/formula_note.h"
 #include "ui/isotope_page.h"
 #include "ui/uncertainty_note.h"
@@ -78,17 +80,31 @@ void FormulaDetailsArea::Make() {
   pages_->setTabPosition(QTabWidget::West);
   pages_->setDocumentMode(true);
   pages_->setFocusPolicy(Qt::ClickFocus);
-  // Both tabs in the table's height, with no scroll buttons between them.
+  // The three tabs in the table's height, with no scroll buttons between them.
   pages_->setUsesScrollButtons(false);
   QFont tabs = captionFont_;
   tabs.setPointSizeF(tabs.pointSizeF() * 0.85);
   pages_->tabBar()->setFont(tabs);
+  // Three tabs fit the table's height only with the style's padding cut;
+  // the page shown keeps a frame of its own.
+  pages_->tabBar()->setStyleSheet(QStringLiteral(
+      "QTabBar::tab { padding: 3px 1px; border: 1px solid transparent; }"
+      "QTabBar::tab:selected { background: palette(base); border: 1px solid palette(mid); border-right: none; }"));
   table_ = new CompositionTable(nullptr, captionFont_);
   table_->setObjectName(QStringLiteral("gridComposition"));
   pages_->addTab(table_, QStringLiteral("組成"));
   isotopes_ = new IsotopePage(nullptr, captionFont_);
   isotopes_->setObjectName(QStringLiteral("pageIsotopes"));
   pages_->addTab(isotopes_, QStringLiteral("同位体"));
+  finder_ = new FinderPage(nullptr, captionFont_);
+  finder_->setObjectName(QStringLiteral("pageFinder"));
+  finder_->SetPick([this](const QString& formula) {
+    if (pick_) pick_(formula);
+  });
+  pages_->addTab(finder_, QStringLiteral("検索"));
+  bench_ = new BenchPage(nullptr, captionFont_);
+  bench_->setObjectName(QStringLiteral("pageBench"));
+  pages_->addTab(bench_, QStringLiteral("実験"));
   forms::PlaceControl(pages_, kTable);
   pages_->hide();
   // The tabs take no focus of their own, so that Tab goes from the counted
@@ -162,6 +178,16 @@ IsotopePage* FormulaDetailsArea::isotopes() {
   return isotopes_;
 }
 
+FinderPage* FormulaDetailsArea::finder() {
+  Make();
+  return finder_;
+}
+
+BenchPage* FormulaDetailsArea::bench() {
+  Make();
+  return bench_;
+}
+
 WeighingRequest FormulaDetailsArea::Request() {
   WeighingRequest request;
   request.composition = request.hints = request.counted = request.uncertainty = true;
@@ -177,7 +203,8 @@ void FormulaDetailsArea::Show(const Weighing& weighing, const QString& formula, 
   countedCaption_->setVisible(any);
   table_->Fill(weighing);
   isotopes_->SetFormula(formula, &table);
-  pages_->setVisible(any);
+  bench_->SetFormula(formula, &table);
+  pages_->setVisible(any || pages_->currentWidget() == finder_);
   const QString uncertainty =
       any ? UncertaintyNote(*weighing.uncertainty, QLocale()) : QString();
   uncertainty_->setText(uncertainty);
@@ -210,7 +237,8 @@ void FormulaDetailsArea::Clear() {
   countedCaption_->hide();
   table_->setRowCount(0);
   isotopes_->SetFormula(QString(), nullptr);
-  pages_->hide();
+  bench_->SetFormula(QString(), nullptr);
+  pages_->setVisible(pages_->currentWidget() == finder_);
   uncertainty_->clear();
   uncertainty_->setAccessibleDescription(QString());
   uncertainty_->hide();

@@ -5,6 +5,8 @@
 
 #include <QFont>
 
+#include <functional>
+
 #include <vector>
 
 class QLabel;
@@ -14,7 +16,9 @@ class QWidget;
 
 namespace pelorin {
 
+class BenchPage;
 class CompositionTable;
+class FinderPage;
 class IsotopePage;
 
 // What the window shows of the formula beyond its weight: in the row under
@@ -30,6 +34,9 @@ class IsotopePage;
 // a hydrate keep their height, and the pattern is one click away without
 // taking room from the note.
 //
+// A third page, 検索 (FinderPage), finds the formulas of a measured m/z;
+// the pages stay shown while it is the one turned to, whatever Text1 holds.
+//
 // They are made at the first weighing, not with the window: every creation
 // of an object loads the window afresh, and a table would cost each load
 // more than all the other controls together, for a window a client's
@@ -41,6 +48,8 @@ class FormulaDetailsArea {
   // The font of the window's captions, which they are made in; given before
   // the first weighing.
   void SetCaptionFont(const QFont& captionFont) { captionFont_ = captionFont; }
+  // Where a formula picked on the finder's page goes: Text1.
+  void SetPick(std::function<void(const QString& formula)> pick) { pick_ = std::move(pick); }
 
   // What a weighing asks for to be shown here.
   static WeighingRequest Request();
@@ -64,6 +73,8 @@ class FormulaDetailsArea {
   QLabel* countedCaption();
   QTabWidget* pages();
   IsotopePage* isotopes();
+  FinderPage* finder();
+  BenchPage* bench();
 
  private:
   void Make();
@@ -77,6 +88,9 @@ class FormulaDetailsArea {
   QTabWidget* pages_ = nullptr;
   CompositionTable* table_ = nullptr;
   IsotopePage* isotopes_ = nullptr;
+  FinderPage* finder_ = nullptr;
+  std::function<void(const QString&)> pick_;
+  BenchPage* bench_ = nullptr;
   QLabel* uncertainty_ = nullptr;
   QLabel* hint_ = nullptr;
 };

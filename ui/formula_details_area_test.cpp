@@ -7,6 +7,7 @@
 #include "platform/forms/twips.h"
 #include "ui/composition_table.h"
 #include "ui/data_navigator.h"
+#include "ui/finder_page.h"
 #include "ui/frm_chemical.h"
 #include "ui/isotope_page.h"
 #include "ui/isotope_plot.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -330,17 +332,72 @@ class FormulaDetailsAreaTest : public QObject {
     QVERIFY(window.detailsArea().isotopes()->isVisible());
     window.Text1()->setFocus();
     QWidget* const forward[] = {window.Text2(), window.detailsArea().counted(),
-                                window.detailsArea().isotopes()->ion(), window.Text1()};
+                                window.detailsArea().isotopes()->ion(),
+                                window.detailsArea().isotopes()->resolvingPower(), window.Text1()};
     for (QWidget* next : forward) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget(), next);
     }
     window.detailsArea().isotopes()->ion()->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
-    QCOMPARE(window.detailsArea().pages()->currentIndex(), 0);
+    QCOMPARE(window.detailsArea().pages()->currentIndex(), 2);
+    window.detailsArea().finder()->massToCharge()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(window.detailsArea().pages()->currentIndex(), 3);
+    window.detailsArea().pages()->setCurrentIndex(0);
     window.detailsArea().table()->setFocus();
+    // Back from the first page to the last, 実験.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, Qt::ControlModifier);
-    QCOMPARE(window.detailsArea().pages()->currentIndex(), 1);
+    QCOMPARE(window.detailsArea().pages()->currentIndex(), 3);
+  }
+
+  // The page 検索: a measured m/z lists the formulas that fit, best first;
+  // picking one weighs it in Text1; what cannot be searched says why.
+  void finderPutsThePickedFormulaIntoText1() {
+    FrmChemical window;
+    Bind(window);
+    window.showNormal();
+    window.Text1()->setText(QStringLiteral("H2O"));
+    window.detailsArea().pages()->setCurrentIndex(2);
+    FinderPage* const page = window.detailsArea().finder();
+    QVERIFY(page->isVisible());
+    QCOMPARE(page->massToCharge()->accessibleName(), QStringLiteral("測定した m/z"));
+    QCOMPARE(page->ranges()->text(), QStringLiteral("C0-80 H0-160 N0-15 O0-25 P0-4 S0-4"));
+
+    page->massToCharge()->setText(QStringLiteral("195.0877"));
+    QVERIFY(page->candidates()->count() >= 2);
+    QCOMPARE(page->candidates()->item(0)->text(), QStringLiteral("C8H10N4O2   195.0877   -0.25 ppm"));
+    QCOMPARE(page->status()->text(), QStringLiteral("候補 %1 件").arg(page->candidates()->count()));
+    page->candidates()->setCurrentRow(0);
+    page->candidates()->setFocus();
+    QTest::keyClick(page->candidates(), Qt::Key_Return);
+    QCOMPARE(window.Text1()->text(), QStringLiteral("C8H10N4O2"));
+    QCOMPARE(window.Text2()->text(), QStringLiteral("194.194"));  // 8 × 12.011 + 10 × 1.008 + 4 × 14.007 + 2 × 15.999
+    // The page stays while it is turned to, with nothing in Text1 too.
+    window.Text1()->clear();
+    QVERIFY(page->isVisible());
+
+    struct Bad {
+      QString mz, ion, ranges, says;
+    };
+    const Bad bad[] = {
+        {QStringLiteral("-5"), QStringLiteral("[M+H]+"), QStringLiteral("C0-9"), QStringLiteral("m/z を正の数で入れてください")},
+        {QStringLiteral("195"), QStringLiteral("[M+H]+"), QStringLiteral("C9-0"),
+         QStringLiteral("元素の範囲が読めません (例: C0-80 H0-160 N0-15)")},
+        {QStringLiteral("1950"), QStringLiteral("[M+H]+"), QStringLiteral("C0-9 H0-9"),
+         QStringLiteral("この範囲の式はこの m/z に届きません")},
+        {QStringLiteral("195"), QStringLiteral("[M-H]-"), QStringLiteral("C0-20 O0-9"),
+         QStringLiteral("このイオンになる原子が範囲にありません")},
+        {QStringLiteral("15.5"), QStringLiteral("[M+H]+"), QStringLiteral("C0-1 H0-4"), QStringLiteral("候補はありません")},
+    };
+    for (const Bad& b : bad) {
+      page->ion()->setCurrentText(b.ion);
+      page->ranges()->setText(b.ranges);
+      page->massToCharge()->setText(b.mz);
+      QCOMPARE(page->status()->text(), b.says);
+      QCOMPARE(page->status()->accessibleDescription(), b.says);
+      QCOMPARE(page->candidates()->count(), 0);
+    }
   }
 
   // The table and the note take the free area below the navigation bar and

@@ -238,6 +238,8 @@ void FrmChemical::MakeControls() {
   label3_->setForegroundRole(QPalette::PlaceholderText);
   label3_->hide();
   details_ = std::make_unique<FormulaDetailsArea>(client);
+  // A formula picked on the finder's page is weighed as if typed.
+  details_->SetPick([this](const QString& formula) { text1_->setText(formula); });
 
   BuildMenus();
   text1_->setFocus();

@@ -1,6 +1,6 @@
 #include "ui/isotope_page.h"
 
-#include "ui/isotope_plot.h"
+#include "ui/profile_plot.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -31,8 +31,9 @@ IsotopePage::IsotopePage(QWidget* parent, const QFont& font) : QWidget(parent) {
   // Set before the children are made, which take their sizes from it.
   setFont(font);
   ion_ = new QComboBox(this);
+  resolvingPower_ = new QComboBox(this);
   mass_ = new QLabel(this);
-  plot_ = new IsotopePlot(this);
+  plot_ = new ProfilePlot(this);
   ion_->setObjectName(QStringLiteral("cboIon"));
   ion_->setAccessibleName(QStringLiteral("イオン"));
   ion_->addItem(QStringLiteral("中性"));
@@ -40,6 +41,15 @@ IsotopePage::IsotopePage(QWidget* parent, const QFont& font) : QWidget(parent) {
   // Reached by Tab after the counted formula, as the table on its page is.
   ion_->setFocusPolicy(Qt::StrongFocus);
   connect(ion_, &QComboBox::currentIndexChanged, this, [this] { Update(); });
+  resolvingPower_->setObjectName(QStringLiteral("cboResolvingPower"));
+  resolvingPower_->setAccessibleName(QStringLiteral("分解能"));
+  resolvingPower_->setToolTip(QStringLiteral("分解能 (m/Δm, 半値幅)"));
+  for (const double r : kOfferedResolvingPowers)
+    resolvingPower_->addItem(r == 0 ? QStringLiteral("単位") : r < 1e6 ? QStringLiteral("%1k").arg(r / 1000)
+                                                                        : QStringLiteral("%1M").arg(r / 1e6),
+                             r);
+  resolvingPower_->setFocusPolicy(Qt::StrongFocus);
+  connect(resolvingPower_, &QComboBox::currentIndexChanged, this, [this] { Update(); });
 
   mass_->setObjectName(QStringLiteral("lblExactMass"));
   mass_->setAccessibleName(QStringLiteral("精密質量"));
@@ -52,13 +62,22 @@ IsotopePage::IsotopePage(QWidget* parent, const QFont& font) : QWidget(parent) {
   plot_->setObjectName(QStringLiteral("picIsotopePattern"));
 }
 
+IsotopePlot* IsotopePage::plot() const { return plot_; }
+
 void IsotopePage::resizeEvent(QResizeEvent*) {
-  // The ion and the mass on one line, the plot below it.
+  // The ion, the resolving power and the mass on one line where they fit,
+  // else the mass on a line of its own; the plot below them.
   const int line = ion_->sizeHint().height();
   const int ionWidth = std::min(width() / 2, ion_->sizeHint().width());
+  const int powerWidth = std::min(width() - ionWidth - 4, resolvingPower_->sizeHint().width());
   ion_->setGeometry(0, 0, ionWidth, line);
-  mass_->setGeometry(ionWidth + 4, 0, width() - ionWidth - 4, line);
-  plot_->setGeometry(0, line + 2, width(), height() - line - 2);
+  resolvingPower_->setGeometry(ionWidth + 4, 0, powerWidth, line);
+  const int left = ionWidth + powerWidth + 8;
+  const bool oneLine = width() - left >= mass_->fontMetrics().horizontalAdvance(QStringLiteral("m/z 00000.000000"));
+  if (oneLine) mass_->setGeometry(left, 0, width() - left, line);
+  else mass_->setGeometry(0, line + 1, width(), mass_->sizeHint().height());
+  const int top = oneLine ? line + 2 : mass_->geometry().bottom() + 2;
+  plot_->setGeometry(0, top, width(), height() - top);
 }
 
 void IsotopePage::SetFormula(const QString& formula, const ElementTable* table) {
@@ -76,7 +95,9 @@ void IsotopePage::Update() {
   stale_ = false;
   WeighingRequest request;
   request.mass = MassKind::Monoisotopic;
-  request.pattern = PatternKind::Unit;
+  request.resolvingPower = resolvingPower_->currentData().toDouble();
+  request.pattern = request.resolvingPower > 0 ? PatternKind::Fine : PatternKind::Unit;
+  request.profile = request.resolvingPower > 0;
   if (ion_->currentIndex() > 0) request.ion = ion_->currentText();
   // Only a formula the window weighed comes here; with none, no figures.
   std::optional<Weighing> weighing;
@@ -90,14 +111,14 @@ void IsotopePage::Update() {
   if (!weighing) {
     mass_->clear();
     mass_->setToolTip(QString());
-    plot_->SetPeaks({});
+    plot_->SetProfile({}, {});
     return;
   }
   const bool ion = !request.ion.isEmpty();
   if (!weighing->mass) {
     mass_->setText(NoFiguresText(weighing->mass.failure->fault));
     mass_->setToolTip(QString());
-    plot_->SetPeaks({});
+    plot_->SetProfile({}, {});
     return;
   }
   const QString what = ion ? QStringLiteral("単同位体ピークのm/z") : QStringLiteral("単同位体質量");
@@ -117,8 +138,8 @@ void IsotopePage::Update() {
   }
   mass_->setText(text);
   // A mass can stand without a pattern: decimal amounts have none.
-  if (weighing->pattern) plot_->SetPeaks(*weighing->pattern);
-  else plot_->SetPeaks({}, NoFiguresText(weighing->pattern.failure->fault));
+  if (weighing->pattern) plot_->SetProfile(*weighing->pattern, weighing->profile);
+  else plot_->SetProfile({}, {}, NoFiguresText(weighing->pattern.failure->fault));
 }
 
 }  // namespace pelorin

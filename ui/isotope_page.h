@@ -12,12 +12,15 @@ class QLabel;
 namespace pelorin {
 
 class IsotopePlot;
+class ProfilePlot;
 
 // The exact side of the formula in Text1, as the page 同位体 beside the
 // composition table shows it: the ion to look at (the neutral molecule
 // first), its monoisotopic mass or m/z, and its isotope pattern as a stick
-// plot of the peaks of at least 0.1 % of the largest. Where the isotope
-// table cannot give them, the line says why and the plot is empty.
+// plot of the peaks of at least 0.1 % of the largest, or at a resolving
+// power chosen beside the ion the profile an instrument of it records and
+// its centroids. Where the isotope table cannot give them, the line says
+// why and the plot is empty.
 class IsotopePage : public QWidget {
   Q_OBJECT
 
@@ -31,8 +34,10 @@ class IsotopePage : public QWidget {
   void SetFormula(const QString& formula, const ElementTable* table);
 
   QComboBox* ion() const { return ion_; }
+  QComboBox* resolvingPower() const { return resolvingPower_; }
   QLabel* mass() const { return mass_; }
-  IsotopePlot* plot() const { return plot_; }
+  IsotopePlot* plot() const;
+  ProfilePlot* profilePlot() const { return plot_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -45,8 +50,9 @@ class IsotopePage : public QWidget {
   const ElementTable* table_ = nullptr;
   bool stale_ = false;
   QComboBox* ion_ = nullptr;
+  QComboBox* resolvingPower_ = nullptr;
   QLabel* mass_ = nullptr;
-  IsotopePlot* plot_ = nullptr;
+  ProfilePlot* plot_ = nullptr;
 };
 
 }  // namespace pelorin

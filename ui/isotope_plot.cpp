@@ -46,17 +46,22 @@ QRectF IsotopePlot::Area() const {
   return QRectF(rect()).adjusted(3, label + 2, -3, -label - 3);
 }
 
+std::pair<double, double> IsotopePlot::MassRange() const {
+  return {peaks_.front().mass - kMassMargin, peaks_.back().mass + kMassMargin};
+}
+
 double IsotopePlot::X(double mass) const {
   const QRectF area = Area();
-  const double low = peaks_.front().mass - kMassMargin;
-  const double high = peaks_.back().mass + kMassMargin;
+  const auto [low, high] = MassRange();
   return area.left() + (mass - low) / (high - low) * area.width();
 }
 
-std::vector<std::size_t> IsotopePlot::LabelledPeaks() const {
+std::vector<std::size_t> IsotopePlot::LabelledPeaks(int decimals) const {
+  double largest = 0;
+  for (const IsotopePeak& peak : peaks_) largest = std::max(largest, peak.intensity);
   std::vector<std::size_t> order;
   for (std::size_t i = 0; i < peaks_.size(); ++i)
-    if (peaks_[i].intensity >= kLabelledFrom) order.push_back(i);
+    if (peaks_[i].intensity >= largest * kLabelledFrom / 100) order.push_back(i);
   std::sort(order.begin(), order.end(),
             [&](std::size_t a, std::size_t b) { return peaks_[a].intensity > peaks_[b].intensity; });
   // The largest first; each further one only where its label does not
@@ -64,7 +69,7 @@ std::vector<std::size_t> IsotopePlot::LabelledPeaks() const {
   std::vector<std::size_t> labelled;
   std::vector<QRectF> taken;
   for (const std::size_t i : order) {
-    const QString text = MassText(peaks_[i].mass, 2);
+    const QString text = MassText(peaks_[i].mass, decimals);
     const qreal width = fontMetrics().horizontalAdvance(text) + 4;
     const QRectF box(X(peaks_[i].mass) - width / 2, 0, width, 1);
     if (std::any_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(box); })) continue;

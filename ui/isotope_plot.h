@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <utility>
 #include <vector>
 
 namespace pelorin {
@@ -27,15 +28,18 @@ class IsotopePlot : public QWidget {
   const QString& note() const { return note_; }
   // The peaks whose mass the plot writes above them: the largest, and the
   // others of at least a fifth of it that leave room for their label.
-  std::vector<std::size_t> LabelledPeaks() const;
+  // `decimals` is the labels' number of places.
+  std::vector<std::size_t> LabelledPeaks(int decimals = 2) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // The plot area inside the margins, the masses it spans, and where a
+  // mass falls across it.
+  QRectF Area() const;
+  virtual std::pair<double, double> MassRange() const;
+  double X(double mass) const;
 
  private:
-  // The plot area inside the margins, and where a mass falls across it.
-  QRectF Area() const;
-  double X(double mass) const;
 
   std::vector<IsotopePeak> peaks_;
   QString note_;

@@ -3,11 +3,11 @@
 #include "calc/weighing.h"
 #include "elements/element_table.h"
 #include "platform/core/general_number.h"
-#include "platform/data/data_control.h"
 #include "weigh/formula_line.h"
 #include "weigh/line_reader.h"
 #include "weigh/output.h"
 #include "weigh/remarks.h"
+#include "weigh/table_file.h"
 #include "weigh/weigh_options.h"
 
 #include <QCoreApplication>
@@ -186,8 +186,9 @@ class Weigher {
     request.uncertainty = options.uncertainty;
     request.mass = options.mass;
     request.ion = options.ion;
-    request.pattern = options.pattern ? PatternKind::Unit : PatternKind::None;
+    request.pattern = options.fine ? PatternKind::Fine : options.pattern ? PatternKind::Unit : PatternKind::None;
     request.cutoff = options.cutoff;
+    request.resolvingPower = options.resolvingPower;
     return request;
   }
 
@@ -217,19 +218,9 @@ int RunWeighCommand(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const std::optional<Options> options = weigh::ParseOptions(argc, argv);
   if (!options) return 1;
-  const std::optional<QString> path = weigh::TablePath(*options);
-  if (!path) return 1;
-
-  DataControl view;
-  try {
-    view.DatabaseName = *path;
-    view.RecordSource = QStringLiteral("ATOMS");
-    view.Refresh();
-  } catch (const std::exception& error) {
-    Complain(QString::fromUtf8(error.what()));
-    return 1;
-  }
-  const ElementTable table([&view]() -> DataControl& { return view; });
+  const std::unique_ptr<TableFile> file = TableFile::Open(options->table, weigh::kCommand);
+  if (!file) return 1;
+  const ElementTable& table = file->table();
 
   Output out(STDOUT_FILENO);
   Output errors(STDERR_FILENO);

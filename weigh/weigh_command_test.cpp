@@ -3,7 +3,7 @@
 #include "elements/testing/ordinary_atoms.h"
 #include "platform/data/jet4_writer.h"
 #include "platform/settings/settings.h"
-#include "server/testing/chemical_fixture.h"
+#include "server/testing/chemical_run.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,31 +37,11 @@ class WeighCommandTest : public ::testing::Test {
     jet4::WriteDatabase(round_, {atoms});
   }
 
-  struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-  };
+  using Run = fixtures::ChemicalRun;
 
   Run Weigh(const QStringList& args, const QByteArray& input = {},
             const QString& locale = QStringLiteral("C.UTF-8")) {
-    QProcess chemical;
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("HOME"), home_.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home_.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.filePath(QStringLiteral("runtime")));
-    env.insert(QStringLiteral("LC_ALL"), locale);
-    env.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
-    // No DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM or session bus: none is needed.
-    chemical.setProcessEnvironment(env);
-    chemical.start(kChemical, QStringList{QStringLiteral("--weigh")} + args);
-    EXPECT_TRUE(chemical.waitForStarted(30000)) << "chemical did not start";
-    chemical.write(input);
-    chemical.closeWriteChannel();
-    EXPECT_TRUE(chemical.waitForFinished(60000)) << "chemical --weigh did not end within 60 s";
-    return {chemical.exitStatus() == QProcess::NormalExit ? chemical.exitCode() : -1,
-            QString::fromUtf8(chemical.readAllStandardOutput()), QString::fromUtf8(chemical.readAllStandardError())};
+    return fixtures::RunChemical(home_.path(), QStringList{QStringLiteral("--weigh")} + args, input, locale);
   }
 
   void Remember(const QString& path) {
@@ -251,6 +231,14 @@ TEST_F(WeighCommandTest, GivesExactMassesIonsAndPatternsOnRequest) {
       {"PatternCutOff", {QStringLiteral("--pattern"), QStringLiteral("--cutoff"), QStringLiteral("10"),
                          QStringLiteral("--mass"), QStringLiteral("monoisotopic"), QStringLiteral("CCl4")},
        QStringLiteral("CCl4\t151.875410776\t151.875411:78.14\t153.872461:100\t155.869511:47.99\t157.86656:10.24\n")},
+      // 17O and 2H of M+1 apart; at R = 1,000 in one centroid again, as the
+      // pattern by nominal mass has it, an ion's at m/z.
+      {"Fine", {QStringLiteral("--fine"), QStringLiteral("--cutoff"), QStringLiteral("0.02"), QStringLiteral("H2O")},
+       QStringLiteral("H2O\t18\t18.010565:100\t19.014782:0.04\t19.016841:0.02\t20.01481:0.21\n")},
+      {"Centroids",
+       {QStringLiteral("--resolution"), QStringLiteral("1000"), QStringLiteral("--cutoff"), QStringLiteral("0.02"),
+        QStringLiteral("--adduct"), QStringLiteral("[M+H]+"), QStringLiteral("H2O")},
+       QStringLiteral("H2O\t18.9994514200909\t19.017841:100\t20.023037:0.07\t21.022087:0.21\n")},
   };
   for (const Case& c : cases) {
     const Run run = Weigh(QStringList{QStringLiteral("--table"), round_} + c.args);
@@ -387,6 +375,11 @@ TEST_F(WeighCommandTest, ADamagedTableOrAWrongOptionIsAnError) {
       {"CutOffOfWords", {QStringLiteral("--cutoff"), QStringLiteral("tenth"), QStringLiteral("H2O")},
        QStringLiteral("--cutoff is a percentage of the largest peak, not 'tenth'")},
       {"CutOffWithoutValue", {QStringLiteral("--cutoff")}, QStringLiteral("--cutoff needs a percentage")},
+      {"ResolutionOfNoWidth", {QStringLiteral("--resolution"), QStringLiteral("0"), QStringLiteral("H2O")},
+       QStringLiteral("--resolution 0 is no resolving power above 0")},
+      {"ResolutionNotANumber", {QStringLiteral("--resolution"), QStringLiteral("high"), QStringLiteral("H2O")},
+       QStringLiteral("--resolution is a resolving power, m over the peak width at half height, not 'high'")},
+      {"ResolutionWithoutValue", {QStringLiteral("--resolution")}, QStringLiteral("--resolution needs a resolving power")},
   };
   for (const Case& c : cases) {
     const Run run = Weigh(c.args);

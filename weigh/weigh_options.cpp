@@ -1,10 +1,8 @@
 #include "weigh/weigh_options.h"
 
-#include "elements/database_path.h"
 #include "platform/core/error.h"
 #include "weigh/weigh_command.h"
 
-#include <QCoreApplication>
 
 #include <charconv>
 #include <cstdio>
@@ -45,6 +43,17 @@ bool Complaining(Work work) {
   }
 }
 
+// The number `value`, all of it read into `number`; where it is none, says
+// that `name` is `meaning`.
+bool ReadNumber(const char* value, double& number, const char* name, const char* meaning) {
+  const char* end = value + std::strlen(value);
+  const std::from_chars_result read = std::from_chars(value, end, number);
+  if (read.ec == std::errc() && read.ptr == end) return true;
+  Complain(QStringLiteral("%1 is %2, not '%3'").arg(QLatin1String(name), QLatin1String(meaning),
+                                                     QString::fromLocal8Bit(value)));
+  return false;
+}
+
 const OptionRow kOptions[] = {
     {"--composition", nullptr, [](Options& o, const char*) { return o.composition = true; }},
     {"--uncertainty", nullptr, [](Options& o, const char*) { return o.uncertainty = true; }},
@@ -66,14 +75,16 @@ const OptionRow kOptions[] = {
      }},
     {"--cutoff", "--cutoff needs a percentage of the largest peak, such as 0.1",
      [](Options& o, const char* value) {
-       const char* end = value + std::strlen(value);
-       const std::from_chars_result read = std::from_chars(value, end, o.cutoff);
-       if (read.ec != std::errc() || read.ptr != end) {
-         Complain(QStringLiteral("--cutoff is a percentage of the largest peak, not '%1'")
-                      .arg(QString::fromLocal8Bit(value)));
-         return false;
-       }
-       return Complaining([&] { CheckCutOff(o.cutoff, u"--cutoff"); });
+       return ReadNumber(value, o.cutoff, "--cutoff", "a percentage of the largest peak") &&
+              Complaining([&] { CheckCutOff(o.cutoff, u"--cutoff"); });
+     }},
+    {"--fine", nullptr, [](Options& o, const char*) { return o.pattern = o.fine = true; }},
+    {"--resolution", "--resolution needs a resolving power, m over the peak width at half height, such as 60000",
+     [](Options& o, const char* value) {
+       o.pattern = o.fine = true;
+       return ReadNumber(value, o.resolvingPower, "--resolution",
+                         "a resolving power, m over the peak width at half height") &&
+              Complaining([&] { CheckResolvingPower(o.resolvingPower, u"--resolution"); });
      }},
     {"--table", "--table needs a file",
      [](Options& o, const char* value) {
@@ -125,23 +136,13 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
   return options;
 }
 
-std::optional<QString> TablePath(const Options& options) {
-  const QString path =
-      options.table ? *options.table : RememberedDataBaseFileName(QCoreApplication::applicationFilePath());
-  if (FileExists(path)) return path;
-  Complain(options.table ? QStringLiteral("the element table '%1' is no file").arg(path)
-                         : QStringLiteral("the element table '%1' is no file; choose one in the window, or "
-                                          "name one with --table")
-                               .arg(path));
-  return std::nullopt;
-}
-
 }  // namespace weigh
 
 QString WeighUsage() {
   return QStringLiteral(
       "  --weigh [--table FILE] [--uncertainty] [--counted] [--composition] [--strict]\n"
-      "          [--mass KIND] [--adduct ION] [--pattern [--cutoff PERCENT]] [FORMULA...]\n"
+      "          [--mass KIND] [--adduct ION] [--pattern [--fine] [--resolution R]\n"
+      "          [--cutoff PERCENT]] [FORMULA...]\n"
       "      Weigh each FORMULA, or each line of standard input when none is given,\n"
       "      and write one line per formula: the formula, a tab, and its weight.\n"
       "      --uncertainty adds the weight's standard uncertainty from the standard\n"
@@ -154,10 +155,14 @@ QString WeighUsage() {
       "      the m/z of an ion instead: [M]+ [M+H]+ [M+Na]+ [M+K]+ [M+NH4]+ [M+2H]2+\n"
       "      [M]- [M-H]- [M+Cl]- [M]2-. --pattern adds the isotope pattern's peaks of\n"
       "      at least 0.1 % of the largest (--cutoff PERCENT, from 0 to 100) as\n"
-      "      columns mass:intensity (the largest 100), last. The element table is\n"
-      "      the one the window uses (never asked for: a missing file is an error)\n"
-      "      or FILE. A formula that cannot be\n"
-      "      weighed gets an empty weight and its reason on stderr with its line\n"
+      "      columns mass:intensity (the largest 100), last. --fine gives each\n"
+      "      isotopologue apart at its exact mass (13C, 17O and 2H make three peaks\n"
+      "      of M+1) in place of one peak for each nominal mass; --resolution R the\n"
+      "      centroids an instrument of resolving power R (peak width m/R at half\n"
+      "      height) records of them. Each implies --pattern, --resolution --fine.\n"
+      "      The element table is the one the window uses (never asked for: a\n"
+      "      missing file is an error) or FILE. A formula that cannot be weighed\n"
+      "      gets an empty weight and its reason on stderr with its line\n"
       "      number; so does one with no exact mass (an element the isotope table\n"
       "      lacks), and one with no pattern (decimal amounts) gets no pattern\n"
       "      columns; one with skipped characters or read otherwise than other\n"
@@ -174,7 +179,11 @@ QString WeighUsage() {
       "    CuSO4.5H2O\t\n"
       "    1\n"
       "    $ chemical --weigh --mass monoisotopic --adduct '[M+H]+' C6H12O6\n"
-      "    C6H12O6\t181.070664550325\n");
+      "    C6H12O6\t181.070664550325\n"
+      "    $ chemical --weigh --fine --cutoff 0.2 C6H12O6\n"
+      "    C6H12O6\t180.156\t180.063388:100\t181.066743:6.49\t181.067605:0.23\t182.067633:1.23\n"
+      "    $ chemical --weigh --resolution 10000 --cutoff 0.2 C6H12O6\n"
+      "    C6H12O6\t180.156\t180.063388:100\t181.06683:6.86\t182.068006:1.43\n");
 }
 
 }  // namespace pelorin

@@ -24,7 +24,9 @@ struct Options {
   MassKind mass = MassKind::Average;
   QString ion;  // empty for the molecule
   bool pattern = false;
+  bool fine = false;  // each isotopologue apart
   double cutoff = kDefaultCutOff;
+  double resolvingPower = 0;  // none: the fine pattern's every isotopologue
   std::vector<const char*> formulas;  // as given, bytes and all
 };
 
@@ -34,9 +36,5 @@ void Complain(const QString& message);
 // The options behind "--weigh" and the formulas behind them; none, with a
 // complaint, for a wrong one.
 std::optional<Options> ParseOptions(int argc, char** argv);
-
-// The table's file: --table, or the locating steps' path without their
-// prompt; none, with a complaint, for a missing file.
-std::optional<QString> TablePath(const Options& options);
 
 }  // namespace pelorin::weigh

@@ -25,6 +25,9 @@ constexpr NamedCode kNamedCodes[] = {
     {ErrorCode::NoIsotopes, "NoIsotopes"},
     {ErrorCode::NoPattern, "NoPattern"},
     {ErrorCode::NoIon, "NoIon"},
+    {ErrorCode::BadQuery, "BadQuery"},
+    {ErrorCode::BadQuantity, "BadQuantity"},
+    {ErrorCode::BadEquation, "BadEquation"},
 };
 
 }  // namespace

@@ -29,6 +29,11 @@ enum class ErrorCode {
   NoIsotopes,      // the isotope table lacks an element of the formula: no exact figures
   NoPattern,       // a formula with no isotope pattern: decimal amounts, or too broad a one
   NoIon,           // an unknown adduct, or an ion that cannot be formed
+  // a formula search or an analysis fit given what it cannot use: an
+  // impossible range, a window of no width, percentages past 100
+  BadQuery,
+  BadQuantity,     // an amount, a unit or a set of quantities that cannot be used
+  BadEquation,     // an equation that cannot be read or cannot be balanced
 };
 
 // Name of the code as it appears in D-Bus error names: "Overflow", "Database", ...
@@ -49,8 +54,8 @@ class Error : public std::runtime_error {
   ErrorCode code_;
 };
 
-// A 16-bit signed count, position or length that must not wrap: the original
-// platform counts these in 16 bits and stops with an overflow beyond 32,767.
+// A 16-bit signed count, position or length that must not wrap: these are
+// counted in 16 bits, and beyond 32,767 the work stops with an overflow.
 // `what` names the quantity for the error message.
 [[noreturn]] void ThrowOverflow(const QString& what);
 

@@ -21,7 +21,7 @@ TEST(ErrorCodeName, NamesAreStable) {
 }
 
 TEST(ErrorCodeName, EveryNameLeadsBackToItsCode) {
-  for (int i = 0; i <= static_cast<int>(ErrorCode::NoIon); ++i) {  // NoIon comes last
+  for (int i = 0; i <= static_cast<int>(ErrorCode::BadEquation); ++i) {  // BadEquation comes last
     const auto code = static_cast<ErrorCode>(i);
     EXPECT_EQ(ErrorCodeByName(QString::fromLatin1(ErrorCodeName(code))), code) << i;
   }
