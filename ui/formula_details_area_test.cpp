@@ -33,10 +33,17 @@ class FormulaDetailsAreaTest : public QObject {
   QTemporaryDir dir_;
   QString atomsPath_;
 
-  void Bind(FrmChemical& window) {
-    window.elementView().DatabaseName = atomsPath_;
+  void Bind(FrmChemical& window) { Bind(window, atomsPath_); }
+  static void Bind(FrmChemical& window, const QString& table) {
+    window.elementView().DatabaseName = table;
     window.elementView().RecordSource = QStringLiteral("ATOMS");
     window.elementView().Refresh();
+  }
+  // An element table written beside the others as `name`.
+  QString Written(const QString& name, const jet4::Table& atoms) const {
+    const QString path = dir_.filePath(name);
+    jet4::WriteDatabase(path, {atoms});
+    return path;
   }
 
   static QStringList Rows(const CompositionTable& table) {
@@ -268,14 +275,10 @@ class FormulaDetailsAreaTest : public QObject {
   // What the page says where it has no figures: an element of the user's
   // own, an ion of atoms the formula lacks, a pattern too broad to draw.
   void saysWhyThePageHasNoFigures() {
-    const QString own = dir_.filePath(QStringLiteral("own.mdb"));
     jet4::Table atoms = fixtures::OrdinaryAtoms();
     atoms.rows.push_back({100, QStringLiteral("Me"), 15.035});
-    jet4::WriteDatabase(own, {atoms});
     FrmChemical window;
-    window.elementView().DatabaseName = own;
-    window.elementView().RecordSource = QStringLiteral("ATOMS");
-    window.elementView().Refresh();
+    Bind(window, Written(QStringLiteral("own.mdb"), atoms));
     window.showNormal();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.Text1()->setText(QStringLiteral("MeOH"));
@@ -298,24 +301,23 @@ class FormulaDetailsAreaTest : public QObject {
   // A table whose H weighs 2.016: the exact figures are the isotope
   // table's, and the page says they do not follow the table.
   void theExactFiguresSayWhenTheTableHasOtherWeights() {
-    const QString heavy = dir_.filePath(QStringLiteral("heavy.mdb"));
     jet4::Table atoms = fixtures::OrdinaryAtoms();
     for (auto& row : atoms.rows)
       if (std::get<QString>(row[1]) == QLatin1String("H")) row[2] = 2.016;
-    jet4::WriteDatabase(heavy, {atoms});
     FrmChemical window;
-    window.elementView().DatabaseName = heavy;
-    window.elementView().RecordSource = QStringLiteral("ATOMS");
-    window.elementView().Refresh();
+    Bind(window, Written(QStringLiteral("heavy.mdb"), atoms));
     window.showNormal();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.detailsArea().pages()->setCurrentIndex(1);
     IsotopePage* page = window.detailsArea().isotopes();
     window.Text1()->setText(QStringLiteral("H2O"));
-    QCOMPARE(page->mass()->text(), QStringLiteral("M 18.010565  ※元素表の原子量によらない値"));
+    QCOMPARE(page->mass()->text(), QStringLiteral("M 18.010565"));
+    QCOMPARE(page->plot()->note(), QStringLiteral("※元素表の原子量によらない値"));
+    QVERIFY(!page->plot()->peaks().empty());
     QVERIFY(page->mass()->toolTip().contains(QStringLiteral("元素表の H の原子量 2.016 (付属の表では 1.008) には従いません。")));
     window.Text1()->setText(QStringLiteral("NaCl"));
     QCOMPARE(page->mass()->text(), QStringLiteral("M 57.958622"));
+    QCOMPARE(page->plot()->note(), QString());
   }
 
   // On the page 同位体, Tab reaches the ion where it reaches the table on

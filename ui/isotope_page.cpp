@@ -122,23 +122,25 @@ void IsotopePage::Update() {
     return;
   }
   const QString what = ion ? QStringLiteral("単同位体ピークのm/z") : QStringLiteral("単同位体質量");
-  QString text = (ion ? QStringLiteral("m/z ") : QStringLiteral("M ")) + MassText(*weighing->mass, 6);
+  mass_->setText((ion ? QStringLiteral("m/z ") : QStringLiteral("M ")) + MassText(*weighing->mass, 6));
+  // A table of other weights: these figures do not follow it, which the
+  // plot says and the mass's tip explains.
+  QString note;
   if (weighing->differentWeights.empty()) {
     mass_->setToolTip(what);
   } else {
-    // A table of other weights: these figures do not follow it.
     QStringList weights;
     for (const DifferentWeight& element : weighing->differentWeights)
       weights << QStringLiteral("%1 の原子量 %2 (付属の表では %3)")
                      .arg(element.symbol, QLocale().toString(element.tableWeight, 'g', 15),
                           QLocale().toString(element.shippedWeight, 'g', 15));
-    text += QStringLiteral("  ※元素表の原子量によらない値");
+    note = QStringLiteral("※元素表の原子量によらない値");
     mass_->setToolTip(what + QStringLiteral("\n精密質量と同位体パターンは組み込みの同位体表の質量によるもので、元素表の ") +
                       weights.join(QStringLiteral("、")) + QStringLiteral(" には従いません。"));
   }
-  mass_->setText(text);
+  mass_->setAccessibleDescription(note);
   // A mass can stand without a pattern: decimal amounts have none.
-  if (weighing->pattern) plot_->SetProfile(*weighing->pattern, weighing->profile);
+  if (weighing->pattern) plot_->SetProfile(*weighing->pattern, weighing->profile, note);
   else plot_->SetProfile({}, {}, NoFiguresText(weighing->pattern.failure->fault));
 }
 

@@ -80,6 +80,14 @@ std::vector<std::size_t> IsotopePlot::LabelledPeaks(int decimals) const {
   return labelled;
 }
 
+void IsotopePlot::PaintCornerNote(QPainter& painter) const {
+  if (note_.isEmpty()) return;
+  painter.save();
+  painter.setPen(palette().color(QPalette::PlaceholderText));
+  painter.drawText(QRectF(rect()).adjusted(3, 1, -3, -1), Qt::AlignLeft | Qt::AlignTop, note_);
+  painter.restore();
+}
+
 void IsotopePlot::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QRectF area = Area();
@@ -90,6 +98,7 @@ void IsotopePlot::paintEvent(QPaintEvent*) {
     painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, note_);
     return;
   }
+  PaintCornerNote(painter);
 
   painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
   for (const IsotopePeak& peak : peaks_) {

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+class QPainter;
+
 namespace pelorin {
 
 // A mass to `decimals` places in the user's number form, without group
@@ -22,7 +24,8 @@ class IsotopePlot : public QWidget {
  public:
   explicit IsotopePlot(QWidget* parent = nullptr);
 
-  // The peaks to plot; with none, `note` says why in the plot's place.
+  // The peaks to plot; with none, `note` says why in the plot's place, and
+  // with some it stands in the plot's top left corner.
   void SetPeaks(std::vector<IsotopePeak> peaks, const QString& note = QString());
   const std::vector<IsotopePeak>& peaks() const { return peaks_; }
   const QString& note() const { return note_; }
@@ -38,6 +41,8 @@ class IsotopePlot : public QWidget {
   QRectF Area() const;
   virtual std::pair<double, double> MassRange() const;
   double X(double mass) const;
+  // The note beside the peaks, in the top left corner, where there is one.
+  void PaintCornerNote(QPainter& painter) const;
 
  private:
 

@@ -100,6 +100,7 @@ void ProfilePlot::paintEvent(QPaintEvent* event) {
     return;
   }
   QPainter painter(this);
+  PaintCornerNote(painter);
   const QRectF area = Area();
   painter.setPen(palette().color(QPalette::Mid));
   painter.drawLine(QPointF(area.left(), area.bottom()), QPointF(area.right(), area.bottom()));
