@@ -1,16 +1,17 @@
 // libFuzzer target for the exact figures through the one weighing entry: the
 // monoisotopic and nominal masses, an ion's m/z and the isotope patterns,
-// unit, fine and centroided. The input's first byte chooses the mass kind,
-// the ion and the pattern, the next two the
-// cut-off (now and then one outside 0-100), the rest is the formula as
-// UTF-16, at most 48 units. A figure is a number in its range, or fails with
+// unit, or (built as fine_figures_fuzzer) fine and centroided. The input's
+// first byte chooses the mass kind and the ion, the next two the cut-off
+// (now and then one outside 0-100), the fourth the fine pattern or its
+// centroids, the rest is the formula as UTF-16, at most 48 units. A figure is a number in its range, or fails with
 // one of its own errors and a reason that fits it; anything else, a crash, or
 // a weight that differs from FormulaWeight's is a finding.
 //
 // Bounded so that a run does at least 10 M executions in 15 minutes on one
-// core: a pattern is asked for only of formulas of at most 400 atoms (a
-// pattern's cost grows with its spread; the bound of the spread itself is
-// the unit tests').
+// core (1 M for the fine patterns): a unit pattern is asked for only of
+// formulas of at most 400 atoms, a fine one of at most 24 and centroids of at
+// most 8 (a pattern's cost grows with its spread and its isotopologues; the
+// bounds themselves are the unit tests').
 #include "calc/formula_weight.h"
 #include "calc/weighing.h"
 #include "elements/testing/atoms_file.h"
@@ -34,6 +35,10 @@ using namespace pelorin;
 
 constexpr qsizetype kMostUnits = 48;
 constexpr double kMostAtomsForAPattern = 400;
+// A fine pattern's isotopologues grow far faster with the atoms.
+constexpr double kMostAtomsForAFinePattern = 24;
+// And centroids, which sample the profile across the pattern, still faster.
+constexpr double kMostAtomsForCentroids = 8;
 
 // Symbols the isotope table holds, at their shipped weights and at others
 // (O 16, a case twin CO), one it lacks (Me), one of no stable isotope (Tc)
@@ -78,7 +83,7 @@ void CheckFailure(const FigureFailure& failure, const QString& formula) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 3) return 0;
+  if (size < 4) return 0;
   const std::span<const Adduct> adducts = KnownAdducts();
   WeighingRequest request;
   request.mass = std::array{MassKind::Average, MassKind::Monoisotopic, MassKind::Nominal}[data[0] % 3];
@@ -90,9 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   request.cutoff = cut < 65000 ? (cut % 10500) / 100.0 - 1
                                : std::array<double, 5>{-INFINITY, INFINITY, NAN, 100.0, 0.0}[cut % 5];
 
-  const qsizetype units = std::min<qsizetype>(qsizetype((size - 3) / 2), kMostUnits);
+  const qsizetype units = std::min<qsizetype>(qsizetype((size - 4) / 2), kMostUnits);
   QString formula(units, Qt::Uninitialized);
-  for (qsizetype i = 0; i < units; ++i) formula[i] = QChar(char16_t(data[3 + 2 * i] | (data[4 + 2 * i] << 8)));
+  for (qsizetype i = 0; i < units; ++i) formula[i] = QChar(char16_t(data[4 + 2 * i] | (data[5 + 2 * i] << 8)));
 
   QString plain = formula;
   std::optional<double> weight;
@@ -122,11 +127,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     count += std::fabs(element.amount);
     whole = whole && element.amount == std::floor(element.amount);
   }
-  // The unit pattern, the fine one, or its centroids at a resolving power
-  // of 10,000; a fine one at a cut-off of at least 10 %, which keeps each
-  // input quick (their bounds refuse what is too large).
-  const int kind = (data[0] / 3 / int(adducts.size() + 1)) % 3;
-  if (count <= kMostAtomsForAPattern) request.pattern = kind == 0 ? PatternKind::Unit : PatternKind::Fine;
+  // The unit pattern; built as fine_figures_fuzzer, the fine one (3 inputs
+  // in 4) or its centroids at a resolving power of 10,000, at a cut-off of
+  // at least 10 % and of few atoms, which keeps each input quick (their own
+  // bounds refuse what is too large).
+#ifdef PELORIN_FUZZ_FINE
+  const int kind = data[3] % 4 == 3 ? 2 : 1;
+#else
+  const int kind = 0;
+#endif
+  const double mostAtoms = std::array{kMostAtomsForAPattern, kMostAtomsForAFinePattern, kMostAtomsForCentroids}[kind];
+  if (count <= mostAtoms) request.pattern = kind == 0 ? PatternKind::Unit : PatternKind::Fine;
   if (kind == 2) request.resolvingPower = 10'000;
   if (kind != 0 && request.cutoff >= 0 && request.cutoff < 10) request.cutoff += 10;
 
