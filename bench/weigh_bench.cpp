@@ -5,6 +5,11 @@
 // resident memory of the command, for a hundred thousand and for a million
 // lines, so that a memory that grows with the input shows.
 //   build/bin/weigh_bench [--composition] [--uncertainty] [--rounds N] [LINES...]
+// With --figures, each figure's command against the plain command instead,
+// over LINES distinct formulas (a million unless given), the runs by turns:
+// lines a second of each, the ratio to the plain run of the same round,
+// and whether every weight the figure's run wrote is the plain run's.
+//   build/bin/weigh_bench --figures [--rounds N] [LINES]
 #include "calc/formula_details.h"
 #include "calc/formula_weight.h"
 #include "elements/element_table.h"
@@ -16,6 +21,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -25,34 +31,47 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
 
-// Ordinary formulas and generated ones: symbols with subscripts, groups,
-// hydrates, brackets, and now and then a skipped character.
-void WriteFormulas(const QString& path, long long lines) {
-  static const char* const kKnown[] = {"H2O", "CuSO4･5H2O", "[Co(NH3)6]Cl3", "C6H12O6", "Ca3(PO4)2",
-                                       "K3[Fe(CN)6]", "NaCl", "CH3COOH", "Mg(OH)2", "CuSO4・5H2O"};
+// A generated formula: symbols with subscripts, groups and hydrates.
+QByteArray GeneratedFormula(pelorin::Xorshift64& next) {
   static const char* const kSymbols[] = {"H", "C", "N", "O", "Na", "Mg", "Al", "Si", "P", "S",
                                          "Cl", "K", "Ca", "Fe", "Co", "Cu", "Zn", "Br", "Ag", "I"};
+  QByteArray formula;
+  const int items = 1 + int(next() % 6);
+  for (int i = 0; i < items; ++i) {
+    const bool group = next() % 5 == 0;
+    if (group) formula += '(';
+    formula += kSymbols[next() % std::size(kSymbols)];
+    if (next() % 2) formula += QByteArray::number(qulonglong(2 + next() % 11));
+    if (group) formula += ")" + QByteArray::number(qulonglong(2 + next() % 3));
+  }
+  if (next() % 4 == 0) formula += "･" + QByteArray::number(qulonglong(1 + next() % 9)) + "H2O";
+  return formula;
+}
+
+// Ordinary formulas and generated ones, and now and then a skipped
+// character; with `distinct`, generated ones alone, none twice.
+void WriteFormulas(const QString& path, long long lines, bool distinct = false) {
+  static const char* const kKnown[] = {"H2O", "CuSO4･5H2O", "[Co(NH3)6]Cl3", "C6H12O6", "Ca3(PO4)2",
+                                       "K3[Fe(CN)6]", "NaCl", "CH3COOH", "Mg(OH)2", "CuSO4・5H2O"};
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly)) std::exit(2);
   pelorin::Xorshift64 next(42);
+  QSet<QByteArray> seen;
   QByteArray block;
   for (long long n = 0; n < lines; ++n) {
-    if (n % 3 == 0) {
-      block += kKnown[next() % std::size(kKnown)];
+    if (distinct) {
+      QByteArray formula;
+      do formula = GeneratedFormula(next);
+      while (seen.contains(formula));
+      seen.insert(formula);
+      block += formula;
     } else {
-      const int items = 1 + int(next() % 6);
-      for (int i = 0; i < items; ++i) {
-        const bool group = next() % 5 == 0;
-        if (group) block += '(';
-        block += kSymbols[next() % std::size(kSymbols)];
-        if (next() % 2) block += QByteArray::number(qulonglong(2 + next() % 11));
-        if (group) block += ")" + QByteArray::number(qulonglong(2 + next() % 3));
-      }
-      if (next() % 4 == 0) block += "･" + QByteArray::number(qulonglong(1 + next() % 9)) + "H2O";
+      block += n % 3 == 0 ? QByteArray(kKnown[next() % std::size(kKnown)]) : GeneratedFormula(next);
     }
     block += '\n';
     if (block.size() > (1 << 20)) {
@@ -141,6 +160,72 @@ double Median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// The second column of each line: the weight, where no --mass or
+// --adduct asks for another figure.
+std::vector<QByteArray> WeightColumn(const QString& output) {
+  QFile file(output);
+  std::vector<QByteArray> weights;
+  if (!file.open(QIODevice::ReadOnly)) return weights;
+  for (const QByteArray& line : file.readAll().split('\n')) {
+    const qsizetype tab = line.indexOf('\t');
+    if (tab < 0) continue;
+    const qsizetype end = line.indexOf('\t', tab + 1);
+    weights.push_back(line.mid(tab + 1, end < 0 ? -1 : end - tab - 1));
+  }
+  return weights;
+}
+
+std::string Spread(const std::vector<double>& v) {
+  char text[64];
+  const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+  std::snprintf(text, sizeof text, "%.2f/%.2f/%.2f", *lo, Median(v), *hi);
+  return text;
+}
+
+// Each figure's command against the plain one over distinct formulas.
+int CompareFigures(long long lines, int rounds) {
+  QTemporaryDir dir;
+  const QString input = dir.filePath(QStringLiteral("distinct.txt"));
+  WriteFormulas(input, lines, true);
+  struct Figure {
+    const char* name;
+    QStringList args;
+    bool weights;  // whether its second column is the weight
+    std::vector<double> rates, ratios;
+    bool same = true;
+  };
+  std::vector<Figure> figures = {
+      {"--mass monoisotopic", {QStringLiteral("--mass"), QStringLiteral("monoisotopic")}, false, {}, {}},
+      {"--counted", {QStringLiteral("--counted")}, true, {}, {}},
+      {"--uncertainty", {QStringLiteral("--uncertainty")}, true, {}, {}},
+      {"--composition", {QStringLiteral("--composition")}, true, {}, {}},
+      {"--pattern", {QStringLiteral("--pattern")}, true, {}, {}},
+  };
+  std::vector<double> plainRates;
+  const QString plainOutput = dir.filePath(QStringLiteral("plain.txt"));
+  const QString output = dir.filePath(QStringLiteral("figure.txt"));
+  for (int round = 0; round < rounds; ++round) {
+    const double plain = RunCommand(input, plainOutput, {});
+    if (plain < 0) return 1;
+    plainRates.push_back(double(lines) / plain / 1e6);
+    const std::vector<QByteArray> weights = WeightColumn(plainOutput);
+    for (Figure& figure : figures) {
+      const double seconds = RunCommand(input, output, figure.args);
+      if (seconds < 0) return 1;
+      figure.rates.push_back(double(lines) / seconds / 1e6);
+      figure.ratios.push_back(plain / seconds);
+      if (figure.weights) figure.same = figure.same && WeightColumn(output) == weights;
+    }
+  }
+  std::printf("%lld distinct formulas, %d rounds by turns (min/median/max)\n", lines, rounds);
+  std::printf("%-21s %-20s %-18s %s\n", "chemical --weigh", "million lines/s", "of the plain rate", "same weights");
+  std::printf("%-21s %-20s\n", "(plain)", Spread(plainRates).c_str());
+  for (const Figure& figure : figures)
+    std::printf("%-21s %-20s %-18s %s\n", figure.name, Spread(figure.rates).c_str(), Spread(figure.ratios).c_str(),
+                figure.weights ? (figure.same ? "yes" : "NO") : "-");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -148,13 +233,16 @@ int main(int argc, char** argv) {
   QStringList extra;
   QList<long long> counts;
   int rounds = 3;
+  bool figures = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--composition") == 0 || std::strcmp(argv[i], "--uncertainty") == 0)
       extra << QString::fromLatin1(argv[i]);
     else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
     else if (std::strcmp(argv[i], "--peak-rss") == 0) ++i;
+    else if (std::strcmp(argv[i], "--figures") == 0) figures = true;
     else counts << std::atoll(argv[i]);
   }
+  if (figures) return CompareFigures(counts.isEmpty() ? 1000000 : counts.first(), rounds);
   if (counts.isEmpty()) counts = {100000, 1000000};
   // In process the weight alone, or with --composition its details: what
   // the command adds for --uncertainty is its own cost.
@@ -202,15 +290,8 @@ int main(int argc, char** argv) {
       same = same && SameWeights(output, weighed.weights);
     }
     const long peak = PeakRss(input, extra);
-    const auto spread = [](const std::vector<double>& v, const char* form) {
-      char text[96];
-      const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
-      std::snprintf(text, sizeof text, form, *lo, Median(v), *hi);
-      return std::string(text);
-    };
-    std::printf("%-9lld %-26s %-26s %-18s %-9s %ld\n", lines, spread(here, "%.2f/%.2f/%.2f").c_str(),
-                spread(command, "%.2f/%.2f/%.2f").c_str(), spread(ratio, "%.2f/%.2f/%.2f").c_str(),
-                same ? "yes" : "NO", peak);
+    std::printf("%-9lld %-26s %-26s %-18s %-9s %ld\n", lines, Spread(here).c_str(), Spread(command).c_str(),
+                Spread(ratio).c_str(), same ? "yes" : "NO", peak);
   }
   std::printf("(lines/s in millions, and the ratio, min/median/max over %d rounds)\n", rounds);
   return 0;

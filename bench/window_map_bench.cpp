@@ -3,7 +3,10 @@
 // the first top-level window it maps is waited for (MapNotify on the root
 // window, so no polling), and the program is ended again. Prints the times
 // and their ratio in each round, min/median/max over the rounds.
-//   window_map_bench [--rounds N] [--peer PROGRAM] [--chemical PROGRAM]
+//   window_map_bench [--rounds N] [--peer PROGRAM] [--chemical PROGRAM] [--also PROGRAM]...
+// Each --also is one more program in the rounds (another build of chemical,
+// to weigh a change against the build before it in one run), with its time
+// as a multiple of the peer's.
 // Needs $DISPLAY: an X server with no other client mapping windows, such as
 // a fresh Xvfb without a window manager. Both programs run in a home and
 // XDG folders of their own, once each before the rounds, so that every
@@ -88,7 +91,8 @@ double Median(std::vector<double> v) {
 
 void PrintRow(const char* what, const std::vector<double>& v, const char* unit) {
   const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
-  std::printf("  %-34s %9.1f %9.1f %9.1f %s\n", what, *lo, Median(v), *hi, unit);
+  const bool times = *unit != 0;
+  std::printf(times ? "  %-34s %9.1f %9.1f %9.1f %s\n" : "  %-34s %9.2f %9.2f %9.2f %s\n", what, *lo, Median(v), *hi, unit);
 }
 
 }  // namespace
@@ -97,10 +101,12 @@ int main(int argc, char** argv) {
   int rounds = 5;
   std::string chemical = PELORIN_BINARY_DIR "/bin/chemical";
   std::string peer = "kcalc";
+  std::vector<std::string> also;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::max(1, std::atoi(argv[i + 1]));
     else if (std::strcmp(argv[i], "--peer") == 0) peer = argv[i + 1];
     else if (std::strcmp(argv[i], "--chemical") == 0) chemical = argv[i + 1];
+    else if (std::strcmp(argv[i], "--also") == 0) also.push_back(argv[i + 1]);
   }
   std::unique_ptr<xcb_connection_t, XcbDeleter> x(xcb_connect(nullptr, nullptr));
   if (xcb_connection_has_error(x.get())) {
@@ -129,26 +135,40 @@ int main(int argc, char** argv) {
   env.push_back("XDG_CACHE_HOME=" + base + "/cache");
   env.push_back("XDG_RUNTIME_DIR=" + base + "/runtime");
 
-  for (const std::string* program : {&chemical, &peer}) {
+  std::vector<const std::string*> programs{&chemical, &peer};
+  for (const std::string& other : also) programs.push_back(&other);
+  for (const std::string* program : programs) {
     if (TimeToMap(x.get(), *program, env) < 0) {
       std::fprintf(stderr, "window_map_bench: %s mapped no window\n", program->c_str());
       return 1;
     }
   }
   std::vector<double> ours, theirs, ratio;
+  std::vector<std::vector<double>> others(also.size()), othersToPeer(also.size());
   for (int round = 0; round < rounds; ++round) {
     ours.push_back(TimeToMap(x.get(), chemical, env));
     theirs.push_back(TimeToMap(x.get(), peer, env));
-    if (ours.back() < 0 || theirs.back() < 0) {
+    for (std::size_t i = 0; i < also.size(); ++i) others[i].push_back(TimeToMap(x.get(), also[i], env));
+    bool came = ours.back() >= 0 && theirs.back() >= 0;
+    for (const auto& other : others) came = came && other.back() >= 0;
+    if (!came) {
       std::fprintf(stderr, "window_map_bench: a window did not come in round %d\n", round + 1);
       return 1;
     }
     ratio.push_back(theirs.back() / ours.back());
+    for (std::size_t i = 0; i < also.size(); ++i) othersToPeer[i].push_back(others[i].back() / theirs.back());
   }
   std::printf("From exec to the window mapped, %d rounds taking turns   min    median       max\n", rounds);
   PrintRow("chemical", ours, "ms");
   PrintRow(peer.c_str(), theirs, "ms");
   PrintRow((peer + " / chemical").c_str(), ratio, "");
+  std::vector<double> toPeer;
+  for (const double r : ratio) toPeer.push_back(1 / r);
+  PrintRow(("chemical / " + peer).c_str(), toPeer, "");
+  for (std::size_t i = 0; i < also.size(); ++i) {
+    PrintRow(also[i].c_str(), others[i], "ms");
+    PrintRow((also[i] + " / " + peer).c_str(), othersToPeer[i], "");
+  }
   std::printf("  goal: %s takes at least 4 x as long at the median: %s\n", peer.c_str(),
               Median(ratio) >= 4 ? "met" : "missed");
   return 0;

@@ -1,5 +1,11 @@
 #include "calc/details_collector.h"
 
+#include <algorithm>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <unordered_set>
+
 namespace pelorin {
 
 double FormulaDetails::MassFraction(const ElementAmount& element) const {
@@ -11,21 +17,69 @@ namespace calc_internal {
 
 std::vector<SkippedRun> SkippedRuns::Take() {
   std::vector<SkippedRun> runs;
-  runs.reserve(std::size_t(spans_.size()));
+  runs.reserve(qsizetype(spans_.size()));
   for (const Span& span : spans_)
     runs.push_back({static_cast<int>(span.pos + 1), text_.sliced(span.pos, span.length).toString()});
   spans_.clear();
   return runs;
 }
 
-DetailsCollector::DetailsCollector(QStringView text) : text_(text), skipped_(text) { frames_.push_back({0, 0}); }
+DetailsCollector::DetailsCollector(QStringView text)
+    : text_(text), skipped_(text), watch_(text.utf16(), text.size()) {
+  frames_.push_back({0, 0});
+}
 
-std::size_t DetailsCollector::ElementIndex(QStringView storedSymbol, double atomicWeight) {
-  // Formulas hold a handful of elements: a look through them beats hashing.
-  for (std::size_t i = 0; i < elements_.size(); ++i)
-    if (elements_[i].symbol == storedSymbol) return i;
-  elements_.push_back({storedSymbol.toString(), 0, atomicWeight});
-  return elements_.size() - 1;
+namespace {
+
+// Symbols are a character or three: compared here, inline.
+bool SameText(const QString& a, QStringView b) {
+  if (a.size() != b.size()) return false;
+  for (qsizetype i = 0; i < b.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+// The stored symbols as texts that need no counting: each symbol's
+// characters are kept once for the life of the process, and the texts made
+// of them are raw ones (QString::fromRawData), whose copies share no count,
+// where the locked counting of shared texts was a fifth of a detailed
+// line's time. A slot for each symbol of up to three characters on each
+// thread finds it again without the lock.
+QString InternedSymbol(QStringView symbol) {
+  thread_local QString found[512];
+  unsigned key = 0;
+  for (const QChar c : symbol) key = key * 31 + c.unicode();
+  QString& slot = found[key % std::size(found)];
+  if (SameText(slot, symbol)) return slot;
+  static std::mutex mutex;
+  static std::unordered_set<std::u16string> kept;  // its strings never move
+  const std::lock_guard lock(mutex);
+  const std::u16string& text = *kept.emplace(symbol.utf16(), std::size_t(symbol.size())).first;
+  slot = QString::fromRawData(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
+  return slot;
+}
+
+// A symbol of up to three characters as one number, exactly: its size
+// and its characters. 0 for a longer one, compared as a text.
+uint64_t ExactKey(QStringView symbol) {
+  if (symbol.size() > 3) return 0;
+  uint64_t key = uint64_t(symbol.size());
+  for (qsizetype i = 0; i < symbol.size(); ++i) key |= uint64_t(symbol[i].unicode()) << (16 * (i + 1));
+  return key;
+}
+
+}  // namespace
+
+qsizetype DetailsCollector::ElementIndex(QStringView storedSymbol, double atomicWeight) {
+  // Formulas hold a handful of elements: a look through their numbers
+  // beats hashing, and comparing texts.
+  const uint64_t key = ExactKey(storedSymbol);
+  for (qsizetype i = 0; i < keys_.size(); ++i)
+    if (keys_[i] == key && (key != 0 || SameText(elements_[std::size_t(i)].symbol, storedSymbol))) return i;
+  keys_.push_back(key);
+  if (elements_.empty()) elements_.reserve(8);  // once, where growing took three
+  elements_.push_back({InternedSymbol(storedSymbol), 0, atomicWeight});
+  return qsizetype(elements_.size()) - 1;
 }
 
 void DetailsCollector::Element(QStringView storedSymbol, double atomicWeight) {
@@ -39,27 +93,28 @@ void DetailsCollector::GroupClosed() {
   // The inner group's parts become one per element, so that every enclosing
   // subscript and coefficient multiplies as few parts as there are elements,
   // however deep the nesting.
-  const std::size_t start = frames_.back().groupStart;
+  const qsizetype start = frames_.back().groupStart;
   frames_.pop_back();
-  merged_.assign(elements_.size(), -1);
-  std::size_t end = start;
-  for (std::size_t i = start; i < parts_.size(); ++i) {
+  merged_.resize(qsizetype(elements_.size()));
+  std::fill(merged_.begin(), merged_.end(), -1);
+  qsizetype end = start;
+  for (qsizetype i = start; i < parts_.size(); ++i) {
     const Part part = parts_[i];
     double& slot = merged_[part.element];
     if (slot < 0) {
       slot = static_cast<double>(end);
       parts_[end++] = part;
     } else {
-      parts_[static_cast<std::size_t>(slot)].amount += part.amount;
+      parts_[static_cast<qsizetype>(slot)].amount += part.amount;
     }
   }
   parts_.resize(end);
   itemStart_ = start;
 }
 
-void DetailsCollector::Multiply(std::size_t from, double factor) {
+void DetailsCollector::Multiply(qsizetype from, double factor) {
   if (factor == 1) return;
-  for (std::size_t i = from; i < parts_.size(); ++i) parts_[i].amount *= factor;
+  for (qsizetype i = from; i < parts_.size(); ++i) parts_[i].amount *= factor;
 }
 
 void DetailsCollector::Subscript(double subscript) { Multiply(itemStart_, subscript); }
@@ -70,14 +125,17 @@ void DetailsCollector::TermEnded(double coefficient) {
   frame.termStart = parts_.size();
 }
 
-void DetailsCollector::Skipped(qsizetype pos, qsizetype length) { skipped_.Add(pos, length); }
+void DetailsCollector::Skipped(qsizetype pos, qsizetype length) {
+  anySkipped_ = anySkipped_ || length > 0;
+  skipped_.Add(pos, length);
+}
 
 void DetailsCollector::Ended(qsizetype pos) { Skipped(pos, text_.size() - pos); }
 
 FormulaDetails DetailsCollector::Finish(double weight) {
   FormulaDetails details;
   details.weight = weight;
-  for (const Part& part : parts_) elements_[part.element].amount += part.amount;
+  for (const Part& part : parts_) elements_[std::size_t(part.element)].amount += part.amount;
   details.composition = std::move(elements_);
   details.skipped = skipped_.Take();
   return details;

@@ -11,6 +11,7 @@
 #include <QVarLengthArray>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace pelorin::calc_internal {
@@ -91,9 +92,11 @@ class DetailsCollector {
 
   // An element just read: Cu in CuSO4. Its count so far is 1.
   void Element(QStringView storedSymbol, double atomicWeight);
-  // Where an element's letters and a number run lay: not needed here.
-  void ElementRead(qsizetype, qsizetype) {}
-  void NumberRead(qsizetype, qsizetype, bool, bool) {}
+  // Where an element's letters and a number run lay, for the watch.
+  void ElementRead(qsizetype at, qsizetype size) { watch_.Element(at, size); }
+  void NumberRead(qsizetype begin, qsizetype end, bool point, bool coefficient) {
+    watch_.Number(begin, end, point, coefficient);
+  }
   // "(" opened an inner group.
   void GroupOpened();
   // The inner group ended (after its last TermEnded); it is the item just read.
@@ -109,28 +112,35 @@ class DetailsCollector {
   void Ended(qsizetype pos);
 
   FormulaDetails Finish(double weight);
+  // As SkipNoter tells it: nothing skipped, and nothing a hint looks for.
+  bool Quiet() const { return !anySkipped_ && watch_.Quiet(); }
 
  private:
   // One occurrence's share: an element and the factor it has so far. The
   // open groups' parts lie at the end, innermost last.
   struct Part {
-    std::size_t element;
+    qsizetype element;
     double amount;
   };
   struct Frame {
-    std::size_t groupStart;
-    std::size_t termStart;
+    qsizetype groupStart;
+    qsizetype termStart;
   };
-  void Multiply(std::size_t from, double factor);
-  std::size_t ElementIndex(QStringView storedSymbol, double atomicWeight);
+  void Multiply(qsizetype from, double factor);
+  qsizetype ElementIndex(QStringView storedSymbol, double atomicWeight);
 
   QStringView text_;
   std::vector<ElementAmount> elements_;
-  std::vector<Part> parts_;
-  std::vector<Frame> frames_;
-  std::size_t itemStart_ = 0;
-  std::vector<double> merged_;  // scratch of GroupClosed, one per element
+  QVarLengthArray<uint64_t, 16> keys_;  // each element's symbol as ExactKey numbers it
+  // Scratch within the object for a formula of ordinary size: an
+  // allocation for each was most of a detailed parse's cost.
+  QVarLengthArray<Part, 32> parts_;
+  QVarLengthArray<Frame, 8> frames_;
+  qsizetype itemStart_ = 0;
+  QVarLengthArray<double, 16> merged_;  // scratch of GroupClosed, one per element
   SkippedRuns skipped_;
+  HintWatch watch_;
+  bool anySkipped_ = false;
 };
 
 }  // namespace pelorin::calc_internal

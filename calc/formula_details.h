@@ -41,6 +41,8 @@ FormulaDetails FormulaWeightDetails(QString& text, const ElementTable& table);
 // The same for a text whose brackets its caller rewrote, as
 // RewrittenWeightNotingSkips takes it.
 FormulaDetails RewrittenWeightDetails(QStringView text, const ElementTable& table);
+// And whether the formula is quiet, as NotedWeight's `quiet` tells.
+FormulaDetails RewrittenWeightDetails(QStringView text, const ElementTable& table, bool& quiet);
 
 // FormulaWeight of `text`, and the runs that parse passed over
 // (FormulaWeightDetails' skipped), at the cost of the plain weight.

@@ -341,8 +341,14 @@ FormulaDetails FormulaWeightDetails(QString& text, const ElementTable& table) {
 }
 
 FormulaDetails RewrittenWeightDetails(QStringView text, const ElementTable& table) {
+  bool quiet = false;
+  return RewrittenWeightDetails(text, table, quiet);
+}
+
+FormulaDetails RewrittenWeightDetails(QStringView text, const ElementTable& table, bool& quiet) {
   calc_internal::DetailsCollector collector(text);
   const double weight = ParseGroupWith(text, table, collector).Weight;
+  quiet = collector.Quiet();
   return collector.Finish(weight);
 }
 

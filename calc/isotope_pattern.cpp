@@ -5,6 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pelorin {
 
@@ -37,9 +44,17 @@ struct Distribution {
   std::vector<Bin> bins;
 };
 
-void Prune(Distribution& d) {
+// The largest share, held in a register: std::max's reference kept it in
+// memory through the loop.
+double LargestShare(const std::vector<Bin>& bins) {
   double largest = 0;
-  for (const Bin& bin : d.bins) largest = std::max(largest, bin.share);
+  for (const Bin& bin : bins)
+    if (largest < bin.share) largest = bin.share;
+  return largest;
+}
+
+void Prune(Distribution& d) {
+  const double largest = LargestShare(d.bins);
   const double floor = largest * kPrunedBelow;
   std::size_t first = 0, end = d.bins.size();
   while (first + 1 < end && d.bins[first].share < floor) ++first;
@@ -58,10 +73,24 @@ Distribution Combine(const Distribution& a, const Distribution& b) {
     const Bin x = a.bins[i];
     if (x.share == 0) continue;
     Bin* out = c.bins.data() + i;
+#if defined(__SSE2__)
+    // share and massSum side by side in one register, with the products and
+    // sums of the plain loop below, in its order: (x.share × share + 0,
+    // x.massSum × share + x.share × massSum).
+    const __m128d xm = _mm_set_pd(x.massSum, x.share);
+    const __m128d zeroAndShare = _mm_set_pd(x.share, 0.0);
+    for (std::size_t j = 0; j < b.bins.size(); ++j) {
+      const __m128d y = _mm_loadu_pd(&b.bins[j].share);
+      const __m128d byShare = _mm_mul_pd(xm, _mm_unpacklo_pd(y, y));
+      const __m128d byMass = _mm_mul_pd(zeroAndShare, _mm_unpackhi_pd(y, y));
+      _mm_storeu_pd(&out[j].share, _mm_add_pd(_mm_loadu_pd(&out[j].share), _mm_add_pd(byShare, byMass)));
+    }
+#else
     for (std::size_t j = 0; j < b.bins.size(); ++j) {
       out[j].share += x.share * b.bins[j].share;
       out[j].massSum += x.massSum * b.bins[j].share + x.share * b.bins[j].massSum;
     }
+#endif
   }
   Prune(c);
   return c;
@@ -81,7 +110,7 @@ Distribution OneAtom(const ElementIsotopes& element) {
 }
 
 // `count` atoms of one element, by squaring: log2(count) combinations.
-Distribution Atoms(const ElementIsotopes& element, long long count) {
+Distribution SquaredAtoms(const ElementIsotopes& element, long long count) {
   Distribution result;
   Distribution power = OneAtom(element);
   for (;;) {
@@ -90,6 +119,22 @@ Distribution Atoms(const ElementIsotopes& element, long long count) {
     if (!count) return result;
     power = Combine(power, power);
   }
+}
+
+// SquaredAtoms, kept for the counts most formulas hold, a table of them
+// for each element met on this thread: distinct formulas share their
+// elements' counts (O4, H2, C6), and the squarings were most of a pattern's
+// cost. At most kKeptCounts distributions of each element are kept.
+constexpr long long kKeptCounts = 64;
+
+const Distribution& Atoms(const ElementIsotopes& element, long long count, Distribution& scratch) {
+  if (count >= kKeptCounts) return scratch = SquaredAtoms(element, count);
+  thread_local std::unordered_map<const ElementIsotopes*, std::vector<std::optional<Distribution>>> kept;
+  std::vector<std::optional<Distribution>>& counts = kept[&element];
+  if (counts.empty()) counts.resize(std::size_t(kKeptCounts));
+  std::optional<Distribution>& slot = counts[std::size_t(count)];
+  if (!slot) slot = SquaredAtoms(element, count);
+  return *slot;
 }
 
 double MassNumberVariance(const ElementIsotopes& element) {
@@ -136,12 +181,12 @@ std::vector<IsotopePeak> IsotopePattern(const IsotopeFormula& formula, double mi
   }
 
   Distribution whole;
+  Distribution scratch;
   for (const IsotopeAmount& part : atoms)
-    if (part.amount > 0) whole = Combine(whole, Atoms(*part.element, static_cast<long long>(part.amount)));
+    if (part.amount > 0) whole = Combine(whole, Atoms(*part.element, static_cast<long long>(part.amount), scratch));
   if (whole.bins.empty()) return {};
 
-  double largest = 0;
-  for (const Bin& bin : whole.bins) largest = std::max(largest, bin.share);
+  const double largest = LargestShare(whole.bins);
   std::vector<IsotopePeak> peaks;
   for (const Bin& bin : whole.bins) {
     const double intensity = 100 * (bin.share / largest);  // the largest exactly 100

@@ -1,6 +1,7 @@
 #include "calc/isotope_table.h"
 
 #include "calc/stable_isotopes.h"
+#include "calc/symbol_key.h"
 
 #include <QString>
 
@@ -16,24 +17,11 @@ constexpr IsotopeRow kRows[] = {
 #include "isotope_rows.inc"
 };
 
-// A symbol of up to three ASCII letters, folded to lower case, packed into
-// one number: the lookup runs for every element of every keystroke.
-constexpr uint32_t kNoKey = 0;
-uint32_t FoldedKey(QStringView symbol) {
-  if (symbol.isEmpty() || symbol.size() > 3) return kNoKey;
-  uint32_t key = 0;
-  for (const QChar c : symbol) {
-    const char16_t u = c.unicode();
-    if (u >= u'A' && u <= u'Z') key = key << 8 | (u - u'A' + u'a');
-    else if (u >= u'a' && u <= u'z') key = key << 8 | u;
-    else return kNoKey;
-  }
-  return key;
-}
+using calc_internal::kNoSymbolKey;
+using calc_internal::SymbolKey;
 
 struct Table {
   struct Entry {
-    uint32_t key;
     ElementIsotopes isotopes;
   };
   std::vector<Entry> entries;
@@ -42,6 +30,7 @@ struct Table {
   // before the first span into it is taken.
   std::vector<double> abundances;
   std::array<IsotopeRow, 2> heavyHydrogen{};
+  calc_internal::SymbolIndex<ElementIsotopes> index;  // over entries, once they are all in
 
   Table() {
     abundances.reserve(std::size(kRows) + 2);
@@ -65,6 +54,7 @@ struct Table {
       heavyHydrogen[i].composition = -1;
       Add(std::span<const IsotopeRow>(&heavyHydrogen[i], 1));
     }
+    for (const Entry& entry : entries) index.Add(entry.isotopes.symbol, &entry.isotopes);
   }
 
   // One element's rows. Where some have a composition, those are its
@@ -83,8 +73,7 @@ struct Table {
       if (row.composition > principal->composition) principal = &row;
     }
     const QStringView symbol(isotopes[0].symbol);
-    entries.push_back({FoldedKey(symbol),
-                       {symbol, isotopes, std::span<const double>(abundances).subspan(first, isotopes.size()),
+    entries.push_back({{symbol, isotopes, std::span<const double>(abundances).subspan(first, isotopes.size()),
                         principal}});
   }
 };
@@ -97,11 +86,8 @@ const Table& TheTable() {
 }  // namespace
 
 const ElementIsotopes* IsotopesOf(QStringView symbol) {
-  const uint32_t key = FoldedKey(symbol);
-  if (key == kNoKey) return nullptr;
-  for (const Table::Entry& entry : TheTable().entries)
-    if (entry.key == key) return &entry.isotopes;
-  return nullptr;
+  const uint32_t key = SymbolKey(symbol);
+  return key == kNoSymbolKey ? nullptr : TheTable().index.Find(key);
 }
 
 std::span<const IsotopeRow> IsotopeRows() { return kRows; }
@@ -109,10 +95,10 @@ std::span<const IsotopeRow> IsotopeRows() { return kRows; }
 namespace calc_internal {
 
 bool IsStableMassNumber(QStringView symbol, int massNumber) {
-  const uint32_t key = FoldedKey(symbol);
-  if (key == kNoKey) return false;
+  const uint32_t key = SymbolKey(symbol);
+  if (key == kNoSymbolKey) return false;
   return std::any_of(std::begin(kRows), std::end(kRows), [&](const IsotopeRow& row) {
-    return row.stable && row.massNumber == massNumber && FoldedKey(QStringView(row.symbol)) == key;
+    return row.stable && row.massNumber == massNumber && SymbolKey(QStringView(row.symbol)) == key;
   });
 }
 

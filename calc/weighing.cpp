@@ -157,12 +157,13 @@ std::vector<IsotopePeak> PatternOf(const FormulaDetails& details, const Weighing
   }
 }
 
-// The figures of the request beyond what the parse read itself.
+// The figures of the request beyond what the parse read itself; a
+// formula the parse finds `quiet` has no hints to look for.
 void Finish(FormulaDetails&& details, QStringView text, const ElementTable& table, const WeighingRequest& request,
-            Weighing& weighing) {
+            bool quiet, Weighing& weighing) {
   Clear(weighing);
   static_cast<FormulaDetails&>(weighing) = std::move(details);
-  if (request.hints) weighing.hints = FormulaHints(text, weighing.skipped, table);
+  if (request.hints && !quiet) weighing.hints = FormulaHints(text, weighing.skipped, table);
   if (request.counted) weighing.counted = CountedFormula(weighing);
   if (request.uncertainty) weighing.uncertainty = FormulaWeightUncertainty(weighing);
   const Adduct* adduct = nullptr;
@@ -204,14 +205,16 @@ Weighing Weigh(QString& text, const ElementTable& table, const WeighingRequest& 
   }
   FormulaDetails details = FormulaWeightDetails(text, table);
   Weighing weighing;
-  Finish(std::move(details), text, table, request, weighing);
+  Finish(std::move(details), text, table, request, false, weighing);
   return weighing;
 }
 
 void Weigh(RewrittenFormula formula, const ElementTable& table, const WeighingRequest& request, Weighing& into) {
   if (!NeedsComposition(request)) [[likely]]
     return Noted(RewrittenWeightNotingSkips(formula.text, table), formula.text, table, request, into);
-  Finish(RewrittenWeightDetails(formula.text, table), formula.text, table, request, into);
+  bool quiet = false;
+  FormulaDetails details = RewrittenWeightDetails(formula.text, table, quiet);
+  Finish(std::move(details), formula.text, table, request, quiet, into);
 }
 
 Weighing Weigh(RewrittenFormula formula, const ElementTable& table, const WeighingRequest& request) {

@@ -31,8 +31,10 @@ WeightUncertainty FormulaWeightUncertainty(const FormulaDetails& details) {
       return result;
     }
     // hypot, not a sum of squares: an amount that the weight still holds
-    // can square beyond a double.
-    sum = std::hypot(sum, element.amount * entry->StandardUncertainty());
+    // can square beyond a double. hypot(0, u) is |u| exactly, and the
+    // first element's needs no call.
+    const double part = element.amount * entry->StandardUncertainty();
+    sum = sum == 0 ? std::fabs(part) : std::hypot(sum, part);
     result.standardWeight += element.amount * entry->Value();
   }
   result.standard = sum;

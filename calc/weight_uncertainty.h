@@ -19,11 +19,6 @@ namespace pelorin {
 struct WeightUncertainty {
   // The standard uncertainty of the weight; none when it is unknown.
   std::optional<double> standard;
-  // The formula's weight from the standard atomic weights' own values (see
-  // StandardAtomicWeight::Value), which the uncertainty is about: a range
-  // stated around the table's weight would miss the true one where a shipped
-  // weight lies off its interval's centre. Set where `standard` is.
-  double standardWeight = 0;
 
   // When unknown: the first element, in order of first appearance, that the
   // standard atomic weights do not cover.
@@ -32,6 +27,12 @@ struct WeightUncertainty {
   // The shipped weight the table's differs from; none when the element has
   // no standard atomic weight at all.
   std::optional<double> shippedWeight;
+
+  // The formula's weight from the standard atomic weights' own values (see
+  // StandardAtomicWeight::Value), which the uncertainty is about: a range
+  // stated around the table's weight would miss the true one where a shipped
+  // weight lies off its interval's centre. Set where `standard` is.
+  double standardWeight = 0;
 
   // Why it is unknown, in English, for programmers: "Tc has no standard
   // atomic weight".

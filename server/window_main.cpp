@@ -6,10 +6,15 @@
 #include "server/server_main.h"
 #include "server/window_module.h"
 
+#include "platform/automation/host/registration.h"
 #include "platform/forms/display.h"
+#include "platform/forms/font_warm_up.h"
 #include "platform/translation/toolkit_translation.h"
 
 #include <QApplication>
+
+#include <algorithm>
+#include <cstring>
 
 extern "C" [[gnu::visibility("default")]] int pelorin_chemical_window_main(int argc, char* argv[]) {
   if (const std::optional<int> status = pelorin::RunRegistrationOption(argc, argv)) return *status;
@@ -17,6 +22,11 @@ extern "C" [[gnu::visibility("default")]] int pelorin_chemical_window_main(int a
     pelorin::forms::ReportNoDisplay(argv[0]);
     return 1;
   }
+  // A user's start shows the window; one for a client, with the host's
+  // marker, measures no text until a user comes.
+  if (std::none_of(argv + 1, argv + argc,
+                   [](const char* argument) { return std::strcmp(argument, pelorin::automation::kEmbeddingMarker) == 0; }))
+    pelorin::forms::WarmUpFonts();
   // The window's class (WM_CLASS on X11) is the application's name, which
   // the desktop entry names as its StartupWMClass; Wayland names the window
   // after the entry itself. So the desktop matches the window to its launcher.

@@ -36,9 +36,12 @@ QString FigureLine(const QString& name, const QString& text) { return name + QSt
 
 }  // namespace
 
-BenchPage::BenchPage(QWidget* parent, const QFont& font) : QWidget(parent) {
+BenchPage::BenchPage(QWidget* parent, const QFont& font) : DetailsPage(parent) {
   // Set before the children are made, which take their sizes from it.
   setFont(font);
+}
+
+void BenchPage::Build() {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   parts_ = new QTabWidget(this);
@@ -80,9 +83,11 @@ BenchPage::BenchPage(QWidget* parent, const QFont& font) : QWidget(parent) {
   reaction_ = new ReactionSheet(nullptr);
   reaction_->setObjectName(QStringLiteral("pageBenchReaction"));
   parts_->addTab(reaction_, QStringLiteral("反応"));
+  if (reactionTable_) reaction_->SetTable(reactionTable_);
 }
 
-QLineEdit* BenchPage::quantity(Dimension dimension) const {
+QLineEdit* BenchPage::quantity(Dimension dimension) {
+  EnsureBuilt();
   for (int i = 0; i < int(std::size(kFields)); ++i)
     if (kAmountQuantities[i].dimension == dimension) return quantities_[i];
   return nullptr;
@@ -92,12 +97,14 @@ void BenchPage::SetFormula(const QString& formula, const ElementTable* table) {
   formula_ = formula;
   table_ = table;
   // The reaction keeps the table it has while Text1 holds nothing to weigh.
-  if (table) reaction_->SetTable(table);
+  if (table) reactionTable_ = table;
+  if (table && IsBuilt()) reaction_->SetTable(table);
   stale_ = true;
   if (isVisible()) Update();
 }
 
-void BenchPage::showEvent(QShowEvent*) {
+void BenchPage::showEvent(QShowEvent* event) {
+  DetailsPage::showEvent(event);
   if (stale_) Update();
 }
 

@@ -2,7 +2,7 @@
 
 #include "calc/weighing.h"
 
-#include <QWidget>
+#include "ui/details_page.h"
 
 class QCheckBox;
 class QLabel;
@@ -21,11 +21,12 @@ class ReactionSheet;
 // dilution (希釈), and a reaction table with the balancing of an equation
 // (反応). All of it is
 // laid out by layouts, so that it grows with the room the window gives it.
-class BenchPage : public QWidget {
+class BenchPage : public DetailsPage {
   Q_OBJECT
 
  public:
   // `font` is the window's caption font, which fits the desktop's size.
+  // The controls are made at the first show (DetailsPage).
   BenchPage(QWidget* parent, const QFont& font);
 
   // The formula the amounts are worked out for, weighed on `table` (none:
@@ -33,14 +34,15 @@ class BenchPage : public QWidget {
   // Worked out at once while the page is shown, else when it is next shown.
   void SetFormula(const QString& formula, const ElementTable* table);
 
-  QTabWidget* parts() const { return parts_; }
-  QLineEdit* quantity(Dimension dimension) const;
-  QCheckBox* uncertainty() const { return uncertainty_; }
-  QPlainTextEdit* figures() const { return figures_; }
-  DilutionPanel* dilution() const { return dilution_; }
-  ReactionSheet* reaction() const { return reaction_; }
+  QTabWidget* parts() { EnsureBuilt(); return parts_; }
+  QLineEdit* quantity(Dimension dimension);
+  QCheckBox* uncertainty() { EnsureBuilt(); return uncertainty_; }
+  QPlainTextEdit* figures() { EnsureBuilt(); return figures_; }
+  DilutionPanel* dilution() { EnsureBuilt(); return dilution_; }
+  ReactionSheet* reaction() { EnsureBuilt(); return reaction_; }
 
  protected:
+  void Build() override;
   void showEvent(QShowEvent* event) override;
 
  private:
@@ -48,6 +50,7 @@ class BenchPage : public QWidget {
 
   QString formula_;
   const ElementTable* table_ = nullptr;
+  const ElementTable* reactionTable_ = nullptr;
   bool stale_ = false;
   QTabWidget* parts_ = nullptr;
   QLineEdit* quantities_[5] = {};

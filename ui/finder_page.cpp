@@ -28,8 +28,12 @@ QString NoSearchText(const Error& error) {
 
 }  // namespace
 
-FinderPage::FinderPage(QWidget* parent, const QFont& font) : QWidget(parent) {
+FinderPage::FinderPage(QWidget* parent, const QFont& font) : DetailsPage(parent) {
+  // Set before the children are made, which take their sizes from it.
   setFont(font);
+}
+
+void FinderPage::Build() {
   mz_ = new QLineEdit(this);
   mz_->setObjectName(QStringLiteral("txtMassToCharge"));
   mz_->setAccessibleName(QStringLiteral("測定した m/z"));
@@ -49,7 +53,7 @@ FinderPage::FinderPage(QWidget* parent, const QFont& font) : QWidget(parent) {
   status_->setObjectName(QStringLiteral("lblFinderStatus"));
   status_->setAccessibleName(QStringLiteral("検索の結果"));
   status_->setTextFormat(Qt::PlainText);
-  QFont smaller = font;
+  QFont smaller = font();
   smaller.setPointSizeF(smaller.pointSizeF() * 0.85);
   for (QWidget* w : std::initializer_list<QWidget*>{ranges_, candidates_, status_}) w->setFont(smaller);
 
@@ -62,6 +66,7 @@ FinderPage::FinderPage(QWidget* parent, const QFont& font) : QWidget(parent) {
 }
 
 void FinderPage::resizeEvent(QResizeEvent*) {
+  if (!IsBuilt()) return;
   // The m/z and the ion on one line, the ranges on the next, the status
   // and the candidates below.
   const int line = mz_->sizeHint().height();

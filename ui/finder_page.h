@@ -2,7 +2,7 @@
 
 #include "calc/weighing.h"
 
-#include <QWidget>
+#include "ui/details_page.h"
 
 #include <functional>
 
@@ -18,22 +18,24 @@ namespace pelorin {
 // first, each with its m/z and error), worked out at every change. Picking
 // a candidate (a double click, or Enter) hands its formula to `pick`, which
 // the window puts into Text1, so that its weight and details appear.
-class FinderPage : public QWidget {
+class FinderPage : public DetailsPage {
   Q_OBJECT
 
  public:
   // `font` is the window's caption font, which fits the desktop's size.
+  // The controls are made at the first show (DetailsPage).
   FinderPage(QWidget* parent, const QFont& font);
 
   void SetPick(std::function<void(const QString& formula)> pick) { pick_ = std::move(pick); }
 
-  QLineEdit* massToCharge() const { return mz_; }
-  QComboBox* ion() const { return ion_; }
-  QLineEdit* ranges() const { return ranges_; }
-  QListWidget* candidates() const { return candidates_; }
-  QLabel* status() const { return status_; }
+  QLineEdit* massToCharge() { EnsureBuilt(); return mz_; }
+  QComboBox* ion() { EnsureBuilt(); return ion_; }
+  QLineEdit* ranges() { EnsureBuilt(); return ranges_; }
+  QListWidget* candidates() { EnsureBuilt(); return candidates_; }
+  QLabel* status() { EnsureBuilt(); return status_; }
 
  protected:
+  void Build() override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:

@@ -3,6 +3,7 @@
 #include "platform/forms/twips.h"
 #include "ui/bench_page.h"
 #include "ui/composition_table.h"
+#include "ui/details_page.h"
 #include "ui/finder_page.h"
 #include "ui/formula_note.h"
 #include "ui/isotope_page.h"
@@ -32,6 +33,12 @@ const QRect kCounted(2040, 1320, 4620, 375);
 const QRect kTable(120, 2415, 3135, 1590);
 const QRect kColumn(3375, 2415, 3285, 1590);
 constexpr int kColumnGap = 120;
+// On a window larger than its form: the counted formula widens, the pages
+// take the rest of the width and the height, and the column keeps its
+// width beside them.
+constexpr Qt::Edges kWidens = Qt::RightEdge;
+constexpr Qt::Edges kTakesTheRest = Qt::RightEdge | Qt::BottomEdge;
+constexpr Qt::Edges kBesideTheRest = Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge;
 // The smallest size a long note is set in; a longer one is cut at the end.
 constexpr qreal kSmallestHintPoints = 6;
 
@@ -59,7 +66,8 @@ void FormulaDetailsArea::Make() {
   QWidget* const client = client_;
   countedCaption_ = new QLabel(CountedCaption().text, client);
   countedCaption_->setObjectName(QStringLiteral("Label5"));
-  countedCaption_->setFont(captionFont_);
+  const CaptionPlace counted[] = {CountedCaption()};
+  countedCaption_->setFont(FittingCaptions(captionFont_, forms::LogicalDpi(client), counted));
   countedCaption_->setTextFormat(Qt::PlainText);
   countedCaption_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   forms::PlaceControl(countedCaption_, kCountedCaption);
@@ -79,16 +87,18 @@ void FormulaDetailsArea::Make() {
   pages_->setObjectName(QStringLiteral("tabDetails"));
   pages_->setTabPosition(QTabWidget::West);
   pages_->setDocumentMode(true);
-  pages_->setFocusPolicy(Qt::ClickFocus);
-  // The three tabs in the table's height, with no scroll buttons between them.
+  // The tabs are reached by Tab after the counted formula, and turned by
+  // the arrow keys there.
+  pages_->setFocusPolicy(Qt::StrongFocus);
+  // Every tab in the table's height, with no scroll buttons between them.
   pages_->setUsesScrollButtons(false);
   QFont tabs = captionFont_;
   tabs.setPointSizeF(tabs.pointSizeF() * 0.85);
   pages_->tabBar()->setFont(tabs);
-  // Three tabs fit the table's height only with the style's padding cut;
-  // the page shown keeps a frame of its own.
+  // Four tabs fit the table's height only with the style's padding cut to
+  // a pixel; the page shown keeps a frame of its own.
   pages_->tabBar()->setStyleSheet(QStringLiteral(
-      "QTabBar::tab { padding: 3px 1px; border: 1px solid transparent; }"
+      "QTabBar::tab { padding: 1px 1px; border: 1px solid transparent; }"
       "QTabBar::tab:selected { background: palette(base); border: 1px solid palette(mid); border-right: none; }"));
   table_ = new CompositionTable(nullptr, captionFont_);
   table_->setObjectName(QStringLiteral("gridComposition"));
@@ -107,9 +117,13 @@ void FormulaDetailsArea::Make() {
   pages_->addTab(bench_, QStringLiteral("実験"));
   forms::PlaceControl(pages_, kTable);
   pages_->hide();
-  // The tabs take no focus of their own, so that Tab goes from the counted
-  // formula straight to the page; from inside a page, Ctrl+Tab and
-  // Ctrl+PgDn (Ctrl+Shift+Tab and Ctrl+PgUp back) turn it.
+  // A page made at its first show puts its controls where it stands in the
+  // reading order, between the tabs and the column.
+  for (int i = 0; i < pages_->count(); ++i)
+    if (auto* page = qobject_cast<DetailsPage*>(pages_->widget(i)))
+      QObject::connect(page, &DetailsPage::built, pages_, [this] { KeepReadingOrder(); });
+  // From inside a page, Ctrl+Tab and Ctrl+PgDn (Ctrl+Shift+Tab and
+  // Ctrl+PgUp back) turn it.
   const auto turn = [this](int by) {
     pages_->setCurrentIndex((pages_->currentIndex() + by + pages_->count()) % pages_->count());
   };
@@ -120,20 +134,53 @@ void FormulaDetailsArea::Make() {
        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)})
     QObject::connect(new QShortcut(keys, pages_, nullptr, nullptr, Qt::WidgetWithChildrenShortcut), &QShortcut::activated,
             pages_, [turn] { turn(-1); });
+  // The tabs stand one above the other, so ↑ and ↓ turn them as well as ← and →.
+  for (const auto& [key, by] : {std::pair{Qt::Key_Down, 1}, std::pair{Qt::Key_Up, -1}})
+    QObject::connect(new QShortcut(QKeySequence(key), pages_->tabBar(), nullptr, nullptr, Qt::WidgetShortcut),
+                     &QShortcut::activated, pages_, [turn, by = by] { turn(by); });
 
   // Each note's name says what it is; what it says reaches assistive
   // technology as its description, which changes with it.
   uncertainty_ = MakeNote(client, captionFont_, "Label6", QStringLiteral("分子量の不確かさ"));
-  // Selectable, so that a user can copy the numbers.
-  uncertainty_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // Selectable, so that a user can copy the numbers, and reached by Tab
+  // after the page, so that a keyboard can too.
+  uncertainty_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  uncertainty_->setFocusPolicy(Qt::StrongFocus);
   hint_ = MakeNote(client, captionFont_, "Label4", QStringLiteral("化学式についての注意"));
+  Grow(extra_);
+}
+
+void FormulaDetailsArea::KeepReadingOrder() {
+  // Top to bottom, then left to right: the counted formula, the tabs, each
+  // page's controls in their own order, the column.
+  QWidget* previous = pages_->tabBar();
+  for (int i = 0; i < pages_->count(); ++i) {
+    QWidget* page = pages_->widget(i);
+    QList<QWidget*> inside{page};
+    inside += page->findChildren<QWidget*>();
+    for (QWidget* control : inside) {
+      if (!(control->focusPolicy() & Qt::TabFocus) || control->focusProxy()) continue;
+      QWidget::setTabOrder(previous, control);
+      previous = control;
+    }
+  }
+  QWidget::setTabOrder(previous, uncertainty_);
+}
+
+void FormulaDetailsArea::Grow(QSize extra) {
+  extra_ = extra;
+  if (!table_) return;
+  forms::PlaceControl(counted_, kCounted, extra, kWidens);
+  forms::PlaceControl(pages_, kTable, extra, kTakesTheRest);
+  PlaceColumn();
+  FitHint();
 }
 
 void FormulaDetailsArea::PlaceColumn() {
-  // The uncertainty takes two lines, or three for the reason it is unknown;
+  // The uncertainty takes two lines, or more for the reason it is unknown;
   // the note begins below whichever it is.
   const qreal dpi = forms::LogicalDpi(client_);
-  const QRect column = forms::TwipsToPixels(kColumn, dpi);
+  const QRect column = forms::TwipsToPixels(kColumn, dpi, extra_, kBesideTheRest);
   int top = column.top();
   if (uncertainty_->isVisibleTo(client_)) {
     const int height = std::min(uncertainty_->heightForWidth(column.width()), column.height());

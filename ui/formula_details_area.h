@@ -4,6 +4,7 @@
 #include "ui/window_fonts.h"
 
 #include <QFont>
+#include <QSize>
 
 #include <functional>
 
@@ -30,9 +31,10 @@ class IsotopePage;
 // or resize none of them.
 //
 // The table shares its place with the exact masses and the isotope pattern
-// (IsotopePage), as two pages with their tabs at the side: the four rows of
-// a hydrate keep their height, and the pattern is one click away without
-// taking room from the note.
+// (IsotopePage), as pages with their tabs at the side: the four rows of a
+// hydrate keep their height, and the pattern is one click away without
+// taking room from the note. A page other than the first makes its controls
+// when it is first shown (DetailsPage).
 //
 // A third page, 検索 (FinderPage), finds the formulas of a measured m/z;
 // the pages stay shown while it is the one turned to, whatever Text1 holds.
@@ -60,9 +62,12 @@ class FormulaDetailsArea {
   void Show(const Weighing& weighing, const QString& formula, const ElementTable& table);
   // When there is no weight: none of them.
   void Clear();
+  // Places them on a client area `extra` pixels larger than the form: the
+  // counted formula wider, the pages taking the rest of the room, the
+  // column beside them.
+  void Grow(QSize extra);
 
-  // The caption of the counted formula and its room, which the window's
-  // captions' font must fit.
+  // The caption of the counted formula and its room, which its font fits.
   static CaptionPlace CountedCaption();
 
   // Each, made hidden and empty when they do not exist yet.
@@ -80,9 +85,11 @@ class FormulaDetailsArea {
   void Make();
   void PlaceColumn();
   void FitHint();
+  void KeepReadingOrder();
 
   QWidget* client_;
   QFont captionFont_;
+  QSize extra_{0, 0};
   QLabel* countedCaption_ = nullptr;
   QLineEdit* counted_ = nullptr;
   QTabWidget* pages_ = nullptr;

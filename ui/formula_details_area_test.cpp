@@ -2,6 +2,7 @@
 // them in the window: typed into Text1, shown below the navigation bar.
 #include "ui/formula_details_area.h"
 
+#include "elements/testing/atoms_file.h"
 #include "elements/testing/ordinary_atoms.h"
 #include "platform/data/data_control.h"
 #include "platform/forms/twips.h"
@@ -17,6 +18,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,12 +35,7 @@ class FormulaDetailsAreaTest : public QObject {
   QTemporaryDir dir_;
   QString atomsPath_;
 
-  void Bind(FrmChemical& window) { Bind(window, atomsPath_); }
-  static void Bind(FrmChemical& window, const QString& table) {
-    window.elementView().DatabaseName = table;
-    window.elementView().RecordSource = QStringLiteral("ATOMS");
-    window.elementView().Refresh();
-  }
+  void Bind(FrmChemical& window) { fixtures::BindAtoms(window.elementView(), atomsPath_); }
   // An element table written beside the others as `name`.
   QString Written(const QString& name, const jet4::Table& atoms) const {
     const QString path = dir_.filePath(name);
@@ -145,8 +142,9 @@ class FormulaDetailsAreaTest : public QObject {
     QVERIFY(table->state().focusable);
   }
 
-  // Tab goes Text1, Text2, then the counted formula and the table, and
-  // leaves the table again either way; the arrows move inside it.
+  // Tab goes in reading order, Text1, Text2, then the counted formula, the
+  // tabs, the table and the uncertainty, and leaves the table again either
+  // way; the arrows move inside it.
   void tabReachesAndLeavesTheTable() {
     FrmChemical window;
     Bind(window);
@@ -156,7 +154,8 @@ class FormulaDetailsAreaTest : public QObject {
     window.Text1()->setFocus();
     QTest::keyClicks(window.Text1(), QStringLiteral("H2O"));
     CompositionTable* table = window.detailsArea().table();
-    QWidget* const forward[] = {window.Text2(), window.detailsArea().counted(), table, window.Text1()};
+    QWidget* const forward[] = {window.Text2(), window.detailsArea().counted(), window.detailsArea().pages()->tabBar(),
+                                table, window.detailsArea().uncertainty(), window.Text1()};
     for (QWidget* next : forward) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget(), next);
@@ -168,9 +167,11 @@ class FormulaDetailsAreaTest : public QObject {
       }
     }
     QTest::keyClick(window.Text1(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), window.detailsArea().uncertainty());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget(), table);
     QTest::keyClick(table, Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), window.detailsArea().counted());
+    QCOMPARE(QApplication::focusWidget(), window.detailsArea().pages()->tabBar());
   }
 
   // A table whose H is not the shipped one, and Tc, which has no standard
@@ -183,17 +184,19 @@ class FormulaDetailsAreaTest : public QObject {
                   {int32_t{43}, QStringLiteral("Tc"), 97.0}};
     jet4::WriteDatabase(path, {atoms});
     FrmChemical window;
-    window.elementView().DatabaseName = path;
-    window.elementView().RecordSource = QStringLiteral("ATOMS");
-    window.elementView().Refresh();
+    fixtures::BindAtoms(window.elementView(), path);
     window.showNormal();
     window.Text1()->setText(QStringLiteral("H2O"));
     QCOMPARE(window.Text2()->text(), QStringLiteral("18.0148"));
     QLabel* uncertainty = window.detailsArea().uncertainty();
     QCOMPARE(uncertainty->text(),
              QStringLiteral("不確かさ: 不明\n元素表の H の原子量 1.0079 は、付属の元素表の 1.008 と異なります。"));
+    // Tc's weight is a mass number, and the weight stands as the rules give
+    // it, to eight places.
     window.Text1()->setText(QStringLiteral("TcO2"));
-    QCOMPARE(uncertainty->text(), QStringLiteral("不確かさ: 不明\nTc には標準原子量がありません。"));
+    QCOMPARE(uncertainty->text(), QStringLiteral("不確かさ: 不明\nTc には標準原子量がありません。"
+                                                 "原子量 97 は最も長寿命の同位体の質量数で、測った値ではないため不確かさがありません。"));
+    QCOMPARE(window.Text2()->text(), QStringLiteral("128.998"));
     QVERIFY(uncertainty->isVisible());
     // Heard as shown.
     QCOMPARE(QAccessible::queryAccessibleInterface(uncertainty)->text(QAccessible::Description), uncertainty->text());
@@ -272,13 +275,52 @@ class FormulaDetailsAreaTest : public QObject {
     QVERIFY(!pages->isVisible());
   }
 
+  // Every part of the page 同位体 is heard by what it shows: the ion by its
+  // caption, which labels it (a chooser's name is its choice on this
+  // desktop), the mass by its figure and what the figure is, the plot as a
+  // chart of its peaks; each takes focus.
+  void theIsotopePageIsHeard() {
+    FrmChemical window;
+    Bind(window);
+    window.showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.Text1()->setText(QStringLiteral("C6H12O6"));
+    window.detailsArea().pages()->setCurrentIndex(1);
+    IsotopePage* page = window.detailsArea().isotopes();
+    struct Heard {
+      QWidget* control;
+      QAccessible::Role role;
+      QString name;
+      QString description;
+    };
+    const Heard rows[] = {
+        {page->ion(), QAccessible::ComboBox, QStringLiteral("中性"), QString()},
+        {page->mass(), QAccessible::StaticText, QStringLiteral("M 180.063388"), QStringLiteral("単同位体質量")},
+        {page->plot(), QAccessible::Chart, QStringLiteral("同位体パターンのグラフ"), page->plot()->accessibleDescription()},
+    };
+    for (const Heard& row : rows) {
+      QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(row.control);
+      QCOMPARE(heard->role(), row.role);
+      QCOMPARE(heard->text(QAccessible::Name), row.name);
+      QCOMPARE(heard->text(QAccessible::Description), row.description);
+      QVERIFY2(heard->state().focusable, qPrintable(row.name));
+    }
+    QVERIFY(page->plot()->accessibleDescription().contains(QStringLiteral("180.0634 100.00 %")));
+    const auto labels = QAccessible::queryAccessibleInterface(page->ion())->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.front().first->text(QAccessible::Name), QStringLiteral("イオン"));
+    page->ion()->setCurrentText(QStringLiteral("[M+Na]+"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(page->mass())->text(QAccessible::Name),
+             QStringLiteral("m/z 203.052609"));
+  }
+
   // What the page says where it has no figures: an element of the user's
   // own, an ion of atoms the formula lacks, a pattern too broad to draw.
   void saysWhyThePageHasNoFigures() {
     jet4::Table atoms = fixtures::OrdinaryAtoms();
     atoms.rows.push_back({100, QStringLiteral("Me"), 15.035});
     FrmChemical window;
-    Bind(window, Written(QStringLiteral("own.mdb"), atoms));
+    fixtures::BindAtoms(window.elementView(), Written(QStringLiteral("own.mdb"), atoms));
     window.showNormal();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.Text1()->setText(QStringLiteral("MeOH"));
@@ -305,7 +347,7 @@ class FormulaDetailsAreaTest : public QObject {
     for (auto& row : atoms.rows)
       if (std::get<QString>(row[1]) == QLatin1String("H")) row[2] = 2.016;
     FrmChemical window;
-    Bind(window, Written(QStringLiteral("heavy.mdb"), atoms));
+    fixtures::BindAtoms(window.elementView(), Written(QStringLiteral("heavy.mdb"), atoms));
     window.showNormal();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.detailsArea().pages()->setCurrentIndex(1);
@@ -320,9 +362,10 @@ class FormulaDetailsAreaTest : public QObject {
     QCOMPARE(page->plot()->note(), QString());
   }
 
-  // On the page 同位体, Tab reaches the ion where it reaches the table on
-  // the other page; the tabs themselves take no focus but a click (Ctrl+Tab
-  // turns the page from inside it).
+  // On the page 同位体, Tab reaches the ion, the resolving power, the mass
+  // and the plot where it reaches the table on the other page, though they
+  // are made after the column; on the tabs the arrows turn the page, and
+  // Ctrl+Tab from inside it.
   void tabReachesTheIonOnItsPage() {
     FrmChemical window;
     Bind(window);
@@ -333,13 +376,20 @@ class FormulaDetailsAreaTest : public QObject {
     window.detailsArea().pages()->setCurrentIndex(1);
     QVERIFY(window.detailsArea().isotopes()->isVisible());
     window.Text1()->setFocus();
-    QWidget* const forward[] = {window.Text2(), window.detailsArea().counted(),
-                                window.detailsArea().isotopes()->ion(),
-                                window.detailsArea().isotopes()->resolvingPower(), window.Text1()};
+    IsotopePage* page = window.detailsArea().isotopes();
+    QTabBar* tabs = window.detailsArea().pages()->tabBar();
+    QWidget* const forward[] = {window.Text2(), window.detailsArea().counted(), tabs, page->ion(),
+                                page->resolvingPower(), page->mass(), page->plot(),
+                                window.detailsArea().uncertainty(), window.Text1()};
     for (QWidget* next : forward) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget(), next);
     }
+    tabs->setFocus();
+    QTest::keyClick(tabs, Qt::Key_Up);
+    QCOMPARE(window.detailsArea().pages()->currentIndex(), 0);
+    QTest::keyClick(tabs, Qt::Key_Down);
+    QCOMPARE(window.detailsArea().pages()->currentIndex(), 1);
     window.detailsArea().isotopes()->ion()->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(window.detailsArea().pages()->currentIndex(), 2);

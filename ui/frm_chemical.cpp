@@ -4,6 +4,7 @@
 #include "platform/core/number_text.h"
 #include "platform/data/data_control.h"
 #include "platform/dialogs/common_dialog.h"
+#include "platform/forms/font_warm_up.h"
 #include "platform/forms/twips.h"
 #include "ui/cached_icon_style.h"
 #include "ui/data_navigator.h"
@@ -15,6 +16,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDirIterator>
+#include <QEvent>
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
@@ -44,6 +46,12 @@ const QRect kText2(2040, 840, 1815, 375);
 const QRect kDbChemical(120, 1920, 3135, 375);
 const QRect kLabel3(240, 2520, 6300, 1215);
 
+// What of each control follows the client area when the user makes the
+// window larger than its form: the text boxes widen, the reason for a failed
+// weight takes the free part below the bar; the captions and the bar stay.
+constexpr Qt::Edges kWidens = Qt::RightEdge;
+constexpr Qt::Edges kTakesTheRest = Qt::RightEdge | Qt::BottomEdge;
+
 const QString kLabel1Caption = QStringLiteral("Chemical Formula:");
 const QString kLabel2Caption = QStringLiteral("Molecular Weight:");
 const QString kBarCaption = QStringLiteral("ChemicalFormula");
@@ -54,7 +62,10 @@ const QString kBarCaption = QStringLiteral("ChemicalFormula");
 // fixed), so they are chosen once for each such pair. The text boxes' font
 // is the window's, taken by the menus and the About box too, whose
 // "Version 2.0" is read as well. The labels, the navigation bar and what
-// lies below it get the captions' font. Answers the captions' font.
+// lies below it get the captions' font. Answers the captions' font. The
+// details' own caption is fitted when they are made: its Japanese text
+// would have the font's fallback looked up before the window is mapped
+// (callgrind over a start: 7.1 million instructions, a twelfth of it).
 QFont ApplyWindowFonts(QWidget* window) {
   static QHash<QString, WindowFonts> chosen;
   const QFont desktop = window->font();
@@ -65,8 +76,7 @@ QFont ApplyWindowFonts(QWidget* window) {
     const QSize bar = DataNavigator::CaptionRoomTwips(kDbChemical.size(), dpi);
     const CaptionPlace captions[] = {{kLabel1Caption, kLabel1.width(), kLabel1.height()},
                                      {kLabel2Caption, kLabel2.width(), kLabel2.height()},
-                                     {kBarCaption, bar.width(), bar.height()},
-                                     FormulaDetailsArea::CountedCaption()};
+                                     {kBarCaption, bar.width(), bar.height()}};
     found = chosen.insert(key, ChooseWindowFonts(desktop, dpi, captions, kText2.height()));
   }
   window->setFont(found->boxes);
@@ -205,6 +215,23 @@ FrmChemical::FrmChemical(QWidget* parent)
   dbChemical_->setObjectName(QStringLiteral("dbChemical"));
   dbChemical_->setCaption(kBarCaption);
   forms::PlaceControl(dbChemical_, kDbChemical);
+  client->installEventFilter(this);
+}
+
+bool FrmChemical::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == centralWidget() && event->type() == QEvent::Resize) PlaceGrowingControls();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// At the form's size every control stands at its twips; the room a user
+// gives the window beyond it goes to the boxes and the details.
+void FrmChemical::PlaceGrowingControls() {
+  if (!controlsMade_) return;
+  const QSize extra = forms::ExtraRoom(centralWidget(), kClientArea.size());
+  forms::PlaceControl(text1_, kText1, extra, kWidens);
+  forms::PlaceControl(text2_, kText2, extra, kWidens);
+  forms::PlaceControl(label3_, kLabel3, extra, kTakesTheRest);
+  details_->Grow(extra);
 }
 
 // A window loaded for a client is never shown, and its lookups need only
@@ -219,6 +246,9 @@ void FrmChemical::MakeControls() const { const_cast<FrmChemical*>(this)->MakeCon
 void FrmChemical::MakeControls() {
   if (controlsMade_) return;
   controlsMade_ = true;
+  // The boxes measure text as they are made: fontconfig must be read first
+  // (font_warm_up.h).
+  forms::WaitForWarmFonts();
   QWidget* client = centralWidget();
   // Labels first, so that the text boxes, which overlap their right ends by
   // a pixel, lie above them.
@@ -257,6 +287,9 @@ void FrmChemical::BuildMenus() {
   QMenu* file = MakeMenu(menuBar(), "mnuFile", QStringLiteral("ﾌｧｲﾙ(&F)"));
   MakeSeparator(file, "mnuFile1", true);
   QAction* open = MakeAction(file, "mnuFileOpenItem", QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙを開く(&O)..."));
+  // Ctrl+O opens a file on the desktop; the window holds it too, as F1.
+  open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  addAction(open);
   connect(open, &QAction::triggered, this, &FrmChemical::openChosen);
   QAction* exit = MakeAction(file, "mnuFileExitItem", QStringLiteral("Velmoraの終了(&X)"));
   connect(exit, &QAction::triggered, this, &FrmChemical::exitChosen);

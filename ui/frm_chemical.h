@@ -23,6 +23,10 @@ class FormulaDetailsArea;
 // facilities the server needs a window for: the data-source control
 // dbChemical (the one view of the element table) and the CommonDialog.
 //
+// At its form's size every control stands at its twips; a user may make the
+// window larger (never smaller), and the text boxes and the details take
+// the room gained. No size is kept.
+//
 // The window holds the controls (the formula's details below the bar among
 // them) and the three commands of its menus, nothing more: the weighing is
 // calc's one weighing (Weigh) over an ElementTable on dbChemical, and what
@@ -74,6 +78,7 @@ class FrmChemical : public QMainWindow {
 
  protected:
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
@@ -82,6 +87,7 @@ class FrmChemical : public QMainWindow {
   void MakeControls() const;
   void BuildMenus();
   void FitToDesktopFont();
+  void PlaceGrowingControls();
   void Recalculate();
   void ShowWeight(const QString& weight);
   void ShowFailure(const QString& reason);

@@ -1,15 +1,18 @@
 // Draws the window as a user sees it, restored, with a formula typed, and
 // saves a picture of that part of the screen: the picture in docs/ is made
 // with it. Run under an X server (xvfb-run), with the element table beside
-// the program:  frm_chemical_snapshot [--font FONT] out.png [formula]
-//   [file|help|about|isotopes[=ION] [resolution=R] [zoom=MASS]|finder=MZ|bench[=MASS]|reaction=EQUATION[|MASS]]
+// the program:
+//   frm_chemical_snapshot [--font FONT] [--size WxH] out.png [formula]
+//       [file|help|about|isotopes[=ION] [resolution=R] [zoom=MASS]|finder=MZ|bench[=MASS]|
+//        reaction=EQUATION[|MASS]]
 // The optional last argument opens that menu, or the About box, in the
 // picture, or turns to the page of the isotope pattern, of the ion ION, or
 // to the page 実験 with MASS typed, or to its reaction table with EQUATION
 // balanced and MASS given to its first row.
 // --font stands in for the desktop's font, in QFont::fromString's form
 // ("DejaVu Sans,14"), where no desktop sets one; QT_SCALE_FACTOR gives a
-// denser screen.
+// denser screen. --size makes the window that large, as a user's drag of
+// its frame does.
 #include "platform/core/error.h"
 #include "platform/data/data_control.h"
 #include "platform/translation/toolkit_translation.h"
@@ -47,9 +50,19 @@ int main(int argc, char* argv[]) {
     QApplication::setFont(desktop);
     args.remove(1, 2);
   }
+  QSize enlarged;
+  if (args.size() > 2 && args.at(1) == QLatin1String("--size")) {
+    const QStringList sides = args.at(2).split(u'x');
+    if (sides.size() == 2) enlarged = QSize(sides[0].toInt(), sides[1].toInt());
+    if (enlarged.isEmpty()) {
+      qCritical("not a size: %s", qPrintable(args.at(2)));
+      return 2;
+    }
+    args.remove(1, 2);
+  }
   if (args.size() < 2) {
-    qCritical("usage: frm_chemical_snapshot [--font FONT] out.png [formula] [file|help|about|isotopes[=ION] "
-              "[resolution=R] [zoom=MASS]|finder=MZ|bench[=MASS]|reaction=EQUATION[|MASS]]");
+    qCritical("usage: frm_chemical_snapshot [--font FONT] [--size WxH] out.png [formula] [file|help|about|"
+              "isotopes[=ION] [resolution=R] [zoom=MASS]|finder=MZ|bench[=MASS]|reaction=EQUATION[|MASS]]");
     return 2;
   }
   pelorin::WindowSlot slot;
@@ -64,6 +77,7 @@ int main(int argc, char* argv[]) {
   slot.Show();
   window.showNormal();
   if (!QTest::qWaitForWindowExposed(&window)) return 1;
+  if (enlarged.isValid()) window.resize(enlarged);
   window.activateWindow();
   QTest::qWait(300);
   if (args.size() > 2) window.Text1()->setText(args.at(2));

@@ -13,12 +13,15 @@
 #include "ui/window_slot.h"
 
 #include "platform/dialogs/testing/dialog_user.h"
+#include "elements/testing/atoms_file.h"
+#include "ui/testing/window_test_files.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
@@ -41,76 +44,17 @@
 #include <QToolButton>
 
 using namespace pelorin;
-
-namespace {
-
-// Round weights, so that every expected text is exact.
-std::vector<jet4::Table> AtomsTable() {
-  jet4::Table atoms{QStringLiteral("ATOMS"),
-                    {{QStringLiteral("ID"), jet4::ColumnType::Long},
-                     {QStringLiteral("SYMBOL"), jet4::ColumnType::Text, 3},
-                     {QStringLiteral("WEIGHT"), jet4::ColumnType::Double}},
-                    {}};
-  const std::pair<const char*, double> rows[] = {
-      {"H", 1}, {"C", 12}, {"N", 14}, {"O", 16}, {"S", 32}, {"Cl", 35.5}, {"Co", 59}, {"Cu", 63.5}};
-  int32_t id = 1;
-  for (const auto& [symbol, weight] : rows)
-    atoms.rows.push_back({id++, QString::fromLatin1(symbol), weight});
-  return {atoms};
-}
-
-// An ATOMS that opens but has no SYMBOL column: every lookup fails in the engine.
-std::vector<jet4::Table> AtomsWithoutSymbols() {
-  return {{QStringLiteral("ATOMS"),
-           {{QStringLiteral("ID"), jet4::ColumnType::Long},
-            {QStringLiteral("WEIGHT"), jet4::ColumnType::Double}},
-           {{int32_t{1}, 1.0}}}};
-}
-
-// QTest::keyClicks takes Latin-1 only; "･" and other characters beyond it
-// arrive as a key press carrying the text, as an input method delivers them.
-void Type(QWidget* widget, const QString& text) {
-  for (QChar c : text) {
-    if (c.unicode() < 0x80) {
-      QTest::keyClick(widget, c.toLatin1());
-    } else {
-      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-      QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-      QApplication::sendEvent(widget, &press);
-      QApplication::sendEvent(widget, &release);
-    }
-  }
-}
-
-void ProcessDeferredDeletes() {
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-}  // namespace
+using fixtures::BindAtoms;
+using fixtures::ProcessDeferredDeletes;
+using fixtures::Type;
 
 class FrmChemicalTest : public QObject {
   Q_OBJECT
 
  private:
-  QTemporaryDir dir_;
-  QString atomsPath_;
-  QString brokenPath_;
-
-  void Bind(FrmChemical& window, const QString& path) {
-    window.elementView().DatabaseName = path;
-    window.elementView().RecordSource = QStringLiteral("ATOMS");
-    window.elementView().Refresh();
-  }
+  const fixtures::WindowTestFiles files_;
 
  private slots:
-  void initTestCase() {
-    QVERIFY(dir_.isValid());
-    atomsPath_ = dir_.filePath(QStringLiteral("atoms.mdb"));
-    brokenPath_ = dir_.filePath(QStringLiteral("no_symbols.mdb"));
-    jet4::WriteDatabase(atomsPath_, AtomsTable());
-    jet4::WriteDatabase(brokenPath_, AtomsWithoutSymbols());
-  }
-
   // --- the window's place, size and controls --------------------------------
 
   void firstShowIsMinimizedAndRestoresToTheClientArea() {
@@ -176,160 +120,6 @@ class FrmChemicalTest : public QObject {
   // where its line fits the box, else the largest that fits, and one whose
   // digits read clearly whenever a size that fits the box has them so; both
   // are of one family.
-  void windowFontsFitCaptionsAndKeepTheBoxesReadable_data() {
-    QTest::addColumn<QString>("family");
-    QTest::addColumn<qreal>("pointSize");
-    QTest::newRow("small enough already") << QString() << 7.0;
-    QTest::newRow("the default") << QString() << 0.0;
-    QTest::newRow("a large desktop font") << QString() << 14.0;
-    QTest::newRow("needs shrinking") << QString() << 24.0;
-    // A Japanese face whose Latin letters have one width, O and 0 one oval,
-    // and whose point hinting puts a pixel below the baseline at 8.5 points:
-    // its proportional twin serves.
-    QTest::newRow("IPAGothic at 8.5 points") << "IPAGothic" << 8.5;
-  }
-  void windowFontsFitCaptionsAndKeepTheBoxesReadable() {
-    QFETCH(QString, family);
-    QFETCH(qreal, pointSize);
-    const QFont original = QApplication::font();
-    const auto restore = qScopeGuard([&] { QApplication::setFont(original); });
-    QFont start = original;
-    if (!family.isEmpty()) {
-      if (!QFontDatabase::hasFamily(family)) QSKIP("the face is not installed");
-      start.setFamily(family);
-    }
-    if (pointSize > 0) start.setPointSizeF(pointSize);
-    QApplication::setFont(start);
-    const QFont expected = QApplication::font();
-    QList<QFont> fonts;
-    for (int load = 0; load < 2; ++load) {
-      FrmChemical window;
-      const QFont font = window.Label1()->font();
-      QCOMPARE(window.dbChemical()->font(), font);
-      auto fits = [&](const QFont& f) {
-        const QFontMetrics metrics(f);
-        for (const QLabel* label : {window.Label1(), window.Label2()})
-          if (metrics.horizontalAdvance(label->text()) > label->width() || metrics.height() > label->height())
-            return false;
-        return true;
-      };
-      QCOMPARE(window.Label2()->font(), font);
-      QVERIFY(fits(font));
-      if (font.pointSizeF() < expected.pointSizeF()) {
-        QFont larger = font;
-        larger.setPointSizeF(font.pointSizeF() + 0.5);
-        // The bar's caption may be what holds the captions back.
-        const auto* caption = window.dbChemical()->findChild<QLabel*>(QStringLiteral("caption"));
-        QVERIFY(!fits(larger) || QFontMetrics(larger).horizontalAdvance(caption->text()) >
-                                     caption->contentsRect().width() - 2 * caption->margin());
-      } else {
-        QCOMPARE(font.pointSizeF(), expected.pointSizeF());
-      }
-      const QFont box = window.Text2()->font();
-      QCOMPARE(window.Text1()->font(), box);
-      QCOMPARE(QFontInfo(box).family(), QFontInfo(font).family());
-      const int lineRoom = window.Text2()->height() - 6;
-      QVERIFY2(QFontMetrics(box).height() <= lineRoom, qPrintable(box.toString()));
-      if (QFontMetrics(expected).height() <= lineRoom) {
-        QVERIFY2(box.pointSizeF() >= expected.pointSizeF(), "the result's font is smaller than the desktop's");
-        QVERIFY2(DigitsReadClearly(box), qPrintable(box.toString()));
-      } else {
-        QFont larger = box;
-        larger.setPointSizeF(box.pointSizeF() + 0.5);
-        QVERIFY2(QFontMetrics(larger).height() > lineRoom, "the boxes' font could be larger");
-      }
-      if (!family.isEmpty()) QVERIFY2(QFontInfo(box).family() != QFontInfo(start).family(), "kept IPAGothic");
-      fonts << font << box;
-    }
-    QCOMPARE(fonts.mid(2), fonts.mid(0, 2));
-  }
-
-  // Every text the window shows fits its place, at the desktop fonts people
-  // use: the captions, the bar's caption, the boxes' line, every row of the
-  // composition table that is shown, the uncertainty and the note on
-  // skipped characters, the tabs of its pages, and on the page 同位体 the
-  // widest ion and a protein's m/z.
-  void everyTextFitsAtDesktopFonts_data() {
-    QTest::addColumn<qreal>("pointSize");
-    for (const qreal size : {9.0, 10.5, 12.0, 14.0}) QTest::newRow(qPrintable(QString::number(size))) << size;
-  }
-  void everyTextFitsAtDesktopFonts() {
-    QFETCH(qreal, pointSize);
-    const QFont original = QApplication::font();
-    const auto restore = qScopeGuard([&] { QApplication::setFont(original); });
-    QFont desktop = original;
-    desktop.setPointSizeF(pointSize);
-    QApplication::setFont(desktop);
-    FrmChemical window;
-    Bind(window, atomsPath_);
-    window.showNormal();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    // Four elements, as a hydrate has, and characters the note names.
-    Type(window.Text1(), u"CuSO4・5H2O (Ｈ２Ｏ)"_qs);
-
-    auto* caption = window.dbChemical()->findChild<QLabel*>(QStringLiteral("caption"));
-    const QRect captionRoom = caption->contentsRect().marginsRemoved(QMargins(caption->margin(), caption->margin(),
-                                                                              caption->margin(), caption->margin()));
-    QVERIFY2(caption->fontMetrics().horizontalAdvance(caption->text()) <= captionRoom.width(), "the bar's caption is cut");
-    QVERIFY2(caption->fontMetrics().height() <= captionRoom.height(), "the bar's caption is cut below");
-    for (const QLabel* label : {window.Label1(), window.Label2(), window.detailsArea().countedCaption()})
-      QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width() &&
-                   label->fontMetrics().height() <= label->height(),
-               qPrintable(label->objectName()));
-
-    auto* table = window.detailsArea().table();
-    QVERIFY(table->isVisible());
-    QCOMPARE(table->rowCount(), 4);
-    const QRect viewport = table->viewport()->rect();
-    int whole = 0;
-    for (int r = 0; r < table->rowCount(); ++r) {
-      const QRect row = table->visualRect(table->model()->index(r, 0));
-      if (!row.intersects(viewport)) continue;
-      QVERIFY2(viewport.contains(row), qPrintable(QStringLiteral("row %1 is cut").arg(r + 1)));
-      QVERIFY(table->fontMetrics().height() <= row.height());
-      ++whole;
-    }
-    QVERIFY2(whole >= 4, qPrintable(QStringLiteral("only %1 of a hydrate's 4 elements shown").arg(whole)));
-
-    for (QLabel* note : {window.detailsArea().uncertainty(), window.detailsArea().hint()}) {
-      QVERIFY2(note->isVisible(), qPrintable(note->objectName()));
-      QVERIFY2(note->heightForWidth(note->width()) <= note->height(), qPrintable(note->text()));
-    }
-
-    const QTabBar* tabs = window.detailsArea().pages()->tabBar();
-    for (int i = 0; i < tabs->count(); ++i)
-      QVERIFY2(tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)) <= tabs->tabRect(i).height(),
-               qPrintable(tabs->tabText(i)));
-    window.detailsArea().pages()->setCurrentIndex(1);
-    IsotopePage* page = window.detailsArea().isotopes();
-    page->ion()->setCurrentText(u"[M+NH4]+"_qs);
-    window.Text1()->setText(u"C257H383N65O77S6"_qs);
-    QVERIFY2(page->ion()->sizeHint().width() <= page->ion()->width(), "the ion is cut");
-    QVERIFY2(page->mass()->fontMetrics().horizontalAdvance(page->mass()->text()) <= page->mass()->width(),
-             qPrintable(page->mass()->text()));
-  }
-
-  // The measure of the test above, on its own, with the faces set-up installs.
-  void digitsAreMeasuredAsDrawn_data() {
-    QTest::addColumn<QString>("family");
-    QTest::addColumn<qreal>("pointSize");
-    QTest::addColumn<bool>("clear");
-    QTest::newRow("IPAGothic 8.5: point below the baseline, O as 0") << "IPAGothic" << 8.5 << false;
-    QTest::newRow("IPAGothic 9: O as 0") << "IPAGothic" << 9.0 << false;
-    QTest::newRow("IPAPGothic 8.5") << "IPAPGothic" << 8.5 << true;
-    QTest::newRow("IPAPGothic 9") << "IPAPGothic" << 9.0 << true;
-    QTest::newRow("DejaVu Sans 9") << "DejaVu Sans" << 9.0 << true;
-  }
-  void digitsAreMeasuredAsDrawn() {
-    QFETCH(QString, family);
-    QFETCH(qreal, pointSize);
-    QFETCH(bool, clear);
-    QFont font(family);
-    font.setPointSizeF(pointSize);
-    if (!QFontDatabase::hasFamily(family)) QSKIP("the face is not installed");
-    QCOMPARE(DigitsReadClearly(font), clear);
-  }
-
   void tabGoesFromText1ToText2AndBack() {
     FrmChemical window;
     window.showNormal();
@@ -355,7 +145,7 @@ class FrmChemicalTest : public QObject {
     QTest::newRow("mnuFile") << "mnuFile" << "ﾌｧｲﾙ(&F)" << QKeySequence(Qt::ALT | Qt::Key_F)
                              << QKeySequence();
     QTest::newRow("mnuFileOpenItem") << "mnuFileOpenItem" << "ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙを開く(&O)..."
-                                     << QKeySequence(Qt::ALT | Qt::Key_O) << QKeySequence();
+                                     << QKeySequence(Qt::ALT | Qt::Key_O) << QKeySequence(Qt::CTRL | Qt::Key_O);
     // Ctrl+Q belongs to the window, not to the entry.
     QTest::newRow("mnuFileExitItem") << "mnuFileExitItem" << "Velmoraの終了(&X)"
                                      << QKeySequence(Qt::ALT | Qt::Key_X) << QKeySequence();
@@ -550,7 +340,10 @@ class FrmChemicalTest : public QObject {
     QVERIFY(viewer);
     QVERIFY(viewer->isVisible());
     QCOMPARE(viewer->source().fileName(), QStringLiteral("Chemical.html"));
-    QVERIFY(!viewer->toPlainText().isEmpty());
+    // The document credits the data it ships and states the licence.
+    const QString help = viewer->toPlainText();
+    for (const char* credit : {"CIAAW", "2021", "AME 2020", "NIST", "MIT ライセンス"})
+      QVERIFY2(help.contains(QString::fromUtf8(credit)), credit);
     QVERIFY(window.isVisible());
   }
 
@@ -584,335 +377,6 @@ class FrmChemicalTest : public QObject {
     QVERIFY(window.Text2()->text().isEmpty());
   }
 
-  // --- live recalculation ----------------------------------------------------
-
-  void typingWeighsTheFormula_data() {
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("weight");
-    QTest::newRow("water") << "H2O" << "18";
-    QTest::newRow("hydrate with ･") << "CuSO4･5H2O" << "249.5";
-    QTest::newRow("hydrate with +") << "CuSO4+5H2O" << "249.5";
-    QTest::newRow("square brackets") << "[Co(NH3)6]Cl3" << "267.5";
-    QTest::newRow("braces") << "{Co(NH3)6}Cl3" << "267.5";
-    QTest::newRow("round brackets") << "(Co(NH3)6)Cl3" << "267.5";
-    QTest::newRow("unknown characters skipped") << "?" << "0";
-  }
-  void typingWeighsTheFormula() {
-    QFETCH(QString, typed);
-    QFETCH(QString, weight);
-    FrmChemical window;
-    Bind(window, atomsPath_);
-    Type(window.Text1(), typed);
-    QCOMPARE(window.Text1()->text(), typed);  // brackets as typed
-    QCOMPARE(window.Text2()->text(), weight);
-    QVERIFY(window.Text2()->toolTip().isEmpty());
-  }
-
-  void everyCharacterWeighsAgain() {
-    FrmChemical window;
-    Bind(window, atomsPath_);
-    QStringList seen;
-    connect(window.Text2(), &QLineEdit::textChanged, this, [&](const QString& t) { seen << t; });
-    QTest::keyClicks(window.Text1(), QStringLiteral("H2O"));
-    QCOMPARE(seen, (QStringList{"1", "2", "18"}));
-    QTest::keyClick(window.Text1(), Qt::Key_Backspace);
-    QCOMPARE(window.Text2()->text(), QStringLiteral("2"));
-    window.Text1()->selectAll();
-    QTest::keyClick(window.Text1(), Qt::Key_Delete);
-    QCOMPARE(window.Text2()->text(), QStringLiteral("0"));
-  }
-
-  void textTypedIntoText2StaysUntilText1Changes() {
-    FrmChemical window;
-    Bind(window, atomsPath_);
-    QTest::keyClicks(window.Text1(), QStringLiteral("H2"));
-    QTest::keyClicks(window.Text2(), QStringLiteral("abc"));
-    QCOMPARE(window.Text2()->text(), QStringLiteral("2abc"));
-    QCOMPARE(window.Text1()->text(), QStringLiteral("H2"));
-    QTest::keyClicks(window.Text1(), QStringLiteral("O"));
-    QCOMPARE(window.Text2()->text(), QStringLiteral("18"));
-  }
-
-  void theNavigationBarChangesNoWeight() {
-    FrmChemical window;
-    Bind(window, atomsPath_);
-    Type(window.Text1(), QStringLiteral("CuSO4･5H2O"));
-    for (const char* name : {"last", "previous", "first", "next", "next"}) {
-      window.dbChemical()->findChild<QToolButton*>(QString::fromLatin1(name))->click();
-      QTest::keyClick(window.Text1(), Qt::Key_Backspace);
-      QTest::keyClicks(window.Text1(), QStringLiteral("O"));
-      QCOMPARE(window.Text2()->text(), QStringLiteral("249.5"));
-    }
-    QCOMPARE(window.elementView().AbsolutePosition() >= 0, true);
-  }
-
-  void navigationButtonsDoNothingWhenUnbound() {
-    FrmChemical window;
-    for (auto* button : window.dbChemical()->findChildren<QToolButton*>()) button->click();
-    QVERIFY(!window.elementView().IsOpen());
-    QVERIFY(window.Text2()->text().isEmpty());
-  }
-
-  // --- when no weight can be worked out ---------------------------------------
-
-  void aFailedWeightLeavesText2EmptyWithTheReason_data() {
-    QTest::addColumn<QString>("file");  // "" for nothing bound
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("code");
-    QTest::newRow("nothing bound") << "" << "H" << int(ErrorCode::NoElementTable);
-    QTest::newRow("table without SYMBOL") << "broken" << "H" << int(ErrorCode::Database);
-  }
-  void aFailedWeightLeavesText2EmptyWithTheReason() {
-    QFETCH(QString, file);
-    QFETCH(QString, typed);
-    QFETCH(int, code);
-    FrmChemical window;
-    window.showNormal();
-    if (!file.isEmpty()) Bind(window, brokenPath_);
-    Type(window.Text1(), typed);
-    const QString reason = WeightFailureText(Error(ErrorCode(code), QStringLiteral("x")));
-    QVERIFY(window.Text2()->text().isEmpty());
-    QCOMPARE(window.Text2()->toolTip(), reason);
-    QCOMPARE(window.Text2()->accessibleDescription(), reason);
-    auto* label3 = window.findChild<QLabel*>(QStringLiteral("Label3"));
-    QVERIFY(label3->isVisible());
-    QCOMPARE(label3->text(), reason);
-    // The client area keeps its size for the message.
-    QCOMPARE(window.centralWidget()->size(), QSize(452, 275));
-
-    // The next change that can be weighed clears it all.
-    Bind(window, atomsPath_);
-    QTest::keyClicks(window.Text1(), QStringLiteral("2"));
-    QCOMPARE(window.Text2()->text(), QStringLiteral("2"));
-    QVERIFY(window.Text2()->toolTip().isEmpty());
-    QVERIFY(window.Text2()->accessibleDescription().isEmpty());
-    QVERIFY(!label3->isVisible());
-  }
-
-  void overflowIsReportedNotThrown_data() {
-    QTest::addColumn<QString>("typed");
-    // A subscript of 400 nines lies beyond the range of a double.
-    QTest::newRow("a subscript beyond a double") << QStringLiteral("H") + QString(400, QLatin1Char('9'));
-    // More characters than a count holds, none of them cut by the box.
-    QTest::newRow("a paste of 40,000 characters") << QString(40000, u'H');
-  }
-  void overflowIsReportedNotThrown() {
-    QFETCH(QString, typed);
-    FrmChemical window;
-    Bind(window, atomsPath_);
-    window.showNormal();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QApplication::clipboard()->setText(typed);
-    window.Text1()->setFocus();
-    QTest::keyClick(window.Text1(), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(window.Text1()->text().size(), typed.size());
-    QVERIFY(window.Text2()->text().isEmpty());
-    QCOMPARE(window.Text2()->toolTip(),
-             WeightFailureText(Error(ErrorCode::Overflow, QStringLiteral("x"))));
-  }
-
-  // --- the slot: load, show, hide, unload and the hooks ------------------------
-
-  void loadAfterUnloadStartsFromTheInitialState() {
-    WindowSlot slot;
-    QList<bool> loaded;
-    slot.LoadedChanged = [&](bool on) { loaded << on; };
-    QVERIFY(!slot.IsLoaded());
-    FrmChemical& first = slot.Window();  // any use loads it, hidden
-    QVERIFY(slot.IsLoaded());
-    QVERIFY(!first.isVisible());
-    Bind(first, atomsPath_);
-    QTest::keyClicks(first.Text1(), QStringLiteral("H2O"));
-    QPointer<FrmChemical> old = &first;
-    slot.Load();  // loading a loaded window does nothing
-    QCOMPARE(&slot.Window(), old.data());
-
-    slot.Unload();
-    QVERIFY(!slot.IsLoaded());
-    QVERIFY(old && !old->isVisible());
-    ProcessDeferredDeletes();
-    QVERIFY(!old);
-
-    FrmChemical& second = slot.Window();
-    QVERIFY(second.Text1()->text().isEmpty());
-    QVERIFY(second.Text2()->text().isEmpty());
-    QVERIFY(!second.elementView().IsOpen());
-    QVERIFY(second.elementView().DatabaseName.isEmpty());
-    QCOMPARE(loaded, (QList<bool>{true, false, true}));
-  }
-
-  // A window loaded for a client serves its lookups without making what
-  // only a user sees, even after the event loop's turn; shown later, it is
-  // the window a user's start shows: every control at its place with its
-  // text and font, in the same order, the same menus, the same frame.
-  void aWindowLoadedForAClientIsTheSameWindowWhenShown() {
-    WindowSlot forClient;
-    forClient.Load();
-    FrmChemical& served = forClient.Window();
-    Bind(served, atomsPath_);
-    const ElementTable table([&served]() -> DataControl& { return served.elementView(); });
-    QCOMPARE(table.AtomicWeightBySymbol(u"Cu"), 63.5);
-    QCoreApplication::processEvents();
-    QCOMPARE(served.findChild<QLineEdit*>(QStringLiteral("Text1")), nullptr);
-    QVERIFY(served.menuBar()->actions().isEmpty());
-    forClient.Show();
-
-    WindowSlot forUser;
-    forUser.Show();
-    FrmChemical& user = forUser.Window();
-    QCOMPARE(served.geometry(), user.geometry());
-    QCOMPARE(served.windowState(), user.windowState());
-    QCOMPARE(served.font(), user.font());
-    auto names = [](const QObject* parent) {
-      QStringList list;
-      for (const QObject* child : parent->children()) list << child->objectName();
-      return list;
-    };
-    QCOMPARE(names(served.centralWidget()), names(user.centralWidget()));
-    for (const QWidget* control : user.centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-      const auto* twin = served.centralWidget()->findChild<QWidget*>(control->objectName());
-      QVERIFY2(twin, qPrintable(control->objectName()));
-      QCOMPARE(twin->geometry(), control->geometry());
-      QCOMPARE(twin->font(), control->font());
-      QCOMPARE(twin->isVisibleTo(&served), control->isVisibleTo(&user));
-      if (const auto* label = qobject_cast<const QLabel*>(control))
-        QCOMPARE(qobject_cast<const QLabel*>(twin)->text(), label->text());
-    }
-    QCOMPARE(served.Label1()->text(), QStringLiteral("Chemical Formula:"));
-    QCOMPARE(served.focusWidget(), served.Text1());
-    QCOMPARE(names(served.menuBar()), names(user.menuBar()));
-    for (const QAction* entry : user.menuBar()->actions()) {
-      QMenu* menu = entry->menu();
-      auto* twin = served.menuBar()->findChild<QMenu*>(menu->objectName(), Qt::FindDirectChildrenOnly);
-      QVERIFY2(twin, qPrintable(menu->objectName()));
-      for (QMenu* opened : {menu, twin}) {  // each takes its width as it opens
-        opened->popup(QPoint(0, 0));
-        QVERIFY(QTest::qWaitForWindowExposed(opened));
-        opened->hide();
-      }
-      QCOMPARE(twin->font(), menu->font());
-      QCOMPARE(twin->minimumWidth(), menu->minimumWidth());
-      QCOMPARE(names(twin), names(menu));
-      QCOMPARE(twin->title(), menu->title());
-    }
-    // And it weighs what it is given.
-    QTest::keyClicks(served.Text1(), QStringLiteral("CuCl"));
-    QCOMPARE(served.Text2()->text(), QStringLiteral("99"));
-  }
-
-  // A window built ahead while another is loaded and used is, once loaded,
-  // a fresh one: empty texts, nothing bound, the focus in Text1, and its
-  // first show minimized.
-  void aWindowBuiltAheadLoadsInTheInitialState() {
-    WindowSlot slot;
-    slot.Show();
-    FrmChemical& used = slot.Window();
-    slot.BuildAhead();
-    QCOMPARE(&slot.Window(), &used);  // building ahead loads nothing
-    Bind(used, atomsPath_);
-    QTest::keyClicks(used.Text1(), QStringLiteral("H2O"));
-    slot.Window().showNormal();
-    slot.Unload();
-    ProcessDeferredDeletes();
-
-    FrmChemical& next = slot.Window();
-    QVERIFY(!next.isVisible());
-    QVERIFY(next.Text1()->text().isEmpty());
-    QVERIFY(next.Text2()->text().isEmpty());
-    QVERIFY(!next.elementView().IsOpen());
-    QVERIFY(next.elementView().DatabaseName.isEmpty());
-    QCOMPARE(next.focusWidget(), next.Text1());
-    slot.Show();
-    QVERIFY(next.windowState() & Qt::WindowMinimized);
-  }
-
-  void showAfterHideKeepsTheWindowLoaded() {
-    WindowSlot slot;
-    slot.Hide();
-    QVERIFY(slot.IsLoaded());
-    QVERIFY(!slot.Window().isVisible());
-    slot.Show();
-    QVERIFY(slot.Window().isVisible());
-    QVERIFY(slot.Window().windowState() & Qt::WindowMinimized);
-    slot.Hide();
-    QVERIFY(slot.IsLoaded());
-    QVERIFY(!slot.Window().isVisible());
-  }
-
-  void exitEntryRunsOnlyTheExitHook_data() {
-    QTest::addColumn<bool>("byKey");
-    QTest::newRow("the entry") << false;
-    QTest::newRow("Ctrl+Q in Text1") << true;
-  }
-  void exitEntryRunsOnlyTheExitHook() {
-    QFETCH(bool, byKey);
-    WindowSlot slot;
-    int exits = 0, frameCloses = 0, opens = 0;
-    // The server's exit unloads the window from inside the menu's handler.
-    slot.ExitCommand = [&] {
-      ++exits;
-      slot.Unload();
-    };
-    slot.ClosedByFrame = [&] { ++frameCloses; };
-    slot.OpenCommand = [&] { ++opens; };
-    slot.Show();
-    QPointer<FrmChemical> window = &slot.Window();
-    if (byKey) {
-      window->showNormal();
-      window->activateWindow();
-      QVERIFY(QTest::qWaitForWindowActive(window));
-      QTest::keyClick(window->Text1(), Qt::Key_Q, Qt::ControlModifier);
-      QVERIFY2(!window || window->Text1()->text().isEmpty(), "the key was typed into Text1");
-    } else {
-      window->findChild<QAction*>(QStringLiteral("mnuFileExitItem"))->trigger();
-    }
-    QCOMPARE(exits, 1);
-    QCOMPARE(frameCloses, 0);
-    QCOMPARE(opens, 0);
-    QVERIFY(!slot.IsLoaded());
-    ProcessDeferredDeletes();
-    QVERIFY(!window);
-  }
-
-  void openEntryRunsOnlyTheOpenHook() {
-    WindowSlot slot;
-    int exits = 0, opens = 0;
-    slot.ExitCommand = [&] { ++exits; };
-    slot.OpenCommand = [&] { ++opens; };
-    slot.Show();
-    slot.Window().findChild<QAction*>(QStringLiteral("mnuFileOpenItem"))->trigger();
-    QCOMPARE(opens, 1);
-    QCOMPARE(exits, 0);
-    QVERIFY(slot.IsLoaded());
-  }
-
-  void exitEntryAloneLeavesTheWindowLoaded() {
-    WindowSlot slot;
-    slot.Show();
-    slot.Window().findChild<QAction*>(QStringLiteral("mnuFileExitItem"))->trigger();
-    QVERIFY(slot.IsLoaded());
-    QVERIFY(slot.Window().isVisible());
-  }
-
-  void closingByTheFrameUnloadsAndTellsTheServer() {
-    WindowSlot slot;
-    int exits = 0, frameCloses = 0;
-    bool loadedWhenTold = true;
-    slot.ExitCommand = [&] { ++exits; };
-    slot.ClosedByFrame = [&] {
-      ++frameCloses;
-      loadedWhenTold = slot.IsLoaded();
-    };
-    slot.Show();
-    QPointer<FrmChemical> window = &slot.Window();
-    QVERIFY(window->close());
-    QCOMPARE(frameCloses, 1);
-    QCOMPARE(exits, 0);
-    QVERIFY(!loadedWhenTold);
-    QVERIFY(!slot.IsLoaded());
-    ProcessDeferredDeletes();
-    QVERIFY(!window);
-  }
 };
 
 QTEST_MAIN(FrmChemicalTest)

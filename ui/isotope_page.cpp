@@ -27,18 +27,27 @@ QString NoFiguresText(const FigureFault& fault) {
 
 }  // namespace
 
-IsotopePage::IsotopePage(QWidget* parent, const QFont& font) : QWidget(parent) {
+IsotopePage::IsotopePage(QWidget* parent, const QFont& font) : DetailsPage(parent) {
   // Set before the children are made, which take their sizes from it.
   setFont(font);
+}
+
+void IsotopePage::Build() {
+  // In reading order: the ion's caption and chooser, the resolving power,
+  // the mass, the plot.
+  ionCaption_ = new QLabel(QStringLiteral("イオン"), this);
   ion_ = new QComboBox(this);
   resolvingPower_ = new QComboBox(this);
   mass_ = new QLabel(this);
   plot_ = new ProfilePlot(this);
+  ionCaption_->setObjectName(QStringLiteral("lblIon"));
+  ionCaption_->setTextFormat(Qt::PlainText);
+  // Names the chooser for assistive technology, as Label1 names Text1.
+  ionCaption_->setBuddy(ion_);
   ion_->setObjectName(QStringLiteral("cboIon"));
-  ion_->setAccessibleName(QStringLiteral("イオン"));
   ion_->addItem(QStringLiteral("中性"));
   for (const Adduct& adduct : KnownAdducts()) ion_->addItem(QString::fromUtf16(adduct.name));
-  // Reached by Tab after the counted formula, as the table on its page is.
+  // Reached by Tab after the tabs, as the table on its page is.
   ion_->setFocusPolicy(Qt::StrongFocus);
   connect(ion_, &QComboBox::currentIndexChanged, this, [this] { Update(); });
   resolvingPower_->setObjectName(QStringLiteral("cboResolvingPower"));
@@ -52,9 +61,11 @@ IsotopePage::IsotopePage(QWidget* parent, const QFont& font) : QWidget(parent) {
   connect(resolvingPower_, &QComboBox::currentIndexChanged, this, [this] { Update(); });
 
   mass_->setObjectName(QStringLiteral("lblExactMass"));
-  mass_->setAccessibleName(QStringLiteral("精密質量"));
   mass_->setTextFormat(Qt::PlainText);
-  mass_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // Reached by Tab, and heard by what it shows ("M 180.063388"); what the
+  // figure is, its description says.
+  mass_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  mass_->setFocusPolicy(Qt::StrongFocus);
   // A protein's m/z to 6 places beside the ion, in the page's width.
   QFont smaller = mass_->font();
   smaller.setPointSizeF(smaller.pointSizeF() * 0.9);
@@ -62,22 +73,42 @@ IsotopePage::IsotopePage(QWidget* parent, const QFont& font) : QWidget(parent) {
   plot_->setObjectName(QStringLiteral("picIsotopePattern"));
 }
 
-IsotopePlot* IsotopePage::plot() const { return plot_; }
+IsotopePlot* IsotopePage::plot() {
+  EnsureBuilt();
+  return plot_;
+}
 
 void IsotopePage::resizeEvent(QResizeEvent*) {
-  // The ion, the resolving power and the mass on one line where they fit,
-  // else the mass on a line of its own; the plot below them.
+  if (!IsBuilt()) return;
+  // Line by line, in reading order: the ion's caption with the ion, the
+  // resolving power and the mass, each beside the one before where the
+  // page is wide enough and at the start of the next line where it is not;
+  // the plot takes the rest.
+  constexpr int kGap = 4;
   const int line = ion_->sizeHint().height();
-  const int ionWidth = std::min(width() / 2, ion_->sizeHint().width());
-  const int powerWidth = std::min(width() - ionWidth - 4, resolvingPower_->sizeHint().width());
-  ion_->setGeometry(0, 0, ionWidth, line);
-  resolvingPower_->setGeometry(ionWidth + 4, 0, powerWidth, line);
-  const int left = ionWidth + powerWidth + 8;
-  const bool oneLine = width() - left >= mass_->fontMetrics().horizontalAdvance(QStringLiteral("m/z 00000.000000"));
-  if (oneLine) mass_->setGeometry(left, 0, width() - left, line);
-  else mass_->setGeometry(0, line + 1, width(), mass_->sizeHint().height());
-  const int top = oneLine ? line + 2 : mass_->geometry().bottom() + 2;
-  plot_->setGeometry(0, top, width(), height() - top);
+  int x = kGap, top = 0, row = 0;
+  // `lead` goes before `control` on the same line. The mass takes the rest
+  // of its line, and on a line of its own only its text's height.
+  const auto place = [&](QWidget* lead, QWidget* control, int wanted) {
+    const int leadWidth = lead ? lead->sizeHint().width() + kGap : 0;
+    const int room = leadWidth + std::min(wanted, width() - kGap - leadWidth);
+    int height = line;
+    if (x > kGap && x + room > width()) {
+      x = kGap, top += row + 2, row = 0;
+      if (control == mass_) height = mass_->fontMetrics().height() + 2;
+    }
+    if (lead) lead->setGeometry(x, top, leadWidth - kGap, height);
+    x += leadWidth;
+    const int given = control == mass_ ? width() - x : room - leadWidth;
+    control->setGeometry(x, top, std::max(0, given), height);
+    x += given + 2 * kGap;
+    row = std::max(row, height);
+  };
+  place(ionCaption_, ion_, ion_->sizeHint().width());
+  place(nullptr, resolvingPower_, resolvingPower_->sizeHint().width());
+  place(nullptr, mass_, mass_->fontMetrics().horizontalAdvance(QStringLiteral("m/z 00000.000000")));
+  top += row + 2;
+  plot_->setGeometry(0, top, width(), std::max(0, height() - top));
 }
 
 void IsotopePage::SetFormula(const QString& formula, const ElementTable* table) {
@@ -87,7 +118,8 @@ void IsotopePage::SetFormula(const QString& formula, const ElementTable* table) 
   if (isVisible()) Update();
 }
 
-void IsotopePage::showEvent(QShowEvent*) {
+void IsotopePage::showEvent(QShowEvent* event) {
+  DetailsPage::showEvent(event);
   if (stale_) Update();
 }
 
@@ -111,6 +143,8 @@ void IsotopePage::Update() {
   if (!weighing) {
     mass_->clear();
     mass_->setToolTip(QString());
+    mass_->setAccessibleDescription(QString());
+    plot_->SetMonoisotopic(std::nullopt);
     plot_->SetProfile({}, {});
     return;
   }
@@ -118,6 +152,8 @@ void IsotopePage::Update() {
   if (!weighing->mass) {
     mass_->setText(NoFiguresText(weighing->mass.failure->fault));
     mass_->setToolTip(QString());
+    mass_->setAccessibleDescription(QString());
+    plot_->SetMonoisotopic(std::nullopt);
     plot_->SetProfile({}, {});
     return;
   }
@@ -126,19 +162,20 @@ void IsotopePage::Update() {
   // A table of other weights: these figures do not follow it, which the
   // plot says and the mass's tip explains.
   QString note;
-  if (weighing->differentWeights.empty()) {
-    mass_->setToolTip(what);
-  } else {
+  QString tip = what;
+  if (!weighing->differentWeights.empty()) {
     QStringList weights;
     for (const DifferentWeight& element : weighing->differentWeights)
       weights << QStringLiteral("%1 の原子量 %2 (付属の表では %3)")
                      .arg(element.symbol, QLocale().toString(element.tableWeight, 'g', 15),
                           QLocale().toString(element.shippedWeight, 'g', 15));
     note = QStringLiteral("※元素表の原子量によらない値");
-    mass_->setToolTip(what + QStringLiteral("\n精密質量と同位体パターンは組み込みの同位体表の質量によるもので、元素表の ") +
-                      weights.join(QStringLiteral("、")) + QStringLiteral(" には従いません。"));
+    tip += QStringLiteral("\n精密質量と同位体パターンは組み込みの同位体表の質量によるもので、元素表の ") +
+           weights.join(QStringLiteral("、")) + QStringLiteral(" には従いません。");
   }
-  mass_->setAccessibleDescription(note);
+  mass_->setToolTip(tip);
+  mass_->setAccessibleDescription(tip);
+  plot_->SetMonoisotopic(*weighing->mass);
   // A mass can stand without a pattern: decimal amounts have none.
   if (weighing->pattern) plot_->SetProfile(*weighing->pattern, weighing->profile, note);
   else plot_->SetProfile({}, {}, NoFiguresText(weighing->pattern.failure->fault));

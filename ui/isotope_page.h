@@ -2,7 +2,7 @@
 
 #include "calc/weighing.h"
 
-#include <QWidget>
+#include "ui/details_page.h"
 
 #include <vector>
 
@@ -21,11 +21,12 @@ class ProfilePlot;
 // power chosen beside the ion the profile an instrument of it records and
 // its centroids. Where the isotope table cannot give them, the line says
 // why and the plot is empty.
-class IsotopePage : public QWidget {
+class IsotopePage : public DetailsPage {
   Q_OBJECT
 
  public:
   // `font` is the window's caption font, which fits the desktop's size.
+  // The controls are made at the first show (DetailsPage).
   IsotopePage(QWidget* parent, const QFont& font);
 
   // The formula the next update weighs on `table` (none: nothing to
@@ -33,13 +34,15 @@ class IsotopePage : public QWidget {
   // next shown.
   void SetFormula(const QString& formula, const ElementTable* table);
 
-  QComboBox* ion() const { return ion_; }
-  QComboBox* resolvingPower() const { return resolvingPower_; }
-  QLabel* mass() const { return mass_; }
-  IsotopePlot* plot() const;
-  ProfilePlot* profilePlot() const { return plot_; }
+  QComboBox* ion() { EnsureBuilt(); return ion_; }
+  QLabel* ionCaption() { EnsureBuilt(); return ionCaption_; }
+  QComboBox* resolvingPower() { EnsureBuilt(); return resolvingPower_; }
+  QLabel* mass() { EnsureBuilt(); return mass_; }
+  IsotopePlot* plot();
+  ProfilePlot* profilePlot() { EnsureBuilt(); return plot_; }
 
  protected:
+  void Build() override;
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
@@ -49,6 +52,7 @@ class IsotopePage : public QWidget {
   QString formula_;
   const ElementTable* table_ = nullptr;
   bool stale_ = false;
+  QLabel* ionCaption_ = nullptr;
   QComboBox* ion_ = nullptr;
   QComboBox* resolvingPower_ = nullptr;
   QLabel* mass_ = nullptr;

@@ -5,12 +5,10 @@
 #include <QString>
 
 #include <optional>
-#include <utility>
 #include <vector>
 
 class QContextMenuEvent;
 class QKeyEvent;
-class QMouseEvent;
 
 namespace pelorin {
 
@@ -19,12 +17,13 @@ namespace pelorin {
 inline constexpr double kOfferedResolvingPowers[] = {0, 10'000, 60'000, 120'000, 500'000, 1'000'000};
 
 // An isotope pattern as an instrument of a resolving power records it: the
-// profile drawn as a line over the centroids' sticks, the main centroids
-// labelled with their mass. A click (or Enter) zooms into the cluster of one
-// nominal mass under it, where the fine structure stands apart; another
-// click (or Escape) shows the whole again. Without a profile it is the
-// stick plot alone. Its context menu saves the peaks as CSV and the plot
-// as a PNG picture.
+// profile drawn as a line over the centroids' sticks, on the isotope plot's
+// axes, the main centroids labelled and every one in view heard. A click
+// (or Enter, on the peak the arrows chose) zooms into the cluster of one
+// nominal mass, where the fine structure stands apart; another click (or
+// Escape) shows the whole again. Without a profile it is the stick plot
+// alone. Its context menu saves the peaks as CSV and the plot as a PNG
+// picture.
 class ProfilePlot : public IsotopePlot {
   Q_OBJECT
 
@@ -38,7 +37,6 @@ class ProfilePlot : public IsotopePlot {
 
   // Zooms into the nominal mass nearest `mass`, or out with none.
   void Zoom(std::optional<double> mass);
-  bool zoomed() const { return zoom_.has_value(); }
 
   // Every peak, one line "mass,intensity" each under a header line, the
   // mass to 6 places and the intensity to 4, with "." for the point.
@@ -49,18 +47,13 @@ class ProfilePlot : public IsotopePlot {
   QString SavePicture(const QString& path);
 
  protected:
-  std::pair<double, double> MassRange() const override;
-  void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
+  void PaintOver(QPainter& painter, const QRectF& area, const PlotColors& colors) const override;
+  void Clicked(double mass) override;
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
-  double MassAt(double x) const;
-
-  std::vector<IsotopePeak> all_;      // every centroid; peaks() holds those in view
   std::vector<IsotopePeak> profile_;
-  std::optional<std::pair<double, double>> zoom_;
 };
 
 }  // namespace pelorin

@@ -3,12 +3,14 @@
 // peaks saved as CSV and the plot as a picture.
 #include "ui/profile_plot.h"
 
+#include "elements/testing/atoms_file.h"
 #include "elements/testing/ordinary_atoms.h"
 #include "platform/data/data_control.h"
 #include "ui/formula_details_area.h"
 #include "ui/frm_chemical.h"
 #include "ui/isotope_page.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
@@ -29,9 +31,7 @@ class ProfilePlotTest : public QObject {
   // The page of a shown window with `formula` typed, at the resolving power
   // the chooser names `power`.
   IsotopePage* Page(FrmChemical& window, const QString& formula, const QString& power) {
-    window.elementView().DatabaseName = atomsPath_;
-    window.elementView().RecordSource = QStringLiteral("ATOMS");
-    window.elementView().Refresh();
+    fixtures::BindAtoms(window.elementView(), atomsPath_);
     window.show();
     window.Text1()->setText(formula);
     window.detailsArea().pages()->setCurrentIndex(1);
@@ -86,15 +86,38 @@ class ProfilePlotTest : public QObject {
     const std::size_t all = plot->peaks().size();
     plot->Zoom(181.07);
     QVERIFY(plot->zoomed());
-    QCOMPARE(plot->peaks().size(), std::size_t(3));
+    QCOMPARE(plot->ShownPeaks().size(), std::size_t(3));
     QTest::keyClick(plot, Qt::Key_Escape);
     QVERIFY(!plot->zoomed());
-    QCOMPARE(plot->peaks().size(), all);
+    QCOMPARE(plot->ShownPeaks().size(), all);
     // A click zooms into the cluster under it, the next one out.
     QTest::mouseClick(plot, Qt::LeftButton, {}, QPoint(plot->width() / 10, plot->height() / 2));
     QVERIFY(plot->zoomed());
     QTest::mouseClick(plot, Qt::LeftButton, {}, QPoint(plot->width() / 2, plot->height() / 2));
     QVERIFY(!plot->zoomed());
+  }
+
+  // Heard as the stick plot is: a chart, named, whose description lists the
+  // centroids in view; Enter zooms into the cluster of the peak the arrows
+  // chose, and the description follows.
+  void isHeardAsAChartOfTheCentroidsInView() {
+    FrmChemical window;
+    ProfilePlot* plot = Page(window, QStringLiteral("C6H12O6"), QStringLiteral("1M"))->profilePlot();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(plot->focusPolicy(), Qt::StrongFocus);
+    QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(plot);
+    QVERIFY(heard);
+    QCOMPARE(heard->role(), QAccessible::Chart);
+    QCOMPARE(heard->text(QAccessible::Name), QStringLiteral("同位体パターンのグラフ"));
+    QVERIFY(heard->text(QAccessible::Description)
+                .contains(QStringLiteral("ピーク %1 本").arg(plot->peaks().size())));
+    QTest::keyClick(plot, Qt::Key_Right);  // from M to the lightest of M+1
+    QTest::keyClick(plot, Qt::Key_Return);
+    QVERIFY(plot->zoomed());
+    const QString description = heard->text(QAccessible::Description);
+    QVERIFY2(description.contains(QStringLiteral("ピーク 3 本: ")), qPrintable(description));
+    for (const IsotopePeak& c : Between(plot->peaks(), 181, 182))
+      QVERIFY2(description.contains(MassText(c.mass, 4)), qPrintable(description));
   }
 
   void savesThePeaksAsCsv() {

@@ -115,8 +115,14 @@ QString UncertaintyNote(const WeightUncertainty& uncertainty, const QLocale& loc
   if (uncertainty.standard)
     return ExpandedUncertaintyText(uncertainty.standardWeight, *uncertainty.standard, locale) +
            QStringLiteral("\n標準原子量の値（区間は中央）と拡張不確かさ");
-  if (!uncertainty.shippedWeight)
-    return QStringLiteral("不確かさ: 不明\n%1 には標準原子量がありません。").arg(uncertainty.symbol);
+  if (!uncertainty.shippedWeight) {
+    const QString none = QStringLiteral("不確かさ: 不明\n%1 には標準原子量がありません。").arg(uncertainty.symbol);
+    // A whole weight of such an element is the mass number of its
+    // longest-lived isotope: a name for the isotope, not a measurement.
+    if (uncertainty.tableWeight != std::floor(uncertainty.tableWeight)) return none;
+    return none + QStringLiteral("原子量 %1 は最も長寿命の同位体の質量数で、測った値ではないため不確かさがありません。")
+                      .arg(GeneralNumberText(uncertainty.tableWeight, 15, locale));
+  }
   return QStringLiteral("不確かさ: 不明\n元素表の %1 の原子量 %2 は、付属の元素表の %3 と異なります。")
       .arg(uncertainty.symbol, GeneralNumberText(uncertainty.tableWeight, 15, locale),
            GeneralNumberText(*uncertainty.shippedWeight, 15, locale));

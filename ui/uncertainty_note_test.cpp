@@ -54,5 +54,25 @@ TEST(ExpandedUncertainty, TakesTheLocalesDecimalSeparator) {
             QStringLiteral("1008000 ± 160 (k = 2)"));
 }
 
+// Why there is none: no standard atomic weight, and a whole weight of such
+// an element is a mass number; or a table's weight other than the shipped one.
+TEST(UncertaintyNote, SaysWhyThereIsNone) {
+  struct Row {
+    const char* name;
+    WeightUncertainty uncertainty;
+    const char16_t* note;
+  };
+  const Row rows[] = {
+      {"a mass number", {std::nullopt, QStringLiteral("Tc"), 97, std::nullopt},
+       u"不確かさ: 不明\nTc には標準原子量がありません。原子量 97 は最も長寿命の同位体の質量数で、測った値ではないため不確かさがありません。"},
+      {"a user's measured weight", {std::nullopt, QStringLiteral("Tc"), 98.906, std::nullopt},
+       u"不確かさ: 不明\nTc には標準原子量がありません。"},
+      {"not the shipped weight", {std::nullopt, QStringLiteral("H"), 1.0079, 1.008},
+       u"不確かさ: 不明\n元素表の H の原子量 1.0079 は、付属の元素表の 1.008 と異なります。"},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(UncertaintyNote(row.uncertainty, QLocale::c()), QString::fromUtf16(row.note)) << row.name;
+}
+
 }  // namespace
 }  // namespace pelorin

@@ -116,6 +116,12 @@ QFont CaptionFont(QFont font, qreal dpi, std::span<const CaptionPlace> captions)
 
 }  // namespace
 
+QFont FittingCaptions(const QFont& font, qreal dpi, std::span<const CaptionPlace> captions) {
+  QFont fitting = CaptionFont(font, dpi, captions);
+  fitting.setResolveMask(QFont::AllPropertiesResolved);
+  return fitting;
+}
+
 bool DigitsReadClearly(const QFont& font) {
   const QFontMetrics metrics(font);
   // Relative to the baseline, which is y = 0 and the top of the pixel row

@@ -39,6 +39,10 @@ struct WindowFonts {
 WindowFonts ChooseWindowFonts(const QFont& desktop, qreal dpi, std::span<const CaptionPlace> captions,
                               int boxHeightTwips);
 
+// `font`, or where a caption does not fit its room, the largest font half a
+// point at a time smaller whose captions all do; wholly resolved, as above.
+QFont FittingCaptions(const QFont& font, qreal dpi, std::span<const CaptionPlace> captions);
+
 // Whether `font`, as drawn on the screen, keeps apart what a weight and a
 // formula must not confuse:
 // - "." from ",": no ink of the point reaches below the baseline, where a

@@ -1,6 +1,8 @@
 #include "weigh/finder_commands.h"
 
 #include "calc/weighing.h"
+#include "platform/core/general_number.h"
+#include "weigh/field_rows.h"
 #include "weigh/finder_options.h"
 
 #include <QCoreApplication>
@@ -9,6 +11,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace pelorin {
 
@@ -20,7 +23,29 @@ struct Request {
   FormulaQuery query;  // all but the m/z and the peaks
   std::size_t top = 10;
   bool calcd = false;
+  weigh::Format format = weigh::Format::Tsv;
 };
+
+// A candidate's line as named fields, or, for none, the query's fields
+// left empty.
+std::vector<weigh::NamedField> Fields(const Request& request, const QString& given, double mz, std::size_t rank,
+                                      const FormulaCandidate* c, const Adduct& adduct) {
+  // The m/z as given in TSV, as read in the formats that name their fields.
+  const QString read = request.format == weigh::Format::Tsv
+                           ? given
+                           : QString::fromStdString(DecimalNumberForm().Text(mz, 15));
+  std::vector<weigh::NamedField> fields = {
+      {"mz", read, true},
+      {"rank", QString::number(rank), true},
+      {"formula", c ? HillFormula(c->formula) : QString()},
+      {"candidate_mz", c ? QString::number(c->mz, 'f', 6) : QString(), true},
+      {"ppm", c ? QString::number(c->ppm, 'f', 2) : QString(), true},
+      {"rdbe", c ? QString::number(c->rdbe) : QString(), true},
+      {"score", c ? QString::number(c->score, 'f', 4) : QString(), true},
+  };
+  if (request.calcd) fields.push_back({"calcd", c ? HrmsLine(*c, adduct, mz) : QString()});
+  return fields;
+}
 
 void Write(const QString& text) {
   const QByteArray bytes = text.toUtf8();
@@ -41,17 +66,15 @@ bool Answer(const Request& request, const QString& line, long long number) {
     const FormulaSearch search = FindFormulas(query);
     QString out;
     const std::size_t shown = request.top == 0 ? search.candidates.size() : std::min(request.top, search.candidates.size());
-    for (std::size_t rank = 0; rank < shown; ++rank) {
-      const FormulaCandidate& c = search.candidates[rank];
-      out += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7")
-                 .arg(given)
-                 .arg(rank + 1)
-                 .arg(HillFormula(c.formula), QString::number(c.mz, 'f', 6), QString::number(c.ppm, 'f', 2),
-                      QString::number(c.rdbe), QString::number(c.score, 'f', 4));
-      if (request.calcd) out += u'\t' + HrmsLine(c, *query.adduct, query.mz);
-      out += u'\n';
-    }
-    if (shown == 0) out += given + QStringLiteral("\t0\t\n");
+    for (std::size_t rank = 0; rank < shown; ++rank)
+      out += QString::fromStdString(weigh::FieldsLine(
+          request.format, Fields(request, given, query.mz, rank + 1, &search.candidates[rank], *query.adduct)));
+    // None: the query's m/z and rank 0, in TSV with no more fields.
+    if (shown == 0)
+      out += request.format == weigh::Format::Tsv
+                 ? given + QStringLiteral("\t0\t\n")
+                 : QString::fromStdString(
+                       weigh::FieldsLine(request.format, Fields(request, given, query.mz, 0, nullptr, *query.adduct)));
     Write(out);
     if (search.end == SearchEnd::Complete) return true;
     weigh::Complain(kCommand, QStringLiteral("line %1: %2").arg(number).arg(SearchEndText(search.end, query)));
@@ -72,20 +95,23 @@ int RunFindFormulaCommand(int argc, char** argv) {
   request.query.adduct = &FindAdduct(u"[M+H]+");
   request.query.ranges = ParseElementRanges(DefaultElementRanges());
   const weigh::FinderOption options[] = {
-      {"--adduct", true, [&](const QString& v) { request.query.adduct = &FindAdduct(v); }},
-      {"--ppm", true,
+      {"--adduct", "ION", [&](const QString& v) { request.query.adduct = &FindAdduct(v); }},
+      {"--ppm", "N",
        [&](const QString& v) {
          request.query.ppm = weigh::NumberOption(v, "--ppm");
          if (!(request.query.ppm > 0))
            throw Error(ErrorCode::BadQuery, QStringLiteral("--ppm is a window above 0, not '%1'").arg(v));
        }},
-      {"--elements", true, [&](const QString& v) { request.query.ranges = ParseElementRanges(v); }},
-      {"--top", true, [&](const QString& v) { request.top = std::size_t(weigh::CountOption(v, "--top")); }},
-      {"--no-rules", false, [&](const QString&) { request.query.rules = false; }},
-      {"--calcd", false, [&](const QString&) { request.calcd = true; }},
+      {"--elements", "RANGES", [&](const QString& v) { request.query.ranges = ParseElementRanges(v); }},
+      {"--top", "N", [&](const QString& v) { request.top = std::size_t(weigh::CountOption(v, "--top")); }},
+      {"--no-rules", nullptr, [&](const QString&) { request.query.rules = false; }},
+      {"--calcd", nullptr, [&](const QString&) { request.calcd = true; }},
+      {"--format", "FORMAT", [&](const QString& v) { request.format = weigh::FormatOption(v); }},
   };
   const std::optional<std::vector<QString>> queries = weigh::ReadOptions(kCommand, argc, argv, options);
   if (!queries) return weigh::kUsageError;
+  if (request.format == weigh::Format::Csv)
+    Write(QString::fromStdString(weigh::CsvHeader(Fields(request, {}, 0, 0, nullptr, *request.query.adduct))));
 
   bool all = true;
   long long number = 0;

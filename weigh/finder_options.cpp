@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 namespace pelorin::weigh {
 
@@ -16,36 +15,21 @@ void Complain(const char* command, const QString& message) {
 
 std::optional<std::vector<QString>> ReadOptions(const char* command, int argc, char** argv,
                                                 std::span<const FinderOption> options) {
+  std::vector<const char*> operands;
+  const bool read = ParseRows(
+      options, 2, argc, argv, operands, [&](const QString& message) { Complain(command, message); },
+      [&](const FinderOption& option, const char* value) {
+        try {
+          option.apply(value ? QString::fromLocal8Bit(value) : QString());
+          return true;
+        } catch (const Error& error) {
+          Complain(command, error.message());
+          return false;
+        }
+      });
+  if (!read) return std::nullopt;
   std::vector<QString> rest;
-  try {
-    for (int i = 2; i < argc; ++i) {
-      const char* arg = argv[i];
-      if (std::strcmp(arg, "--") == 0) {
-        for (++i; i < argc; ++i) rest.push_back(QString::fromLocal8Bit(argv[i]));
-        break;
-      }
-      // A single dash may start an argument: -3 is a (wrong) m/z.
-      if (std::strncmp(arg, "--", 2) != 0) {
-        rest.push_back(QString::fromLocal8Bit(arg));
-        continue;
-      }
-      const FinderOption* found = nullptr;
-      for (const FinderOption& option : options)
-        if (std::strcmp(arg, option.name) == 0) found = &option;
-      if (!found) {
-        Complain(command, QStringLiteral("unknown option '%1'; see chemical --help").arg(QString::fromLocal8Bit(arg)));
-        return std::nullopt;
-      }
-      if (found->takesValue && i + 1 >= argc) {
-        Complain(command, QStringLiteral("%1 needs a value").arg(QString::fromLatin1(found->name)));
-        return std::nullopt;
-      }
-      found->apply(found->takesValue ? QString::fromLocal8Bit(argv[++i]) : QString());
-    }
-  } catch (const Error& error) {
-    Complain(command, error.message());
-    return std::nullopt;
-  }
+  for (const char* operand : operands) rest.push_back(QString::fromLocal8Bit(operand));
   return rest;
 }
 
@@ -63,6 +47,12 @@ int CountOption(const QString& text, const char* what) {
   if (!ok || value < 0)
     throw Error(ErrorCode::BadQuery, QStringLiteral("%1 is a count of 0 or more, not '%2'").arg(QString::fromLatin1(what), text));
   return value;
+}
+
+Format FormatOption(const QString& text) {
+  const std::optional<Format> format = FormatNamed(text.toStdString());
+  if (!format) throw Error(ErrorCode::BadQuery, QStringLiteral("--format is tsv, csv or json, not '%1'").arg(text));
+  return *format;
 }
 
 }  // namespace pelorin::weigh

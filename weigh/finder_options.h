@@ -2,6 +2,9 @@
 
 // The options of the finder's two commands: read from one table each.
 
+#include "weigh/option_table.h"
+#include "weigh/record_writer.h"
+
 #include <QString>
 
 #include <functional>
@@ -11,24 +14,21 @@
 
 namespace pelorin::weigh {
 
-// A wrong option or value: the status a command answers for it.
-inline constexpr int kUsageError = 2;
-
-// One option: its name, whether it takes a value, and what the value (or
-// the flag) does; the work raises calc's Error for a wrong value, whose
-// message is the complaint.
+// One option: its name, its value's name (none for a flag), and what the
+// value (or the flag) does; the work raises calc's Error for a wrong value,
+// whose message is the complaint.
 struct FinderOption {
   const char* name;
-  bool takesValue;
+  const char* argument;
   std::function<void(const QString& value)> apply;
 };
 
 // "`command`: `message`" on stderr.
 void Complain(const char* command, const QString& message);
 
-// The arguments behind argv[1]: the options anywhere among them up to
-// "--", and the other arguments, which come back in order. None, with a
-// complaint, for a wrong option or value.
+// The arguments behind argv[1], read as ParseRows reads them: the other
+// arguments come back in order. None, with a complaint, for a wrong option
+// or value.
 std::optional<std::vector<QString>> ReadOptions(const char* command, int argc, char** argv,
                                                 std::span<const FinderOption> options);
 
@@ -36,5 +36,7 @@ std::optional<std::vector<QString>> ReadOptions(const char* command, int argc, c
 double NumberOption(const QString& text, const char* what);
 // A count of 0 or more.
 int CountOption(const QString& text, const char* what);
+// --format's value: tsv, csv or json.
+Format FormatOption(const QString& text);
 
 }  // namespace pelorin::weigh

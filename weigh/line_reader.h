@@ -15,18 +15,32 @@
 namespace pelorin::weigh {
 
 // Lines of standard input, without their "\n" (and a "\r" before it), read
-// in blocks; `beforeWait` runs whenever the next read may block.
+// in blocks; `beforeWait` runs whenever the next read may block. A line of
+// more than kMostBytes is too long for any formula: it is read to its end
+// and dropped, and told as too long, so that no line takes more memory
+// than that.
 class LineReader {
  public:
+  // Bytes that hold more than 32,767 characters in every case: UTF-8
+  // takes at most three bytes for one UTF-16 unit; one more for a "\r".
+  static constexpr std::size_t kMostBytes = 3 * FormulaLine::kLongest + 1;
+
+  struct Line {
+    // Valid until the next call: a view into the block read when the line
+    // lies within it, as most do, so that it is not copied.
+    std::string_view text;
+    // FormulaLine::kPadding bytes behind `text` may be read.
+    bool padded = false;
+    // Longer than kMostBytes: `text` is empty.
+    bool tooLong = false;
+  };
+
   explicit LineReader(std::function<void()> beforeWait) : beforeWait_(std::move(beforeWait)) {}
 
-  // The next line, valid until the next call: a view into the block read
-  // when the line lies within it, as most do, so that it is not copied.
-  // Such a line is padded: FormulaLine::kPadding bytes behind it may be read.
   // Inlined into the one loop that reads: it runs for every line.
-  [[gnu::always_inline]] bool Next(std::string_view& line, bool& padded) {
+  [[gnu::always_inline]] bool Next(Line& line) {
     carry_.clear();
-    padded = false;
+    line = Line{};
     const bool first = !started_;
     started_ = true;
     for (;;) {
@@ -35,17 +49,17 @@ class LineReader {
       if (const void* nl = std::memchr(begin, '\n', std::size_t(end - begin))) {
         const char* stop = static_cast<const char*>(nl);
         start_ += std::size_t(stop - begin) + 1;
-        if (carry_.empty()) {
-          line = TrimReturn(std::string_view(begin, std::size_t(stop - begin)));
-          padded = true;
+        if (!line.tooLong && carry_.empty() && std::size_t(stop - begin) <= kMostBytes) {
+          line.text = TrimReturn(std::string_view(begin, std::size_t(stop - begin)));
+          line.padded = true;
         } else {
-          carry_.append(begin, stop);
-          line = TrimReturn(carry_);
+          Carry(line, begin, stop);
+          line.text = line.tooLong ? std::string_view() : TrimReturn(carry_);
         }
-        if (first) DropByteOrderMark(line);
+        if (first) DropByteOrderMark(line.text);
         return true;
       }
-      carry_.append(begin, end);
+      Carry(line, begin, end);
       size_ = start_ = 0;
       if (eof_) break;
       beforeWait_();
@@ -56,12 +70,24 @@ class LineReader {
       if (n <= 0) eof_ = true;
     }
     // The last line, when it has no "\n".
-    line = TrimReturn(carry_);
-    if (first) DropByteOrderMark(line);
-    return !line.empty();
+    if (line.tooLong) return true;
+    line.text = TrimReturn(carry_);
+    if (first) DropByteOrderMark(line.text);
+    return !line.text.empty();
   }
 
  private:
+  // Keeps the bytes of a line that runs on past the block, as far as it
+  // may be a formula.
+  void Carry(Line& line, const char* begin, const char* end) {
+    if (line.tooLong) return;
+    if (carry_.size() + std::size_t(end - begin) > kMostBytes) {
+      line.tooLong = true;
+      carry_.clear();
+      return;
+    }
+    carry_.append(begin, end);
+  }
   static std::string_view TrimReturn(std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return line;

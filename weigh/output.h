@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 #include <unistd.h>
 
@@ -31,10 +32,25 @@ class Output {
     std::memcpy(buffer_.get() + used_, bytes, size);
     used_ += size;
   }
-  void Append(const QString& text) { Append(text.toUtf8()); }
+  // A text as UTF-8: ASCII, as symbols and counted formulas are, written
+  // unit by unit, where a conversion would allocate for each.
+  void Append(QStringView text) {
+    if (std::size_t(text.size()) <= kBlock - used_) [[likely]] {
+      char* const at = buffer_.get() + used_;
+      qsizetype i = 0;
+      for (; i < text.size() && text[i].unicode() < 0x80; ++i) at[i] = char(text[i].unicode());
+      if (i == text.size()) [[likely]] {
+        used_ += std::size_t(i);
+        return;
+      }
+    }
+    Append(text.toUtf8());
+  }
+  void Append(const QString& text) { Append(QStringView(text)); }
   // A number in `form`, written straight into the block.
-  void Append(const GeneralNumberForm& form, double value) {
-    if (GeneralNumberForm::kMostBytes > kBlock - used_) [[unlikely]]
+  template <typename Form>
+  void AppendNumber(const Form& form, double value) {
+    if (Form::kMostBytes > kBlock - used_) [[unlikely]]
       Flush();
     char* const at = buffer_.get() + used_;
     used_ += std::size_t(form.Write(value, 15, at) - at);

@@ -22,8 +22,18 @@ Remarks::Remarks(const Weighing& weighing, const GeneralNumberForm& numbers) {
   }
 }
 
+std::vector<std::string_view> Remarks::each() const {
+  std::vector<std::string_view> remarks;
+  for (std::size_t i = 0; i < starts_.size(); ++i) {
+    const std::size_t end = i + 1 < starts_.size() ? starts_[i + 1] - 2 : bytes_.size();
+    remarks.push_back(std::string_view(bytes_).substr(starts_[i], end - starts_[i]));
+  }
+  return remarks;
+}
+
 void Remarks::Begin(int position) {
   if (!bytes_.empty()) bytes_ += "; ";
+  starts_.push_back(bytes_.size());
   bytes_ += "position ";
   char digits[16];
   bytes_.append(digits, std::size_t(std::to_chars(digits, digits + sizeof digits, position).ptr - digits));

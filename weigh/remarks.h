@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pelorin::weigh {
 
@@ -18,12 +19,15 @@ class Remarks {
   bool empty() const { return bytes_.empty(); }
 
   std::string_view bytes() const { return bytes_; }
+  // Each remark on its own, as bytes() joins them with "; ".
+  std::vector<std::string_view> each() const;
 
  private:
   void Begin(int position);
   void AppendUtf8(const QString& text);
 
   std::string bytes_;
+  std::vector<std::size_t> starts_;
 };
 
 }  // namespace pelorin::weigh

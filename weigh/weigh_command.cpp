@@ -6,6 +6,7 @@
 #include "weigh/formula_line.h"
 #include "weigh/line_reader.h"
 #include "weigh/output.h"
+#include "weigh/record_writer.h"
 #include "weigh/remarks.h"
 #include "weigh/table_file.h"
 #include "weigh/weigh_options.h"
@@ -17,11 +18,11 @@
 #include <unistd.h>
 
 #include <charconv>
-#include <cmath>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
-#include <vector>
 
 namespace pelorin {
 
@@ -34,18 +35,26 @@ using weigh::Options;
 using weigh::Output;
 using weigh::Remarks;
 
+// The longest formula the weight rules read, in characters (UTF-16 units).
+constexpr std::size_t kLongestFormula = FormulaLine::kLongest;
+
 class Weigher {
  public:
   Weigher(const ElementTable& table, const Options& options, Output& out, Output& errors)
-      : table_(table), options_(options), out_(out), errors_(errors) {}
+      : table_(table),
+        options_(options),
+        out_(out),
+        errors_(errors),
+        writer_(weigh::MakeRecordWriter(options.format, out, FieldsOf(options))) {}
 
   // One formula, as raw bytes of UTF-8; false when it could not be weighed,
   // when its uncertainty was asked for and is unknown, or with --strict
   // when it was read otherwise than it likely means.
   // With `padded`, FormulaLine::kPadding bytes behind the line may be read.
   bool Weigh(const char* bytes, std::size_t size, long long line, bool padded) {
-    out_.Append(bytes, size);
-    out_.Append('\t');
+    const std::string_view formula(bytes, size);
+    if (tsv_ && !weigh::FitsTsv(formula)) [[unlikely]]
+      return RefuseForTsv(formula, line);
     // Most lines are decoded with their brackets rewritten, in one pass,
     // and weighed as they are; a longer one is rewritten by the weighing,
     // which tells of a bracket too far on.
@@ -53,56 +62,97 @@ class Weigher {
       if (size <= FormulaLine::kLongest) [[likely]] {
         pelorin::Weigh(RewrittenFormula{line_.Rewritten(bytes, size, padded)}, table_, request_, weighing_);
         // The ordinary line of a script: its weight, and no remark.
-        if (weighing_.skipped.empty() && weighing_.hints.empty() && plain_) [[likely]] {
-          AppendNumber(weighing_.weight);
+        if (weighing_.skipped.empty() && weighing_.hints.empty() && plainTsv_) [[likely]] {
+          out_.Append(bytes, size);
+          out_.Append('\t');
+          out_.AppendNumber(numbers_, weighing_.weight);
           out_.Append('\n');
           return true;
         }
-        return Present(weighing_, line);
+        return Present(formula, weighing_, line);
       }
-      return WeighLong(bytes, size, line, padded);
+      return WeighLong(formula, line, padded);
     } catch (const std::exception& error) {
-      return Failed(line, error);
+      return Failed(formula, line, error.what());
     }
   }
+
+  // A line too long to be any formula, read and dropped: an empty formula
+  // and weight, and why.
+  bool TooLong(long long line) { return Failed({}, line, kTooLong); }
 
  private:
-  [[gnu::noinline]] bool WeighLong(const char* bytes, std::size_t size, long long line, bool padded) {
-    return Present(pelorin::Weigh(Decoded(bytes, size, padded), table_, request_), line);
+  static constexpr std::string_view kTooLong =
+      "the line is longer than 32,767 characters, the most a formula may hold; it was not weighed";
+
+  [[gnu::noinline]] bool WeighLong(std::string_view formula, long long line, bool padded) {
+    if (formula.size() > 3 * kLongestFormula + 1) return TooLong(line);
+    QString& text = Decoded(formula.data(), formula.size(), padded);
+    if (std::size_t(text.size()) > kLongestFormula) return TooLong(line);
+    return Present(formula, pelorin::Weigh(text, table_, request_), line);
   }
 
-  // The line's columns, and its remarks on stderr.
-  [[gnu::noinline]] bool Present(const Weighing& weighing, long long line) {
-    const Remarks remarks(weighing, numbers_);
-    QString unknownUncertainty;
-    if (remarks.empty() || !options_.strict) {
-      if (!weighing.mass) return Failed(line, weighing.mass.failure->error);
-      AppendNumber(*weighing.mass);
-      if (options_.uncertainty) unknownUncertainty = AppendUncertainty(*weighing.uncertainty);
-      if (options_.counted) {
-        out_.Append('\t');
-        out_.Append(weighing.counted);
-      }
-      if (options_.composition) AppendComposition(weighing);
-      if (options_.pattern) {
-        if (!weighing.pattern) return Failed(line, weighing.pattern.failure->error);
-        AppendPattern(*weighing.pattern);
-      }
+  // The line's figures, and its remarks on stderr.
+  [[gnu::noinline]] bool Present(std::string_view formula, const Weighing& weighing, long long line) {
+    const Remarks remarks(weighing, remarkNumbers_);
+    weigh::Record record;
+    record.formula = formula;
+    record.weighing = &weighing;
+    record.remarks = remarks.each();
+    if (!remarks.empty() && options_.strict) {
+      record.weighing = nullptr;
+      record.error = kStrict;
+      writer_->Write(record);
+      Tell(line, remarks.bytes());
+      return false;
     }
-    out_.Append('\n');
+    // A figure that could not be worked out is told alone.
+    const Error* failure = !weighing.mass ? &weighing.mass.failure->error
+                           : options_.pattern && !weighing.pattern ? &weighing.pattern.failure->error
+                                                                   : nullptr;
+    if (failure) {
+      record.error = failure->what();
+      writer_->Write(record);
+      Tell(line, record.error);
+      return false;
+    }
+    std::string different;
+    if (!weighing.differentWeights.empty()) [[unlikely]] {
+      different = DifferentWeightsNote(weighing.differentWeights).toStdString();
+      record.remarks.push_back(different);
+    }
+    std::string unknown;
+    if (options_.uncertainty && !weighing.uncertainty->standard) {
+      unknown = "the uncertainty is unknown: " + weighing.uncertainty->Reason().toStdString();
+      record.remarks.push_back(unknown);
+    }
+    writer_->Write(record);
     if (!remarks.empty()) Tell(line, remarks.bytes());
     // Said, but no failure: the figures are given, of the isotope table.
-    if (!weighing.differentWeights.empty()) [[unlikely]]
-      Tell(line, DifferentWeightsNote(weighing.differentWeights));
-    if (!unknownUncertainty.isEmpty()) Tell(line, QStringLiteral("the uncertainty is unknown: ") + unknownUncertainty);
-    return (remarks.empty() || !options_.strict) && unknownUncertainty.isEmpty();
+    if (!different.empty()) [[unlikely]]
+      Tell(line, different);
+    if (!unknown.empty()) Tell(line, unknown);
+    return unknown.empty();
   }
 
   // A line that could not be weighed: an empty weight, and the reason.
-  bool Failed(long long line, const std::exception& error) {
-    out_.Append('\n');
-    Tell(line, QString::fromUtf8(error.what()));
+  bool Failed(std::string_view formula, long long line, std::string_view reason) {
+    weigh::Record record;
+    record.formula = formula;
+    record.error = reason;
+    writer_->Write(record);
+    Tell(line, reason);
     return false;
+  }
+
+  // A tab or a line break would make a formula two columns or two lines of
+  // TSV: the line keeps its place, the formula shown with them escaped.
+  [[gnu::noinline]] bool RefuseForTsv(std::string_view formula, long long line) {
+    std::string shown;
+    for (const char c : formula) shown += c == '\t' ? "\\t" : c == '\n' ? "\\n" : c == '\r' ? "\\r" : std::string(1, c);
+    return Failed(shown, line,
+                  "the formula holds a tab or a line break, which TSV cannot hold in a column; "
+                  "--format csv or json quotes it");
   }
 
   // The line as FormulaLine decodes it, in one QString kept from line to
@@ -112,38 +162,6 @@ class Weigher {
     text_.resize(decoded.size());
     std::copy(decoded.begin(), decoded.end(), text_.begin());
     return text_;
-  }
-
-  // The standard uncertainty as a column. Where it is unknown the column
-  // stays empty, so that the columns behind it keep their places, and the
-  // reason comes back.
-  QString AppendUncertainty(const WeightUncertainty& uncertainty) {
-    out_.Append('\t');
-    if (!uncertainty.standard) return uncertainty.Reason();
-    AppendNumber(*uncertainty.standard);
-    return QString();
-  }
-
-  void AppendComposition(const Weighing& weighing) {
-    for (const ElementAmount& element : weighing.composition) {
-      out_.Append('\t');
-      out_.Append(element.symbol);
-      out_.Append('\t');
-      AppendNumber(element.amount);
-      out_.Append('\t');
-      AppendNumber(100 * weighing.MassFraction(element));
-    }
-  }
-
-  // mass:intensity of each peak, the mass to 6 places and the intensity to
-  // 2, as far as a pattern is given.
-  void AppendPattern(const std::vector<IsotopePeak>& peaks) {
-    for (const IsotopePeak& peak : peaks) {
-      out_.Append('\t');
-      AppendNumber(std::round(peak.mass * 1e6) / 1e6);
-      out_.Append(':');
-      AppendNumber(std::round(peak.intensity * 100) / 100);
-    }
   }
 
   // One line on stderr about input line `line`, after its line on stdout,
@@ -164,10 +182,6 @@ class Weigher {
     errors_.Append('\n');
     if (sharedStreams_) errors_.Flush();
   }
-  void Tell(long long line, const QString& what) {
-    const QByteArray local = what.toLocal8Bit();
-    Tell(line, std::string_view(local.constData(), std::size_t(local.size())));
-  }
 
   static bool StreamsShareAPlace() {
     struct stat out{}, err{};
@@ -175,8 +189,16 @@ class Weigher {
     return out.st_dev == err.st_dev && out.st_ino == err.st_ino;
   }
 
-  // The window's number form, written as bytes: no QString for each number.
-  void AppendNumber(double value) { out_.Append(numbers_, value); }
+  static weigh::Fields FieldsOf(const Options& options) {
+    weigh::Fields fields;
+    fields.mass = options.mass && options.ion.isEmpty();
+    fields.mz = !options.ion.isEmpty();
+    fields.uncertainty = options.uncertainty;
+    fields.counted = options.counted;
+    fields.composition = options.composition;
+    fields.pattern = options.pattern;
+    return fields;
+  }
 
   static WeighingRequest RequestOf(const Options& options) {
     WeighingRequest request;
@@ -184,7 +206,7 @@ class Weigher {
     request.hints = true;
     request.counted = options.counted;
     request.uncertainty = options.uncertainty;
-    request.mass = options.mass;
+    request.mass = options.mass.value_or(MassKind::Average);
     request.ion = options.ion;
     request.pattern = options.fine ? PatternKind::Fine : options.pattern ? PatternKind::Unit : PatternKind::None;
     request.cutoff = options.cutoff;
@@ -192,17 +214,23 @@ class Weigher {
     return request;
   }
 
+  static constexpr std::string_view kStrict = "--strict: the line has skipped characters or a hint";
+
   const ElementTable& table_;
   const Options& options_;
   Output& out_;
   Output& errors_;
-  const QLocale locale_;
-  const GeneralNumberForm numbers_{locale_};  // its decimal separator read once
+  const std::unique_ptr<weigh::RecordWriter> writer_;
+  const DecimalNumberForm numbers_{};
+  // The hints' sentences are English, with a point in every locale.
+  const GeneralNumberForm remarkNumbers_{QLocale::c()};
   const bool sharedStreams_ = StreamsShareAPlace();
   const WeighingRequest request_ = RequestOf(options_);
-  // Whether the weight is the line's one column.
-  const bool plain_ = !options_.counted && !options_.composition && !options_.uncertainty && !options_.pattern &&
-                      options_.ion.isEmpty() && options_.mass == MassKind::Average;
+  const bool tsv_ = options_.format == weigh::Format::Tsv;
+  // Whether the weight is the line's one column, in TSV.
+  const bool plainTsv_ = tsv_ && !options_.counted && !options_.composition && !options_.uncertainty &&
+                         !options_.pattern && options_.ion.isEmpty() &&
+                         options_.mass.value_or(MassKind::Average) == MassKind::Average;
   FormulaLine line_;
   QString text_;
   Weighing weighing_;  // kept from line to line, with its storage
@@ -217,7 +245,7 @@ int RunWeighCommand(int argc, char** argv) {
   // and the default file depend on; no platform plug-in, no display.
   QCoreApplication app(argc, argv);
   const std::optional<Options> options = weigh::ParseOptions(argc, argv);
-  if (!options) return 1;
+  if (!options) return weigh::kUsageError;
   const std::unique_ptr<TableFile> file = TableFile::Open(options->table, weigh::kCommand);
   if (!file) return 1;
   const ElementTable& table = file->table();
@@ -235,9 +263,11 @@ int RunWeighCommand(int argc, char** argv) {
       out.Flush();
       errors.Flush();
     });
-    std::string_view text;
-    bool padded = false;
-    while (reader.Next(text, padded)) all &= weigher.Weigh(text.data(), text.size(), ++line, padded);
+    LineReader::Line text;
+    while (reader.Next(text)) {
+      ++line;
+      all &= text.tooLong ? weigher.TooLong(line) : weigher.Weigh(text.text.data(), text.text.size(), line, text.padded);
+    }
   }
   return all ? 0 : 1;
 }

@@ -1,14 +1,9 @@
-// chemical --weigh as a script runs it: the real executable, with no
-// display and no bus, in a home of its own.
-#include "elements/testing/ordinary_atoms.h"
-#include "platform/data/jet4_writer.h"
-#include "platform/settings/settings.h"
-#include "server/testing/chemical_run.h"
+// chemical --weigh as a script runs it: its arguments, its input, its
+// figures and its errors.
+#include "weigh/testing/weigh_fixture.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QProcess>
-#include <QTemporaryDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -20,37 +15,7 @@ namespace {
 using fixtures::kChemical;
 using fixtures::kShipped;
 
-// A home, configuration and data folder of the test's own, and an element
-// table whose weights are round, so that which table was used shows.
-class WeighCommandTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(home_.isValid());
-    for (const char* folder : {"config", "data", "runtime"}) ASSERT_TRUE(QDir(home_.path()).mkdir(QLatin1String(folder)));
-    qputenv("XDG_CONFIG_HOME", home_.filePath(QStringLiteral("config")).toLocal8Bit());
-    round_ = home_.filePath(QStringLiteral("round.mdb"));
-    jet4::Table atoms = fixtures::OrdinaryAtoms();
-    for (auto& row : atoms.rows) {
-      const QString symbol = std::get<QString>(row[1]);
-      row[2] = symbol == QLatin1String("H") ? 1.0 : symbol == QLatin1String("O") ? 16.0 : std::get<double>(row[2]);
-    }
-    jet4::WriteDatabase(round_, {atoms});
-  }
-
-  using Run = fixtures::ChemicalRun;
-
-  Run Weigh(const QStringList& args, const QByteArray& input = {},
-            const QString& locale = QStringLiteral("C.UTF-8")) {
-    return fixtures::RunChemical(home_.path(), QStringList{QStringLiteral("--weigh")} + args, input, locale);
-  }
-
-  void Remember(const QString& path) {
-    SaveSetting(QStringLiteral("chemical"), QStringLiteral("Settings"), QStringLiteral("DataBaseFileName"), path);
-  }
-
-  QTemporaryDir home_;
-  QString round_;
-};
+class WeighCommandTest : public fixtures::WeighFixture {};
 
 TEST_F(WeighCommandTest, WeighsItsArguments) {
   const Run run = Weigh({QStringLiteral("--table"), round_, QStringLiteral("H2O"), QStringLiteral("[H2O]2"),
@@ -64,17 +29,6 @@ TEST_F(WeighCommandTest, UsesTheRememberedTableWithoutAsking) {
   Remember(round_);
   const Run run = Weigh({QStringLiteral("CuSO4･5H2O")});
   EXPECT_EQ(run.out, QStringLiteral("CuSO4･5H2O\t249.606\n")) << run.err.toStdString();
-  EXPECT_EQ(run.exitCode, 0);
-}
-
-// The weights in the window's number form, with the locale's decimal
-// separator however many lines there are.
-TEST_F(WeighCommandTest, WritesTheLocaleDecimalSeparator) {
-  const Run run = Weigh({QStringLiteral("--table"), round_, QStringLiteral("--composition")},
-                        "CuSO4･5H2O\nH2O\n", QStringLiteral("de_DE.UTF-8"));
-  EXPECT_EQ(run.out.section(u'\t', 0, 1), QStringLiteral("CuSO4･5H2O\t249,606")) << run.err.toStdString();
-  EXPECT_TRUE(run.out.endsWith(QStringLiteral("\nH2O\t18\tH\t2\t11,1111111111111\tO\t1\t88,8888888888889\n")))
-      << run.out.toStdString();
   EXPECT_EQ(run.exitCode, 0);
 }
 
@@ -358,32 +312,38 @@ TEST_F(WeighCommandTest, ADamagedTableOrAWrongOptionIsAnError) {
     const char* name;
     QStringList args;
     QString complaint;
+    int exitCode;  // 2 for a usage error
   };
   const Case cases[] = {
-      {"Damaged", {QStringLiteral("--table"), damaged, QStringLiteral("H2O")}, damaged},
-      {"UnknownOption", {QStringLiteral("--tabel"), round_}, QStringLiteral("unknown option '--tabel'")},
-      {"TableWithoutFile", {QStringLiteral("--table")}, QStringLiteral("--table needs a file")},
+      {"Damaged", {QStringLiteral("--table"), damaged, QStringLiteral("H2O")}, damaged, 1},
+      {"UnknownOption", {QStringLiteral("--tabel"), round_}, QStringLiteral("unknown option '--tabel'"), 2},
+      {"TableWithoutFile", {QStringLiteral("--table")},
+       QStringLiteral("chemical --weigh: --table needs FILE: the element table (default: the window's)\n"), 2},
       {"UnknownMass", {QStringLiteral("--mass"), QStringLiteral("exact"), QStringLiteral("H2O")},
-       QStringLiteral("--mass is average, monoisotopic or nominal, not 'exact'")},
+       QStringLiteral("--mass is average, monoisotopic or nominal, not 'exact'"), 2},
       {"UnknownAdduct", {QStringLiteral("--adduct"), QStringLiteral("[M+Li]+"), QStringLiteral("H2O")},
-       QStringLiteral("Unknown adduct '[M+Li]+'; the known ones are [M]+ [M+H]+ [M+Na]+")},
-      {"AdductWithoutIon", {QStringLiteral("--adduct")}, QStringLiteral("--adduct needs an ion")},
+       QStringLiteral("Unknown adduct '[M+Li]+'; the known ones are [M]+ [M+H]+ [M+Na]+"), 2},
+      {"AdductWithoutIon", {QStringLiteral("--adduct")}, QStringLiteral("--adduct needs ION: "), 2},
+      {"UnknownFormat", {QStringLiteral("--format=xml"), QStringLiteral("H2O")},
+       QStringLiteral("--format is tsv, csv or json, not 'xml'"), 2},
+      {"FlagWithValue", {QStringLiteral("H2O"), QStringLiteral("--counted=yes")},
+       QStringLiteral("--counted takes no value"), 2},
       {"CutOffPastTheLargest", {QStringLiteral("--pattern"), QStringLiteral("--cutoff"), QStringLiteral("150"), QStringLiteral("H2O")},
-       QStringLiteral("--cutoff 150 is no percentage of the largest peak, from 0 to 100")},
+       QStringLiteral("--cutoff 150 is no percentage of the largest peak, from 0 to 100"), 2},
       {"CutOffNotANumber", {QStringLiteral("--cutoff"), QStringLiteral("nan"), QStringLiteral("H2O")},
-       QStringLiteral("--cutoff nan is no percentage")},
+       QStringLiteral("--cutoff nan is no percentage"), 2},
       {"CutOffOfWords", {QStringLiteral("--cutoff"), QStringLiteral("tenth"), QStringLiteral("H2O")},
-       QStringLiteral("--cutoff is a percentage of the largest peak, not 'tenth'")},
-      {"CutOffWithoutValue", {QStringLiteral("--cutoff")}, QStringLiteral("--cutoff needs a percentage")},
+       QStringLiteral("--cutoff is a percentage of the largest peak, not 'tenth'"), 2},
+      {"CutOffWithoutValue", {QStringLiteral("--cutoff")}, QStringLiteral("--cutoff needs PERCENT: "), 2},
       {"ResolutionOfNoWidth", {QStringLiteral("--resolution"), QStringLiteral("0"), QStringLiteral("H2O")},
-       QStringLiteral("--resolution 0 is no resolving power above 0")},
+       QStringLiteral("--resolution 0 is no resolving power above 0"), 2},
       {"ResolutionNotANumber", {QStringLiteral("--resolution"), QStringLiteral("high"), QStringLiteral("H2O")},
-       QStringLiteral("--resolution is a resolving power, m over the peak width at half height, not 'high'")},
-      {"ResolutionWithoutValue", {QStringLiteral("--resolution")}, QStringLiteral("--resolution needs a resolving power")},
+       QStringLiteral("--resolution is a resolving power, m over the peak width at half height, not 'high'"), 2},
+      {"ResolutionWithoutValue", {QStringLiteral("--resolution")}, QStringLiteral("--resolution needs R: "), 2},
   };
   for (const Case& c : cases) {
     const Run run = Weigh(c.args);
-    EXPECT_EQ(run.exitCode, 1) << c.name;
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.name;
     EXPECT_EQ(run.out, QString()) << c.name;
     EXPECT_TRUE(run.err.contains(c.complaint)) << c.name << ": " << run.err.toStdString();
   }

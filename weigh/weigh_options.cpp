@@ -1,6 +1,7 @@
 #include "weigh/weigh_options.h"
 
 #include "platform/core/error.h"
+#include "weigh/option_table.h"
 #include "weigh/weigh_command.h"
 
 
@@ -17,19 +18,6 @@ void Complain(const QString& message) {
 }
 
 namespace {
-
-// What an option's value does to the options; false once it has
-// complained of a wrong one.
-using Apply = bool (*)(Options& options, const char* value);
-
-// One option: its name, and for one that takes a value what it says when
-// the value is missing. A new option is one more row.
-struct OptionRow {
-  const char* name;
-  const char* missing;  // none for a flag
-  Apply apply;
-  bool joined = false;  // also written --name=VALUE
-};
 
 // The calc error a value raises, told as the complaint.
 template <typename Work>
@@ -54,85 +42,65 @@ bool ReadNumber(const char* value, double& number, const char* name, const char*
   return false;
 }
 
-const OptionRow kOptions[] = {
-    {"--composition", nullptr, [](Options& o, const char*) { return o.composition = true; }},
-    {"--uncertainty", nullptr, [](Options& o, const char*) { return o.uncertainty = true; }},
-    {"--counted", nullptr, [](Options& o, const char*) { return o.counted = true; }},
-    {"--strict", nullptr, [](Options& o, const char*) { return o.strict = true; }},
-    {"--pattern", nullptr, [](Options& o, const char*) { return o.pattern = true; }},
-    {"--mass", "--mass needs average, monoisotopic or nominal",
+using Row = OptionRow<Options>;
+
+// chemical --weigh's options, in the order --help lists them.
+const Row kOptions[] = {
+    {"--table", "FILE", "the element table (default: the window's)",
+     [](Options& o, const char* value) {
+       o.table = QString::fromLocal8Bit(value);
+       return true;
+     }},
+    {"--format", "FORMAT", "tsv (default), csv or json (JSON Lines)",
+     [](Options& o, const char* value) {
+       const std::optional<Format> format = FormatNamed(value);
+       if (!format) Complain(QStringLiteral("--format is tsv, csv or json, not '%1'").arg(QString::fromLocal8Bit(value)));
+       else o.format = *format;
+       return format.has_value();
+     }},
+    {"--uncertainty", nullptr, "add the weight's standard uncertainty",
+     [](Options& o, const char*) { return o.uncertainty = true; }},
+    {"--counted", nullptr, "add the formula as counted, in Hill order",
+     [](Options& o, const char*) { return o.counted = true; }},
+    {"--composition", nullptr, "add each element's symbol, amount and mass %",
+     [](Options& o, const char*) { return o.composition = true; }},
+    {"--strict", nullptr, "fail a line with skipped characters or a hint",
+     [](Options& o, const char*) { return o.strict = true; }},
+    {"--mass", "KIND", "average (default), monoisotopic or nominal",
      [](Options& o, const char* value) {
        const QString name = QString::fromLocal8Bit(value);
-       const std::optional<MassKind> kind = MassKindNamed(name);
-       if (!kind) Complain(QStringLiteral("--mass is average, monoisotopic or nominal, not '%1'").arg(name));
-       else o.mass = *kind;
-       return kind.has_value();
+       o.mass = MassKindNamed(name);
+       if (!o.mass) Complain(QStringLiteral("--mass is average, monoisotopic or nominal, not '%1'").arg(name));
+       return o.mass.has_value();
      }},
-    {"--adduct", "--adduct needs an ion, such as [M+H]+",
+    {"--adduct", "ION", "the m/z of an ion instead, such as [M+H]+",
      [](Options& o, const char* value) {
        o.ion = QString::fromLocal8Bit(value);
        return Complaining([&] { FindAdduct(o.ion); });
      }},
-    {"--cutoff", "--cutoff needs a percentage of the largest peak, such as 0.1",
+    {"--pattern", nullptr, "add the isotope pattern, a peak per nominal mass",
+     [](Options& o, const char*) { return o.pattern = true; }},
+    {"--cutoff", "PERCENT", "the pattern's least peak, % of the largest (0.1)",
      [](Options& o, const char* value) {
        return ReadNumber(value, o.cutoff, "--cutoff", "a percentage of the largest peak") &&
               Complaining([&] { CheckCutOff(o.cutoff, u"--cutoff"); });
      }},
-    {"--fine", nullptr, [](Options& o, const char*) { return o.pattern = o.fine = true; }},
-    {"--resolution", "--resolution needs a resolving power, m over the peak width at half height, such as 60000",
+    {"--fine", nullptr, "each isotopologue apart (implies --pattern)",
+     [](Options& o, const char*) { return o.pattern = o.fine = true; }},
+    {"--resolution", "R", "the centroids at resolving power R (implies --fine)",
      [](Options& o, const char* value) {
        o.pattern = o.fine = true;
        return ReadNumber(value, o.resolvingPower, "--resolution",
                          "a resolving power, m over the peak width at half height") &&
               Complaining([&] { CheckResolvingPower(o.resolvingPower, u"--resolution"); });
      }},
-    {"--table", "--table needs a file",
-     [](Options& o, const char* value) {
-       o.table = QString::fromLocal8Bit(value);
-       return true;
-     },
-     true},
 };
 
 }  // namespace
 
-// Options come first; "--" ends them, and so does the first formula. A
-// formula may begin with one "-" (a minus is skipped like any other
-// character), never with two.
 std::optional<Options> ParseOptions(int argc, char** argv) {
   Options options;
-  int i = 2;
-  for (; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (std::strcmp(arg, "--") == 0) {
-      ++i;
-      break;
-    }
-    if (std::strncmp(arg, "--", 2) != 0) break;
-    const char* const equals = std::strchr(arg, '=');
-    const OptionRow* row = nullptr;
-    for (const OptionRow& option : kOptions)
-      if (std::strcmp(arg, option.name) == 0 ||
-          (option.joined && equals && std::strncmp(arg, option.name, std::size_t(equals - arg)) == 0 &&
-           option.name[equals - arg] == '\0'))
-        row = &option;
-    if (!row) {
-      Complain(QStringLiteral("unknown option '%1'; see chemical --help").arg(QString::fromLocal8Bit(arg)));
-      return std::nullopt;
-    }
-    const char* value = nullptr;
-    if (row->joined && std::strcmp(arg, row->name) != 0) {
-      value = equals + 1;  // --table=FILE
-    } else if (row->missing) {
-      if (i + 1 >= argc) {
-        Complain(QString::fromLatin1(row->missing));
-        return std::nullopt;
-      }
-      value = argv[++i];
-    }
-    if (!row->apply(options, value)) return std::nullopt;
-  }
-  for (; i < argc; ++i) options.formulas.push_back(argv[i]);
+  if (!ParseOptionRows<Options>(kOptions, 2, argc, argv, options, options.formulas, Complain)) return std::nullopt;
   return options;
 }
 
@@ -140,50 +108,27 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
 
 QString WeighUsage() {
   return QStringLiteral(
-      "  --weigh [--table FILE] [--uncertainty] [--counted] [--composition] [--strict]\n"
-      "          [--mass KIND] [--adduct ION] [--pattern [--fine] [--resolution R]\n"
-      "          [--cutoff PERCENT]] [FORMULA...]\n"
-      "      Weigh each FORMULA, or each line of standard input when none is given,\n"
-      "      and write one line per formula: the formula, a tab, and its weight.\n"
-      "      --uncertainty adds the weight's standard uncertainty from the standard\n"
-      "      atomic weights; where they do not give it (an element without one, or a\n"
-      "      table weight other than the shipped one) the column is empty and the\n"
-      "      reason goes to stderr. --counted adds the formula as counted, in Hill\n"
-      "      order; --composition symbol, amount and mass percent of each element;\n"
-      "      all as further tab-separated columns, in that order. --mass average\n"
-      "      (the default), monoisotopic or nominal chooses the mass; --adduct gives\n"
-      "      the m/z of an ion instead: [M]+ [M+H]+ [M+Na]+ [M+K]+ [M+NH4]+ [M+2H]2+\n"
-      "      [M]- [M-H]- [M+Cl]- [M]2-. --pattern adds the isotope pattern's peaks of\n"
-      "      at least 0.1 % of the largest (--cutoff PERCENT, from 0 to 100) as\n"
-      "      columns mass:intensity (the largest 100), last. --fine gives each\n"
-      "      isotopologue apart at its exact mass (13C, 17O and 2H make three peaks\n"
-      "      of M+1) in place of one peak for each nominal mass; --resolution R the\n"
-      "      centroids an instrument of resolving power R (peak width m/R at half\n"
-      "      height) records of them. Each implies --pattern, --resolution --fine.\n"
-      "      The element table is the one the window uses (never asked for: a\n"
-      "      missing file is an error) or FILE. A formula that cannot be weighed\n"
-      "      gets an empty weight and its reason on stderr with its line\n"
-      "      number; so does one with no exact mass (an element the isotope table\n"
-      "      lacks), and one with no pattern (decimal amounts) gets no pattern\n"
-      "      columns; one with skipped characters or read otherwise than other\n"
-      "      tools mean it gets the position and the reason, while its weight is\n"
-      "      given unless --strict. Exit status 0 when every formula was weighed in\n"
-      "      full (with its uncertainty, when asked for), 1 otherwise. Needs no\n"
-      "      display and no session bus.\n"
-      "\n"
-      "  Examples:\n"
-      "    $ chemical --weigh --counted 'CuSO4･5H2O' '[Co(NH3)6]Cl3'\n"
-      "    CuSO4･5H2O\t249.677\tCuH10O9S\n"
-      "    [Co(NH3)6]Cl3\t267.469194\tCl3CoH18N6\n"
-      "    $ chemical --weigh --strict 'CuSO4.5H2O' 2>/dev/null; echo $?\n"
-      "    CuSO4.5H2O\t\n"
-      "    1\n"
-      "    $ chemical --weigh --mass monoisotopic --adduct '[M+H]+' C6H12O6\n"
-      "    C6H12O6\t181.070664550325\n"
-      "    $ chemical --weigh --fine --cutoff 0.2 C6H12O6\n"
-      "    C6H12O6\t180.156\t180.063388:100\t181.066743:6.49\t181.067605:0.23\t182.067633:1.23\n"
-      "    $ chemical --weigh --resolution 10000 --cutoff 0.2 C6H12O6\n"
-      "    C6H12O6\t180.156\t180.063388:100\t181.06683:6.86\t182.068006:1.43\n");
+             "  --weigh [OPTION]... [FORMULA]...\n"
+             "      Weigh each FORMULA, or each line of standard input when none is given,\n"
+             "      and write one line per formula: the formula, a tab, and its weight\n"
+             "      (exit status 0 when all were weighed, 1 otherwise, 2 for a usage\n"
+             "      error). Options may stand anywhere; -- ends them. See chemical(1).\n") +
+         weigh::OptionRowsHelp<weigh::Options>(weigh::kOptions, "      ") +
+         QStringLiteral(
+             "\n"
+             "  Examples:\n"
+             "    $ chemical --weigh --counted 'CuSO4･5H2O' '[Co(NH3)6]Cl3'\n"
+             "    CuSO4･5H2O\t249.677\tCuH10O9S\n"
+             "    [Co(NH3)6]Cl3\t267.469194\tCl3CoH18N6\n"
+             "    $ chemical --weigh --strict 'CuSO4.5H2O' 2>/dev/null; echo $?\n"
+             "    CuSO4.5H2O\t\n"
+             "    1\n"
+             "    $ chemical --weigh C6H12O6 --format json --mass monoisotopic --adduct '[M+H]+'\n"
+             "    {\"formula\":\"C6H12O6\",\"weight\":180.156,\"mz\":181.070664550325}\n"
+             "    $ chemical --weigh --fine --cutoff 0.2 C6H12O6\n"
+             "    C6H12O6\t180.156\t180.063388:100\t181.066743:6.49\t181.067605:0.23\t182.067633:1.23\n"
+             "    $ chemical --weigh --resolution 10000 --cutoff 0.2 C6H12O6\n"
+             "    C6H12O6\t180.156\t180.063388:100\t181.06683:6.86\t182.068006:1.43\n");
 }
 
 }  // namespace pelorin

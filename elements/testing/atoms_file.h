@@ -36,16 +36,20 @@ inline jet4::Table TextWeightAtoms(std::initializer_list<TextAtom> rows, int wei
   return atoms;
 }
 
+// Binds `view` (a window's dbChemical, say) to the table ATOMS of the file
+// at `path`, as the locating steps do.
+inline void BindAtoms(DataControl& view, const QString& path) {
+  view.DatabaseName = path;
+  view.RecordSource = QStringLiteral("ATOMS");
+  view.Refresh();
+}
+
 // The element table over an Access file that exists, read through a real
 // data-source control as the calculator reads chemical.mdb. A benchmark or
 // a fuzzer that weighs many formulas keeps one for the whole program.
 class OpenedTable {
  public:
-  explicit OpenedTable(const QString& path) {
-    view_.DatabaseName = path;
-    view_.RecordSource = QStringLiteral("ATOMS");
-    view_.Refresh();
-  }
+  explicit OpenedTable(const QString& path) { BindAtoms(view_, path); }
   OpenedTable(const OpenedTable&) = delete;
   OpenedTable& operator=(const OpenedTable&) = delete;
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace pelorin {
@@ -199,17 +200,38 @@ void PutDigits(const DigitWords& digits, char* out) {
 constexpr std::size_t kGeneralNumberChars = 48;
 static_assert(GeneralNumberForm::kMostBytes > kGeneralNumberChars);
 
-char* WriteGeneralNumber(double value, int significantDigits, char* out) {
+// With `exponents` false, never in exponent form: the digits of a large
+// value padded with zeros to its point, a small one's preceded by them.
+char* WriteGeneralNumber(double value, int significantDigits, char* out, bool exponents = true) {
   if (value == 0) {
     *out++ = '0';
     return out;
   }
   const int p = std::clamp(significantDigits, 1, 15);
-  const Rounded r = RoundedDigits(std::fabs(value), p);
+  // A whole number of at most p digits, as amounts and nominal masses are,
+  // is its digits: written straight, where the rounding costs five times.
+  const double magnitude = std::fabs(value);
+  if (magnitude < double(kPowersOfTen[std::size_t(p)]) &&
+      static_cast<double>(static_cast<uint64_t>(magnitude)) == magnitude) {
+    char digits[16];
+    char* const end = digits + sizeof digits;
+    char* at = end;
+    for (auto whole = static_cast<uint64_t>(magnitude); whole != 0; whole /= 10) *--at = char('0' + whole % 10);
+    if (value < 0) *out++ = '-';
+    std::memcpy(out, at, std::size_t(end - at));
+    return out + (end - at);
+  }
+  const Rounded r = RoundedDigits(magnitude, p);
   const DigitWords digits(r.whole, p);
   const int zeros = digits.TrailingZeros(p);
   if (value < 0) *out++ = '-';
-  if (r.exponent >= p || r.exponent < -4) {
+  if (!exponents && r.exponent >= p) {
+    // 1000000000000000, 602214076000000000000000.
+    PutDigits(digits, out);
+    std::memset(out + p, '0', std::size_t(r.exponent + 1 - p));
+    return out + r.exponent + 1;
+  }
+  if (exponents && (r.exponent >= p || r.exponent < -4)) {
     // Exponent form: 6.02214076E+23, 1.234E-05.
     PutWithPoint(digits, 1, out);
     const int fraction = p - 1 - zeros;
@@ -232,7 +254,8 @@ char* WriteGeneralNumber(double value, int significantDigits, char* out) {
   // Fixed form below 1: 0.333333333333333, 0.0001.
   *out++ = '0';
   *out++ = '.';
-  for (int i = -1; i > r.exponent; --i) *out++ = '0';
+  std::memset(out, '0', std::size_t(-1 - r.exponent));
+  out += -1 - r.exponent;
   PutDigits(digits, out);
   return out + p - zeros;
 }
@@ -265,6 +288,20 @@ GeneralNumberForm::Text GeneralNumberForm::Write(double value, int significantDi
   Text text;
   text.size_ = std::size_t(Write(value, significantDigits, text.bytes_) - text.bytes_);
   return text;
+}
+
+char* DecimalNumberForm::Write(double value, int significantDigits, char* out) const {
+  if (!std::isfinite(value)) [[unlikely]] {
+    const std::string_view special = std::isnan(value) ? "nan" : value > 0 ? "inf" : "-inf";
+    std::memcpy(out, special.data(), special.size());
+    return out + special.size();
+  }
+  return WriteGeneralNumber(value, significantDigits, out, false);
+}
+
+std::string DecimalNumberForm::Text(double value, int significantDigits) const {
+  char bytes[kMostBytes];
+  return std::string(bytes, Write(value, significantDigits, bytes));
 }
 
 }  // namespace pelorin

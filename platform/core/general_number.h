@@ -40,4 +40,21 @@ class GeneralNumberForm {
   bool plainPoint_;    // whether it is "."
 };
 
+// The form for files that programs read back: the digits of the general
+// form, always with "." as the point and never with an exponent, so that a
+// column reads alike in every locale and by every reader (the element
+// table's WEIGHT, LeadingNumber, strtod, a spreadsheet): 0.0000779422863405973
+// where the general form switches to 7.79422863405973E-05, and 1000000000000000
+// for 1E+15. A value that is no number is written inf, -inf or nan, as C's
+// and most readers spell it.
+class DecimalNumberForm {
+ public:
+  // The most a number takes, below the least double of all: "-0.", 323
+  // zeros and the digits (and their scratch).
+  static constexpr std::size_t kMostBytes = 352;
+  // As GeneralNumberForm::Write; `out` holds at least kMostBytes.
+  char* Write(double value, int significantDigits, char* out) const;
+  std::string Text(double value, int significantDigits) const;
+};
+
 }  // namespace pelorin

@@ -1,6 +1,7 @@
 #include "platform/core/number_text.h"
 
 #include "platform/core/general_number.h"
+#include "platform/core/leading_number.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,58 @@ TEST(GeneralNumberForm, WritesTheLocaleSeparatorAsUtf8) {
             GeneralNumberText(249.677, 15, arabic));
   EXPECT_EQ(QString::fromStdString(std::string(form.Write(INFINITY, 15).view())),
             GeneralNumberText(INFINITY, 15, arabic));
+}
+
+// The form for files read back: the general form's digits with no exponent.
+struct DecimalCase {
+  const char* name;
+  double value;
+  int digits;
+  std::string expected;
+};
+
+class DecimalNumberFormTest : public testing::TestWithParam<DecimalCase> {};
+
+TEST_P(DecimalNumberFormTest, WritesNoExponent) {
+  const DecimalCase& c = GetParam();
+  EXPECT_EQ(DecimalNumberForm().Text(c.value, c.digits), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DecimalNumberFormTest,
+    testing::Values(DecimalCase{"zero", 0.0, 15, "0"},
+                    DecimalCase{"weight", 249.677, 15, "249.677"},
+                    DecimalCase{"fromPrecisionOn", 1e15, 15, "1000000000000000"},
+                    DecimalCase{"roundingReachesPrecision", 9999999.5, 7, "10000000"},
+                    DecimalCase{"avogadro", 6.02214076e23, 15, "602214076000000000000000"},
+                    DecimalCase{"smallUncertainty", 7.79422863405973e-05, 15, "0.0000779422863405973"},
+                    DecimalCase{"negativeSmall", -1.234e-7, 15, "-0.0000001234"},
+                    DecimalCase{"largestDouble", 1.7976931348623157e308, 1, "2" + std::string(308, '0')},
+                    DecimalCase{"leastDouble", 4.9406564584124654e-324, 2, "0." + std::string(323, '0') + "49"},
+                    DecimalCase{"infinity", INFINITY, 15, "inf"},
+                    DecimalCase{"negativeInfinity", -INFINITY, 15, "-inf"},
+                    DecimalCase{"notANumber", NAN, 15, "nan"}),
+    [](const testing::TestParamInfo<DecimalCase>& info) { return std::string(info.param.name); });
+
+// Whatever the locale: the form has none, and what it writes is what the
+// general form of the C locale says, read back alike by strtod and by
+// LeadingNumber, the element table's reader.
+TEST(DecimalNumberForm, ReadsBackAsTheGeneralFormInAnyLocale) {
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::German));
+  std::mt19937_64 random(37);
+  std::uniform_real_distribution<double> mantissa(-10, 10);
+  std::uniform_int_distribution<int> exponent(-40, 40);
+  const DecimalNumberForm form;
+  for (int i = 0; i < 20000; ++i) {
+    const double value = mantissa(random) * std::pow(10.0, exponent(random));
+    const std::string text = form.Text(value, 15);
+    ASSERT_EQ(text.find_first_not_of("-0123456789."), std::string::npos) << text;
+    const double general = std::strtod(PrintfForm(value, 15).c_str(), nullptr);
+    ASSERT_EQ(std::strtod(text.c_str(), nullptr), general) << text;
+    ASSERT_EQ(LeadingNumber(QString::fromStdString(text)), general) << text;
+  }
+  QLocale::setDefault(before);
 }
 
 }  // namespace

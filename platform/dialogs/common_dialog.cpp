@@ -8,11 +8,13 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QUrl>
 #include <QTimer>
+#include <QTreeView>
 #include <QWidget>
 
 namespace pelorin {
@@ -52,6 +54,19 @@ class OpenPrompt : public QFileDialog {
       return;
     }
     QFileDialog::accept();
+  }
+
+  // Qt's dialog gives its list's columns fixed widths, which cut a longer
+  // heading ("タイプ" shown as "ﾀ…"): each is widened to its heading once the
+  // dialog is shown, when the header knows its font and style.
+  void showEvent(QShowEvent* event) override {
+    QFileDialog::showEvent(event);
+    auto* list = findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!list) return;
+    QHeaderView* header = list->header();
+    for (int i = 0; i < header->count(); ++i)
+      if (!header->isSectionHidden(i) && header->sectionSize(i) < header->sectionSizeHint(i))
+        header->resizeSection(i, header->sectionSizeHint(i));
   }
 };
 

@@ -1,6 +1,7 @@
 #include "platform/dialogs/common_dialog.h"
 
 #include "platform/dialogs/testing/dialog_user.h"
+#include "platform/translation/toolkit_translation.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -8,11 +9,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTreeView>
 
 namespace pelorin {
 namespace {
@@ -113,6 +117,37 @@ class CommonDialogTest : public QObject {
     QCOMPARE(seen.nameFilters, (QStringList{u"ﾃﾞｰﾀﾍﾞｰｽﾌｧｲﾙ(*.mdb) (*.mdb)"_qs, u"全てのﾌｧｲﾙ(*.*) (*)"_qs}));
     QCOMPARE(seen.selectedType, selected);
     QCOMPARE(seen.fileNameBox, QStringLiteral("*.mdb"));
+  }
+
+  // Every column of the prompt's list is as wide as its heading, in
+  // Japanese as the programs show it and in a large desktop font.
+  void theListsHeadingsAreWhole() {
+    const bool japanese = translation::InstallToolkitTranslation();
+    const QFont original = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(original); });
+    QFont large = original;
+    large.setPointSizeF(14);
+    QApplication::setFont(large);
+    CommonDialog common;
+    common.Filter = kDatabaseFilter;
+    QStringList cut;
+    QStringList headings;
+    DialogUser user(QStringLiteral("the open prompt"), QFileDialog::staticMetaObject, [&](QDialog* dialog) {
+      auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+      if (!list) return QStringLiteral("found no list");
+      list->show();  // the list as the detail view shows it
+      QHeaderView* header = list->header();
+      for (int i = 0; i < header->count(); ++i) {
+        const QString heading = header->model()->headerData(i, Qt::Horizontal).toString();
+        headings << heading;
+        if (!header->isSectionHidden(i) && header->sectionSize(i) < header->sectionSizeHint(i)) cut << heading;
+      }
+      return dialogs::testing::ClickCancel()(dialog);
+    });
+    common.ShowOpen();
+    QVERIFY2(user.Done(), qPrintable(user.Problem()));
+    if (japanese) QVERIFY2(headings.contains(QStringLiteral("タイプ")), qPrintable(headings.join(u',')));
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u',')));
   }
 
   void acceptTakesTheChosenFile() {

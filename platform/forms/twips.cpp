@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace pelorin::forms {
@@ -30,6 +31,25 @@ void PlaceControl(QWidget* widget, const QRect& twips) {
   widget->setGeometry(TwipsToPixels(twips, LogicalDpi(widget)));
 }
 
+QRect TwipsToPixels(const QRect& twips, qreal dpi, QSize extra, Qt::Edges following) {
+  QRect px = TwipsToPixels(twips, dpi);
+  if (following & Qt::LeftEdge) px.setLeft(px.left() + extra.width());
+  if (following & Qt::RightEdge) px.setRight(px.right() + extra.width());
+  if (following & Qt::TopEdge) px.setTop(px.top() + extra.height());
+  if (following & Qt::BottomEdge) px.setBottom(px.bottom() + extra.height());
+  return px;
+}
+
+void PlaceControl(QWidget* widget, const QRect& twips, QSize extra, Qt::Edges following) {
+  widget->setGeometry(TwipsToPixels(twips, LogicalDpi(widget), extra, following));
+}
+
+QSize ExtraRoom(const QWidget* client, const QSize& formTwips) {
+  const qreal dpi = LogicalDpi(client);
+  return QSize(std::max(0, client->width() - TwipsToPixels(formTwips.width(), dpi)),
+               std::max(0, client->height() - TwipsToPixels(formTwips.height(), dpi)));
+}
+
 void PlaceClientArea(QWidget* window, QWidget* client, const QRect& twips) {
   const QRect px = TwipsToPixels(twips, LogicalDpi(window));
   client->setFixedSize(px.size());
@@ -42,6 +62,10 @@ void PlaceClientArea(QWidget* window, QWidget* client, const QRect& twips) {
   // A top-level widget's geometry is its area inside the frame, so the
   // client's screen corner is the window's corner moved by the menu bar.
   window->setGeometry(px.x() - left, px.y() - top, px.width() + left, px.height() + top);
+  // Fixed while the window's offset was measured; from now on the form's
+  // size is the least the client area takes.
+  client->setMinimumSize(px.size());
+  client->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
 }  // namespace pelorin::forms

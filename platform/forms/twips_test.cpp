@@ -1,5 +1,9 @@
 #include "platform/forms/twips.h"
 
+#include "platform/forms/font_warm_up.h"
+
+#include <QApplication>
+#include <QFontDatabase>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QTest>
@@ -11,6 +15,16 @@ class TwipsTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // First, before anything of the test has measured text: the toolkit
+  // finds fontconfig read by the warm-up, and waiting again returns at once.
+  void theToolkitTakesTheWarmedUpFonts() {
+    pelorin::forms::WarmUpFonts();
+    pelorin::forms::WaitForWarmFonts();
+    pelorin::forms::WaitForWarmFonts();
+    QVERIFY(!QFontDatabase::families().isEmpty());
+    QVERIFY(QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("Chemical Formula:")) > 0);
+  }
+
   void convertsWithRounding_data() {
     QTest::addColumn<int>("twips");
     QTest::addColumn<qreal>("dpi");
@@ -48,7 +62,36 @@ class TwipsTest : public QObject {
     QCOMPARE(client->mapToGlobal(QPoint(0, 0)), QPoint(76, 120));
     QVERIFY(window.menuBar()->height() > 0);
     QCOMPARE(window.geometry().top(), 120 - window.menuBar()->height());
+    // Larger at the user's hand, never smaller than the form.
+    window.resize(window.width() + 100, window.height() + 50);
+    QTRY_COMPARE_WITH_TIMEOUT(client->size(), QSize(552, 325), 5000);
+    window.resize(100, 100);
+    QTRY_COMPARE_WITH_TIMEOUT(client->size(), QSize(452, 275), 5000);
   }
+
+  // On a larger client area only the edges that follow it move.
+  void placesControlsOnALargerClientArea_data() {
+    QTest::addColumn<int>("following");
+    QTest::addColumn<QSize>("extra");
+    QTest::addColumn<QRect>("pixels");
+    const QRect form(8, 128, 209, 25);
+    QTest::newRow("no extra room: the form's place") << int(Qt::RightEdge | Qt::BottomEdge) << QSize() << form;
+    QTest::newRow("nothing follows") << 0 << QSize(100, 40) << form;
+    QTest::newRow("widens") << int(Qt::RightEdge) << QSize(100, 40) << QRect(8, 128, 309, 25);
+    QTest::newRow("moves across") << int(Qt::LeftEdge | Qt::RightEdge) << QSize(100, 40) << QRect(108, 128, 209, 25);
+    QTest::newRow("takes the rest") << int(Qt::RightEdge | Qt::BottomEdge) << QSize(100, 40)
+                                    << QRect(8, 128, 309, 65);
+  }
+  void placesControlsOnALargerClientArea() {
+    QFETCH(int, following);
+    QFETCH(QSize, extra);
+    QFETCH(QRect, pixels);
+    QWidget control;
+    pelorin::forms::PlaceControl(&control, QRect(120, 1920, 3135, 375), extra.isValid() ? extra : QSize(0, 0),
+                                 Qt::Edges(following));
+    QCOMPARE(control.geometry(), pixels);
+  }
+
 };
 
 QTEST_MAIN(TwipsTest)

@@ -21,11 +21,13 @@ struct ChemicalRun {
 };
 
 // Runs chemical with `args` and `input` on standard input, its HOME and XDG
-// folders under `home` (which holds "config", "data" and "runtime").
+// folders under `home` (which holds "config", "data" and "runtime"), under
+// `locale`, which the C library finds in `locales` (LOCPATH) when given.
 inline ChemicalRun RunChemical(const QString& home, const QStringList& args, const QByteArray& input = {},
-                               const QString& locale = QStringLiteral("C.UTF-8")) {
+                               const QString& locale = QStringLiteral("C.UTF-8"), const QString& locales = {}) {
   QProcess chemical;
   QProcessEnvironment env;
+  if (!locales.isEmpty()) env.insert(QStringLiteral("LOCPATH"), locales);
   env.insert(QStringLiteral("HOME"), home);
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
   env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));

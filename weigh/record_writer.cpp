@@ -1,0 +1,252 @@
+#include "weigh/record_writer.h"
+
+#include "weigh/quoting.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cmath>
+#include <cstring>
+
+namespace pelorin::weigh {
+
+std::optional<Format> FormatNamed(std::string_view name) {
+  if (name == "tsv") return Format::Tsv;
+  if (name == "csv") return Format::Csv;
+  if (name == "json") return Format::Json;
+  return std::nullopt;
+}
+
+bool FitsTsv(std::string_view formula) {
+  // A byte at a time, with one test for most: find_first_of looked for
+  // each of the three in turn, a tenth of a plain line's cost.
+  for (const char c : formula)
+    if (static_cast<unsigned char>(c) <= '\r' && (c == '\t' || c == '\n' || c == '\r')) [[unlikely]]
+      return false;
+  return true;
+}
+
+void RecordWriter::AppendComposition(const Weighing& weighing, char separator) {
+  bool first = true;
+  for (const ElementAmount& element : weighing.composition) {
+    if (!first || separator == '\t') out_.Append(separator);
+    first = false;
+    out_.Append(element.symbol);
+    out_.Append(separator == '\t' ? '\t' : ':');
+    AppendNumber(element.amount);
+    out_.Append(separator == '\t' ? '\t' : ':');
+    AppendNumber(100 * weighing.MassFraction(element));
+  }
+}
+
+// `value` rounded to `places` decimals (10^places is `scale`), as the
+// number form writes the double nearest that rounding. Where the rounding
+// has at most 15 digits, those digits are what the form gives, with the
+// point set in and the zeros behind it dropped: written so, a pattern's
+// numbers cost a sixth.
+void RecordWriter::AppendRounded(double value, int places, double scale) {
+  const double whole = std::round(value * scale);
+  if (!(std::fabs(whole) < 1e15)) return AppendNumber(whole / scale);
+  auto digits = static_cast<long long>(std::fabs(whole));
+  char text[24];
+  char* const end = text + sizeof text;
+  char* at = end;
+  bool kept = false;  // a digit behind the point, once one is not a zero at its end
+  for (int place = 0; place < places; ++place, digits /= 10) {
+    if (!kept && digits % 10 == 0) continue;
+    kept = true;
+    *--at = char('0' + digits % 10);
+  }
+  if (kept) *--at = '.';
+  // The whole part two digits at a time.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  while (digits >= 10) {
+    at -= 2;
+    std::memcpy(at, kPairs + 2 * (digits % 100), 2);
+    digits /= 100;
+  }
+  if (digits != 0 || at == end || *at == '.') *--at = char('0' + digits);
+  if (whole < 0) *--at = '-';
+  out_.Append(at, std::size_t(end - at));
+}
+
+// The mass to 6 places and the intensity to 2, as far as a pattern tells.
+void RecordWriter::AppendPattern(const std::vector<IsotopePeak>& peaks, char separator) {
+  bool first = true;
+  for (const IsotopePeak& peak : peaks) {
+    if (!first || separator == '\t') out_.Append(separator);
+    first = false;
+    AppendRounded(peak.mass, 6, 1e6);
+    out_.Append(':');
+    AppendRounded(peak.intensity, 2, 100);
+  }
+}
+
+namespace {
+
+// The columns a script reads by place: the formula, the figure asked for,
+// then the uncertainty, the counted formula, the composition's triples and
+// the pattern's peaks, those asked for, in that order. A line that failed
+// keeps only its formula and an empty weight.
+class TsvWriter final : public RecordWriter {
+ public:
+  TsvWriter(Output& out, const Fields& fields) : RecordWriter(out, fields) {}
+  void Write(const Record& record) override {
+    out_.Append(record.formula.data(), record.formula.size());
+    out_.Append('\t');
+    const Weighing* w = record.weighing;
+    if (w && w->mass) {
+      AppendNumber(*w->mass);
+      if (fields_.uncertainty) {
+        out_.Append('\t');
+        if (w->uncertainty->standard) AppendNumber(*w->uncertainty->standard);
+      }
+      if (fields_.counted) {
+        out_.Append('\t');
+        out_.Append(w->counted);
+      }
+      if (fields_.composition) AppendComposition(*w, '\t');
+      if (fields_.pattern && w->pattern) AppendPattern(*w->pattern, '\t');
+    }
+    out_.Append('\n');
+  }
+};
+
+// A header row naming the fields, then one record a line; a field that
+// holds a comma, a quote or a line break is quoted, its quotes doubled.
+class CsvWriter final : public RecordWriter {
+ public:
+  CsvWriter(Output& out, const Fields& fields) : RecordWriter(out, fields) {
+    out_.Append("formula,weight", 14);
+    if (fields_.mass) out_.Append(",mass", 5);
+    if (fields_.mz) out_.Append(",mz", 3);
+    if (fields_.uncertainty) out_.Append(",uncertainty", 12);
+    if (fields_.counted) out_.Append(",counted", 8);
+    if (fields_.composition) out_.Append(",composition", 12);
+    if (fields_.pattern) out_.Append(",pattern", 8);
+    out_.Append('\n');
+  }
+  void Write(const Record& record) override {
+    AppendText(record.formula);
+    out_.Append(',');
+    const Weighing* w = record.weighing;
+    if (w) AppendNumber(w->weight);
+    const bool figure = w && w->mass;
+    if (fields_.mass) Field(figure, [&] { AppendNumber(*w->mass); });
+    if (fields_.mz) Field(figure, [&] { AppendNumber(*w->mass); });
+    if (fields_.uncertainty) Field(w && w->uncertainty->standard, [&] { AppendNumber(*w->uncertainty->standard); });
+    if (fields_.counted) Field(w, [&] { AppendText(QByteArray(w->counted.toUtf8())); });
+    if (fields_.composition) Field(w, [&] { AppendComposition(*w, ' '); });
+    if (fields_.pattern) Field(w && w->pattern, [&] { AppendPattern(*w->pattern, ' '); });
+    out_.Append('\n');
+  }
+
+ private:
+  template <typename Put>
+  void Field(bool present, Put put) {
+    out_.Append(',');
+    if (present) put();
+  }
+  void AppendText(std::string_view text) { AppendCsvField(out_, text); }
+  void AppendText(const QByteArray& text) { AppendText(std::string_view(text.constData(), std::size_t(text.size()))); }
+};
+
+// One object a line: "formula" and "weight" always, the fields asked for
+// (null where a figure is unknown), "remarks" and "error" where there are any.
+class JsonWriter final : public RecordWriter {
+ public:
+  JsonWriter(Output& out, const Fields& fields) : RecordWriter(out, fields) {}
+  void Write(const Record& record) override {
+    const Weighing* w = record.weighing;
+    Key("{\"formula\":");
+    AppendString(record.formula);
+    Key(",\"weight\":");
+    Number(w, w ? w->weight : 0);
+    const bool figure = w && w->mass;
+    if (fields_.mass) Key(",\"mass\":"), Number(figure, figure ? *w->mass : 0);
+    if (fields_.mz) Key(",\"mz\":"), Number(figure, figure ? *w->mass : 0);
+    if (fields_.uncertainty) {
+      Key(",\"uncertainty\":");
+      const bool known = w && w->uncertainty->standard;
+      Number(known, known ? *w->uncertainty->standard : 0);
+    }
+    if (fields_.counted) {
+      Key(",\"counted\":");
+      if (w) AppendString(QByteArray(w->counted.toUtf8()));
+      else Key("null");
+    }
+    if (fields_.composition) {
+      Key(",\"composition\":");
+      if (!w) Key("null");
+      else List(w->composition, [&](const ElementAmount& element) {
+          Key("{\"symbol\":");
+          AppendString(QByteArray(element.symbol.toUtf8()));
+          Key(",\"count\":");
+          Number(true, element.amount);
+          Key(",\"percent\":");
+          Number(true, 100 * w->MassFraction(element));
+          out_.Append('}');
+        });
+    }
+    if (fields_.pattern) {
+      Key(",\"pattern\":");
+      if (!w || !w->pattern) Key("null");
+      else List(*w->pattern, [&](const IsotopePeak& peak) {
+          out_.Append('[');
+          AppendRounded(peak.mass, 6, 1e6);
+          out_.Append(',');
+          AppendRounded(peak.intensity, 2, 100);
+          out_.Append(']');
+        });
+    }
+    if (!record.remarks.empty()) {
+      Key(",\"remarks\":");
+      List(record.remarks, [&](std::string_view remark) { AppendString(remark); });
+    }
+    if (!record.error.empty()) {
+      Key(",\"error\":");
+      AppendString(record.error);
+    }
+    Key("}\n");
+  }
+
+ private:
+  template <std::size_t N>
+  void Key(const char (&text)[N]) {
+    out_.Append(text, N - 1);
+  }
+  // JSON has no infinity and no NaN: such a figure is null, as a missing one is.
+  void Number(bool present, double value) {
+    if (present && std::isfinite(value)) AppendNumber(value);
+    else Key("null");
+  }
+  template <typename Items, typename Put>
+  void List(const Items& items, Put put) {
+    out_.Append('[');
+    bool first = true;
+    for (const auto& item : items) {
+      if (!first) out_.Append(',');
+      first = false;
+      put(item);
+    }
+    out_.Append(']');
+  }
+  void AppendString(const QByteArray& text) { AppendString(std::string_view(text.constData(), std::size_t(text.size()))); }
+  void AppendString(std::string_view text) { AppendJsonString(out_, text); }
+};
+
+}  // namespace
+
+std::unique_ptr<RecordWriter> MakeRecordWriter(Format format, Output& out, const Fields& fields) {
+  switch (format) {
+    case Format::Csv: return std::make_unique<CsvWriter>(out, fields);
+    case Format::Json: return std::make_unique<JsonWriter>(out, fields);
+    case Format::Tsv: break;
+  }
+  return std::make_unique<TsvWriter>(out, fields);
+}
+
+}  // namespace pelorin::weigh
