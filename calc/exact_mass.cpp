@@ -65,6 +65,29 @@ const Adduct& FindAdduct(QStringView name) {
               QStringLiteral("Unknown adduct '%1'; the known ones are %2").arg(name.toString(), known.join(u' ')));
 }
 
+std::optional<QString> WhyNoIon(const std::vector<ElementAmount>& composition, const Adduct& adduct) {
+  const QString ion = QString::fromUtf16(adduct.name);
+  double atoms = 0;
+  for (const ElementAmount& element : composition) atoms += element.amount;
+  if (!(atoms > 0)) return QStringLiteral("%1 is no ion of the formula: it holds no atoms").arg(ion);
+  for (const Adduct::Part& part : adduct.parts) {
+    if (part.count >= 0) continue;
+    // Matched as the isotope table matches the table's symbols.
+    const ElementIsotopes* element = IsotopesOf(QStringView(part.symbol));
+    double held = 0;
+    for (const ElementAmount& present : composition)
+      if (IsotopesOf(present.symbol) == element) held += present.amount;
+    if (held < -part.count)
+      return QStringLiteral("%1 takes away %2 %3, and the formula holds %4")
+          .arg(ion)
+          .arg(-part.count)
+          .arg(QString::fromUtf16(part.symbol), held > 0 ? QString::number(held) : QStringLiteral("none"));
+  }
+  for (const Adduct::Part& part : adduct.parts) atoms += part.count;
+  if (!(atoms > 0)) return QStringLiteral("%1 leaves no atoms of the formula to carry the charge").arg(ion);
+  return std::nullopt;
+}
+
 IsotopeFormula WithAdduct(IsotopeFormula formula, const Adduct& adduct) {
   for (const Adduct::Part& part : adduct.parts) {
     const ElementIsotopes* element = IsotopesOf(QStringView(part.symbol));

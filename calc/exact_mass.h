@@ -5,6 +5,7 @@
 
 #include <QStringView>
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -45,6 +46,13 @@ std::span<const Adduct> KnownAdducts();
 // The ion named `name` exactly as KnownAdducts writes it ("[M+H]+"); NoIon,
 // whose message lists the known ones, for any other name.
 const Adduct& FindAdduct(QStringView name);
+
+// Why `adduct` cannot be formed of the formula whose elements are
+// `composition`: it holds no atoms at all ([M+H]+ of nothing is a bare
+// proton, no ion of a molecule), fewer atoms of an element than the ion
+// takes away ([M-H]- of NaCl), or no atoms left once it has ([M-H]- of H);
+// none when it can be.
+std::optional<QString> WhyNoIon(const std::vector<ElementAmount>& composition, const Adduct& adduct);
 
 // M with the adduct's atoms added or taken away: an element M lacks comes
 // last; an element M holds too few of goes below 0 (which only a pattern

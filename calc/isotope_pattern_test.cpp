@@ -180,6 +180,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"NothingToTake", u"NaCl", u"[M-H]-", u"[M-H]- takes more H than the formula holds: no pattern"},
         RefusalCase{"TooBroad", u"Cl100000000", nullptr,
                     u"The pattern is too broad to work out (a spread of 8571 u; at most 100 u)"},
+        // Just past the limit: as many digits as show it.
+        RefusalCase{"JustTooBroad", u"Cl13614", nullptr,
+                    u"The pattern is too broad to work out (a spread of 100.002 u; at most 100 u)"},
         // Sodium has one isotope and no spread: its count is what stops it.
         RefusalCase{"TooManyAtoms", u"Na100000000000000000000", nullptr,
                     u"1e+20 Na are too many atoms for a pattern"}),

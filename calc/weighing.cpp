@@ -1,5 +1,10 @@
 #include "calc/weighing.h"
 
+#include "calc/standard_atomic_weights.h"
+#include "platform/core/number_text.h"
+
+#include <QLocale>
+#include <QStringList>
 #include "calc/fine_pattern.h"
 #include "calc/profile.h"
 
@@ -13,12 +18,41 @@ void CheckCutOff(double percent, QStringView what) {
     throw Error(ErrorCode::TypeMismatch, QStringLiteral("%1 %2 is no percentage of the largest peak, from 0 to 100").arg(what).arg(percent));
 }
 
+std::vector<DifferentWeight> DifferentWeights(const FormulaDetails& details) {
+  std::vector<DifferentWeight> different;
+  for (const ElementAmount& element : details.composition) {
+    if (element.amount == 0) continue;
+    const StandardAtomicWeight* entry = FindStandardAtomicWeight(element.symbol);
+    if (entry && element.atomicWeight != entry->shippedWeight)
+      different.push_back({element.symbol, element.atomicWeight, entry->shippedWeight});
+  }
+  return different;
+}
+
+QString DifferentWeightsNote(const std::vector<DifferentWeight>& different) {
+  const QLocale c = QLocale::c();
+  QStringList weights;
+  for (const DifferentWeight& element : different)
+    weights << QStringLiteral("%1 the weight %2, not the shipped %3")
+                   .arg(element.symbol, GeneralNumberText(element.tableWeight, 15, c),
+                        GeneralNumberText(element.shippedWeight, 15, c));
+  return QStringLiteral("the element table gives %1: the exact figures take the isotope table's masses, not the "
+                        "element table's")
+      .arg(weights.join(QStringLiteral(", ")));
+}
+
 void CheckResolvingPower(double r, QStringView what) {
   if (!(r > 0 && std::isfinite(r)))
     throw Error(ErrorCode::TypeMismatch, QStringLiteral("%1 %2 is no resolving power above 0").arg(what).arg(r));
 }
 
 namespace {
+
+// Whether an exact figure is asked for, whose masses come from the isotope
+// table rather than from the element table.
+inline bool AsksExactFigure(const WeighingRequest& request) {
+  return request.pattern != PatternKind::None || (request.mass && *request.mass != MassKind::Average);
+}
 
 // Whether the request needs the elements the parse read, beyond the weight
 // and its runs: the average mass of the molecule is the weight itself.
@@ -43,7 +77,9 @@ FigureFault FaultOf(const Error& error, const FormulaDetails& details, const Add
         for (const IsotopeAmount& part : WithAdduct(MatchIsotopes(details.composition), *adduct))
           if (part.amount < 0) return {Kind::NoIonAtoms, {}};
       return {Kind::TooBroad, {}};
-    case ErrorCode::NoIon: return {Kind::NoIon, {}};
+    case ErrorCode::NoIon:
+      if (adduct && WhyNoIon(details.composition, *adduct)) return {Kind::NoIonAtoms, {}};
+      return {Kind::NoIon, {}};
     default: break;
   }
   return {};
@@ -59,22 +95,31 @@ void WorkOut(Figure<T>& figure, const FormulaDetails& details, const Adduct* con
   }
 }
 
-// The request's ion. An unknown one raises NoIon, but after the formula's
-// own error where the figure is exact (`exact`) and the formula has none.
-const Adduct& IonOf(const WeighingRequest& request, const FormulaDetails& details, bool exact) {
-  try {
-    return FindAdduct(request.ion);
-  } catch (const Error&) {
+// The request's ion, also set in `ion` once known. An unknown one, and one
+// the formula cannot form, raise NoIon saying why, but after the formula's
+// own error where the figure is exact (`exact`) and the formula has one.
+const Adduct& IonOf(const WeighingRequest& request, const FormulaDetails& details, bool exact, const Adduct*& ion) {
+  const auto formulasOwnErrorFirst = [&] {
     if (exact) MatchIsotopes(details.composition);
+  };
+  try {
+    ion = &FindAdduct(request.ion);
+  } catch (const Error&) {
+    formulasOwnErrorFirst();
     throw;
   }
+  if (const std::optional<QString> why = WhyNoIon(details.composition, *ion)) {
+    formulasOwnErrorFirst();
+    throw Error(ErrorCode::NoIon, *why);
+  }
+  return *ion;
 }
 
 std::vector<IsotopePeak> PatternOf(const FormulaDetails& details, const WeighingRequest& request,
                                    const Adduct*& adduct, std::vector<IsotopePeak>& profile) {
   const IsotopeFormula formula = MatchIsotopes(details.composition);
   CheckCutOff(request.cutoff, u"the cut-off");
-  if (!request.ion.isEmpty()) adduct = &IonOf(request, details, false);
+  if (!request.ion.isEmpty()) IonOf(request, details, false, adduct);
   switch (request.pattern) {
     case PatternKind::None: break;
     case PatternKind::Unit: return IsotopePattern(formula, request.cutoff, adduct);
@@ -101,13 +146,14 @@ std::vector<IsotopePeak> PatternOf(const FormulaDetails& details, const Weighing
     weighing.hints.clear();
   weighing.mass.value.reset();
   if (!weighing.composition.empty() || !weighing.counted.isNull() || weighing.uncertainty || weighing.mass.failure ||
-      weighing.pattern.value || weighing.pattern.failure) [[unlikely]] {
+      weighing.pattern.value || weighing.pattern.failure || !weighing.differentWeights.empty()) [[unlikely]] {
     weighing.composition.clear();
     weighing.counted.clear();
     weighing.uncertainty.reset();
     weighing.mass.failure.reset();
     weighing.pattern.value.reset();
     weighing.pattern.failure.reset();
+    weighing.differentWeights.clear();
   }
 }
 
@@ -123,11 +169,12 @@ void Finish(FormulaDetails&& details, QStringView text, const ElementTable& tabl
   const Adduct* adduct = nullptr;
   if (request.mass)
     WorkOut(weighing.mass, weighing, adduct, [&] {
-      if (!request.ion.isEmpty()) adduct = &IonOf(request, weighing, *request.mass != MassKind::Average);
+      if (!request.ion.isEmpty()) IonOf(request, weighing, *request.mass != MassKind::Average, adduct);
       return WeighedMass(weighing, *request.mass, adduct, table);
     });
   if (request.pattern != PatternKind::None)
     WorkOut(weighing.pattern, weighing, adduct, [&] { return PatternOf(weighing, request, adduct, weighing.profile); });
+  if (AsksExactFigure(request)) weighing.differentWeights = DifferentWeights(weighing);
   if (!request.composition) weighing.composition.clear();
   if (!request.skipped && !request.hints) weighing.skipped.clear();
 }
