@@ -1,6 +1,7 @@
 // chemical --amount and --balance as a script runs them, on the shipped
 // element table.
 #include "server/testing/chemical_run.h"
+#include "weigh/testing/german_locale.h"
 #include "weigh/testing/record_readers.h"
 
 #include <QDir>
@@ -23,8 +24,10 @@ class BenchCommandTest : public testing::TestWithParam<Case> {
  protected:
   static void SetUpTestSuite() {
     home_ = new QTemporaryDir;
-    for (const char* folder : {"config", "data", "runtime"}) QDir(home_->path()).mkdir(QLatin1String(folder));
+    for (const char* folder : {"config", "data", "runtime", "locales"}) QDir(home_->path()).mkdir(QLatin1String(folder));
+    fixtures::MakeGermanLocale(Locales());
   }
+  static QString Locales() { return home_->filePath(QStringLiteral("locales")); }
   static void TearDownTestSuite() { delete home_; }
 
   static QTemporaryDir* home_;
@@ -37,7 +40,7 @@ TEST_P(BenchCommandTest, WritesEachFigureWithItsUnit) {
   for (const char* arg : GetParam().args) args << QString::fromUtf8(arg);
   if (args[0] != QLatin1String("--dilute")) args.insert(1, QStringLiteral("--table=") + fixtures::kShipped);
   // Any locale writes "." for the decimal point.
-  const fixtures::ChemicalRun run = fixtures::RunChemical(home_->path(), args, {}, QStringLiteral("de_DE.UTF-8"));
+  const fixtures::ChemicalRun run = fixtures::RunChemical(home_->path(), args, {}, QStringLiteral("de_DE.UTF-8"), Locales());
   EXPECT_EQ(run.out.toStdString(), GetParam().out);
   EXPECT_EQ(run.err.toStdString(), GetParam().err);
   EXPECT_EQ(run.exitCode, GetParam().exitCode);
@@ -115,7 +118,7 @@ TEST_F(BenchCommandTest, AnswersReadBackInEachFormat) {
     const auto run = [&](const char* format) {
       const fixtures::ChemicalRun r = fixtures::RunChemical(
           home_->path(), args + QStringList{QStringLiteral("--format"), QString::fromLatin1(format)}, {},
-          QStringLiteral("de_DE.UTF-8"));
+          QStringLiteral("de_DE.UTF-8"), Locales());
       EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
       return r.out;
     };

@@ -1,6 +1,7 @@
 // chemical --weigh's output formats read back by readers of their own, its
 // numbers in a locale of decimal commas, its options wherever they stand,
 // and the lines it refuses.
+#include "weigh/testing/german_locale.h"
 #include "weigh/testing/record_readers.h"
 #include "weigh/testing/weigh_fixture.h"
 
@@ -26,16 +27,10 @@ using fixtures::ReadJsonLines;
 
 class WeighFormatsTest : public fixtures::WeighFixture {
  protected:
-  // A locale of decimal commas for the C library too, made from Debian's
-  // locale sources when the system has none: the weigher is run under it
-  // as a German user runs it.
+  // The weigher is run under a locale of decimal commas as a German user runs it.
   static void SetUpTestSuite() {
     locales_ = std::make_unique<QTemporaryDir>();
-    QProcess localedef;
-    localedef.start(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
-                                                  QStringLiteral("UTF-8"), locales_->filePath(QStringLiteral("de_DE.UTF-8"))});
-    ASSERT_TRUE(localedef.waitForFinished(60000)) << "localedef did not end within 60 s";
-    ASSERT_EQ(localedef.exitCode(), 0) << localedef.readAllStandardError().toStdString();
+    fixtures::MakeGermanLocale(locales_->path());
   }
   static void TearDownTestSuite() { locales_.reset(); }
 
