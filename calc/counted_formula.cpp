@@ -35,11 +35,19 @@ uint32_t FoldedOrder(const QString& symbol) {
 struct Sorted {
   uint32_t folded;  // FoldedOrder of the symbol
   const ElementAmount* element;
+  char first;  // 'c' or 'h' for carbon or hydrogen, which Hill order moves up; 0 for any other
 };
 bool Alphabetically(const Sorted& a, const Sorted& b) {
-  if (a.folded != 0 && b.folded != 0 && a.folded != b.folded) return a.folded < b.folded;
+  if (a.folded != 0 && b.folded != 0 && a.folded != b.folded) [[likely]]
+    return a.folded < b.folded;
   const int folded = a.element->symbol.compare(b.element->symbol, Qt::CaseInsensitive);
   return folded != 0 ? folded < 0 : a.element->symbol < b.element->symbol;
+}
+
+// An element as Sorted orders it, asked once whether it is C or H.
+Sorted SortedOf(const ElementAmount& element) {
+  const char first = IsSymbol(element, 'c') ? 'c' : IsSymbol(element, 'h') ? 'h' : 0;
+  return {FoldedOrder(element.symbol), &element, first};
 }
 
 // An amount as the general number form writes it with a point: a whole
@@ -63,17 +71,23 @@ void AppendAmount(QVarLengthArray<char16_t, 64>& text, double amount) {
 }  // namespace
 
 QString CountedFormula(const FormulaDetails& details) {
+  QString formula;
+  CountedFormula(details, formula);
+  return formula;
+}
+
+void CountedFormula(const FormulaDetails& details, QString& into) {
   QVarLengthArray<Sorted, 16> order;
-  for (const ElementAmount& element : details.composition) order.push_back({FoldedOrder(element.symbol), &element});
+  for (const ElementAmount& element : details.composition) order.push_back(SortedOf(element));
   std::sort(order.begin(), order.end(), Alphabetically);
-  const bool carbon = std::any_of(order.begin(), order.end(), [](const Sorted& e) { return IsSymbol(*e.element, 'c'); });
+  const bool carbon = std::any_of(order.begin(), order.end(), [](const Sorted& e) { return e.first == 'c'; });
   if (carbon) {
     // C, then H, ahead of the rest, which keep their order: each moved up
     // in place, where a stable partition takes a buffer of its own.
     auto front = order.begin();
     for (const char first : {'c', 'h'})
       for (auto at = front; at != order.end(); ++at)
-        if (IsSymbol(*at->element, first)) std::rotate(front++, at, at + 1);
+        if (at->first == first) std::rotate(front++, at, at + 1);
   }
   // The number form of the composition, always with a point: a formula is
   // read with "." whatever the locale. Built in place and made a text once.
@@ -83,7 +97,8 @@ QString CountedFormula(const FormulaDetails& details) {
     formula.append(reinterpret_cast<const char16_t*>(element->symbol.constData()), element->symbol.size());
     if (element->amount != 1) AppendAmount(formula, element->amount);
   }
-  return QString(reinterpret_cast<const QChar*>(formula.constData()), formula.size());
+  into.resize(formula.size());
+  std::copy(formula.begin(), formula.end(), reinterpret_cast<char16_t*>(into.data()));
 }
 
 }  // namespace pelorin

@@ -13,5 +13,7 @@ namespace pelorin {
 // written with ".": CuSO4･5H2O gives CuH10O9S, CuSO4.5H2O gives CuH2O5.5S.
 // Empty when no element was read.
 QString CountedFormula(const FormulaDetails& details);
+// The same into `into`, whose storage is kept where it is its own.
+void CountedFormula(const FormulaDetails& details, QString& into);
 
 }  // namespace pelorin

@@ -41,8 +41,10 @@ FormulaDetails FormulaWeightDetails(QString& text, const ElementTable& table);
 // The same for a text whose brackets its caller rewrote, as
 // RewrittenWeightNotingSkips takes it.
 FormulaDetails RewrittenWeightDetails(QStringView text, const ElementTable& table);
-// And whether the formula is quiet, as NotedWeight's `quiet` tells.
-FormulaDetails RewrittenWeightDetails(QStringView text, const ElementTable& table, bool& quiet);
+// The same into `into`, for a caller weighing formula after formula, whose
+// storage it keeps; returns whether the formula is quiet, as NotedWeight's
+// `quiet` tells. Where the parse raises, `into` holds part of what it read.
+bool RewrittenWeightDetails(QStringView text, const ElementTable& table, FormulaDetails& into);
 
 // FormulaWeight of `text`, and the runs that parse passed over
 // (FormulaWeightDetails' skipped), at the cost of the plain weight.
