@@ -5,6 +5,8 @@
 
 #include <QVarLengthArray>
 
+#include <iterator>
+
 #include <algorithm>
 #include <vector>
 
@@ -48,22 +50,24 @@ Sorted SortedOf(const ElementAmount& element) {
   return {key << 8 * (3 - element.symbol.size()), &element, first};
 }
 
-// An amount as the general number form writes it with a point: a whole
-// one below 10^15, as most are, digit by digit; any other by the form.
-void AppendAmount(QVarLengthArray<char16_t, 64>& text, double amount) {
+// An amount as the general number form writes it with a point, at `at`,
+// which holds GeneralNumberForm::kMostBytes; returns its end. A whole one
+// below 10^15, as most are, digit by digit; any other by the form.
+char16_t* PutAmount(char16_t* at, double amount) {
   if (amount >= 0 && amount < 1e15 && amount == static_cast<double>(static_cast<long long>(amount))) {
     char16_t digits[16];
-    char16_t* end = digits + std::size(digits);
-    char16_t* at = end;
+    char16_t* const end = digits + std::size(digits);
+    char16_t* first = end;
     auto whole = static_cast<long long>(amount);
-    do *--at = char16_t(u'0' + whole % 10);
+    do *--first = char16_t(u'0' + whole % 10);
     while ((whole /= 10) != 0);
-    text.append(at, end - at);
-    return;
+    while (first < end) *at++ = *first++;
+    return at;
   }
   static const GeneralNumberForm form{QLocale::c()};
   const GeneralNumberForm::Text number = form.Write(amount, 15);
-  for (const char c : number.view()) text.append(char16_t(static_cast<unsigned char>(c)));
+  for (const char c : number.view()) *at++ = char16_t(static_cast<unsigned char>(c));
+  return at;
 }
 
 }  // namespace
@@ -88,15 +92,19 @@ void CountedFormula(const FormulaDetails& details, QString& into) {
         if (at->first == first) std::rotate(front++, at, at + 1);
   }
   // The number form of the composition, always with a point: a formula is
-  // read with "." whatever the locale. Built in place and made a text once.
-  QVarLengthArray<char16_t, 64> formula;
+  // read with "." whatever the locale. Written straight into the text, at
+  // most the symbols and a number's most for each.
+  qsizetype most = 0;
+  for (const Sorted& sorted : order) most += sorted.element->symbol.size() + qsizetype(GeneralNumberForm::kMostBytes);
+  into.resize(most);
+  char16_t* const start = reinterpret_cast<char16_t*>(into.data());
+  char16_t* at = start;
   for (const Sorted& sorted : order) {
-    const ElementAmount* element = sorted.element;
-    formula.append(reinterpret_cast<const char16_t*>(element->symbol.constData()), element->symbol.size());
-    if (element->amount != 1) AppendAmount(formula, element->amount);
+    const QString& symbol = sorted.element->symbol;
+    for (const QChar c : symbol) *at++ = c.unicode();  // a letter or two: no call to memmove
+    if (sorted.element->amount != 1) at = PutAmount(at, sorted.element->amount);
   }
-  into.resize(formula.size());
-  std::copy(formula.begin(), formula.end(), reinterpret_cast<char16_t*>(into.data()));
+  into.truncate(at - start);
 }
 
 }  // namespace pelorin
