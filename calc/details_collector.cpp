@@ -8,11 +8,6 @@
 
 namespace pelorin {
 
-double FormulaDetails::MassFraction(const ElementAmount& element) const {
-  if (weight == 0) return 0;
-  return element.amount * element.atomicWeight / weight;
-}
-
 namespace calc_internal {
 
 std::vector<SkippedRun> SkippedRuns::Take() {
@@ -72,16 +67,20 @@ uint64_t ExactKey(QStringView symbol) {
 // InternedSymbol of a symbol whose ExactKey is `key`, found again by that
 // number on this thread: hashing and comparing its text was a tenth of a
 // detailed parse.
-QString InternedSymbol(QStringView symbol, uint64_t key) {
-  if (key == 0) return InternedSymbol(symbol);
-  struct Slot {
-    uint64_t key = 0;
-    QString text;
-  };
-  thread_local Slot found[256];
-  Slot& slot = found[(key * 0x9E3779B97F4A7C15u) >> 56];
-  if (slot.key != key) slot = {key, InternedSymbol(symbol)};
+struct KeyedSymbol {
+  uint64_t key = 0;
+  QString text;
+};
+[[gnu::noinline]] const QString& InternedSymbolMissed(QStringView symbol, uint64_t key, KeyedSymbol& slot) {
+  slot = {key, InternedSymbol(symbol)};
   return slot.text;
+}
+inline const QString& InternedSymbol(QStringView symbol, uint64_t key) {
+  thread_local KeyedSymbol found[256];
+  KeyedSymbol& slot = found[(key * 0x9E3779B97F4A7C15u) >> 56];
+  if (slot.key == key && key != 0) [[likely]]
+    return slot.text;
+  return InternedSymbolMissed(symbol, key, slot);
 }
 
 }  // namespace

@@ -31,7 +31,9 @@ struct FormulaDetails {
   std::vector<SkippedRun> skipped;  // in order of position, none adjacent
 
   // amount x atomic weight / weight, between 0 and 1; 0 when the weight is 0.
-  double MassFraction(const ElementAmount& element) const;
+  double MassFraction(const ElementAmount& element) const {
+    return weight == 0 ? 0 : element.amount * element.atomicWeight / weight;
+  }
 };
 
 // FormulaWeight of `text`, with the same rewrite of the caller's brackets

@@ -33,10 +33,22 @@ void RecordWriter::AppendComposition(const Weighing& weighing, char separator) {
     first = false;
     out_.Append(element.symbol);
     out_.Append(separator == '\t' ? '\t' : ':');
-    AppendNumber(element.amount);
+    AppendCount(element.amount);
     out_.Append(separator == '\t' ? '\t' : ':');
     AppendNumber(100 * weighing.MassFraction(element));
   }
+}
+
+void RecordWriter::AppendCount(double amount) {
+  if (!(amount >= 0 && amount < 1e15 && amount == static_cast<double>(static_cast<long long>(amount))))
+    return AppendNumber(amount);
+  char digits[16];
+  char* const end = digits + sizeof digits;
+  char* at = end;
+  auto whole = static_cast<long long>(amount);
+  do *--at = char('0' + whole % 10);
+  while ((whole /= 10) != 0);
+  out_.Append(at, std::size_t(end - at));
 }
 
 // `value` rounded to `places` decimals (10^places is `scale`), as the
