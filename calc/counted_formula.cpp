@@ -70,6 +70,51 @@ char16_t* PutAmount(char16_t* at, double amount) {
   return at;
 }
 
+// Hill order by sorting, for any formula.
+void SortedInHillOrder(QVarLengthArray<Sorted, 16>& order) {
+  std::sort(order.begin(), order.end(), Alphabetically{});
+  const bool carbon = std::any_of(order.begin(), order.end(), [](const Sorted& e) { return e.first == 'c'; });
+  if (carbon) {
+    // C, then H, ahead of the rest, which keep their order: each moved up
+    // in place, where a stable partition takes a buffer of its own.
+    auto front = order.begin();
+    for (const char first : {'c', 'h'})
+      for (auto at = front; at != order.end(); ++at)
+        if (at->first == first) std::rotate(front++, at, at + 1);
+  }
+}
+
+// Hill order by ranks, where every symbol is of ASCII letters with a
+// folded number of its own: each element's place is the count of those
+// ahead of it, C and H first where there is carbon. False, leaving `order`
+// as it was, for any other formula. Why: a sort's branches on random
+// symbols mispredicted, a quarter of a counted formula's time.
+bool RankedInHillOrder(QVarLengthArray<Sorted, 16>& order) {
+  constexpr qsizetype kMost = 16;
+  const qsizetype n = order.size();
+  if (n > kMost) return false;
+  bool carbon = false;
+  for (const Sorted& e : order) {
+    if (e.folded == 0) return false;
+    carbon = carbon || e.first == 'c';
+  }
+  uint32_t keys[kMost];
+  for (qsizetype i = 0; i < n; ++i)  // below any folded number, which is at least 'a' << 16
+    keys[i] = carbon && order[i].first == 'c' ? 1 : carbon && order[i].first == 'h' ? 2 : order[i].folded;
+  Sorted ranked[kMost];
+  for (qsizetype i = 0; i < n; ++i) {
+    int ahead = 0, same = 0;
+    for (qsizetype j = 0; j < n; ++j) {
+      ahead += keys[j] < keys[i];
+      same += keys[j] == keys[i];
+    }
+    if (same != 1) return false;
+    ranked[ahead] = order[i];
+  }
+  std::copy(ranked, ranked + n, order.begin());
+  return true;
+}
+
 }  // namespace
 
 QString CountedFormula(const FormulaDetails& details) {
@@ -81,16 +126,7 @@ QString CountedFormula(const FormulaDetails& details) {
 void CountedFormula(const FormulaDetails& details, QString& into) {
   QVarLengthArray<Sorted, 16> order;
   for (const ElementAmount& element : details.composition) order.push_back(SortedOf(element));
-  std::sort(order.begin(), order.end(), Alphabetically{});
-  const bool carbon = std::any_of(order.begin(), order.end(), [](const Sorted& e) { return e.first == 'c'; });
-  if (carbon) {
-    // C, then H, ahead of the rest, which keep their order: each moved up
-    // in place, where a stable partition takes a buffer of its own.
-    auto front = order.begin();
-    for (const char first : {'c', 'h'})
-      for (auto at = front; at != order.end(); ++at)
-        if (at->first == first) std::rotate(front++, at, at + 1);
-  }
+  if (!RankedInHillOrder(order)) SortedInHillOrder(order);
   // The number form of the composition, always with a point: a formula is
   // read with "." whatever the locale. Written straight into the text, at
   // most the symbols and a number's most for each.
