@@ -51,38 +51,24 @@ void RecordWriter::AppendCount(double amount) {
   out_.Append(at, std::size_t(end - at));
 }
 
-namespace {
-
-// std::round, half away from zero, exactly, without the call to libm: a
-// pattern's numbers are rounded a million times over.
-double RoundedHalfAway(double x) {
-  if (!(std::fabs(x) < 4503599627370496.0)) return x;  // from 2^52 on whole already, or no number
-  const double toZero = static_cast<double>(static_cast<long long>(x));  // x - toZero is exact
-  return std::copysign(std::fabs(x - toZero) >= 0.5 ? std::fabs(toZero) + 1 : std::fabs(toZero), x);
-}
-
-}  // namespace
-
 // `value` rounded to `places` decimals (10^places is `scale`), as the
 // number form writes the double nearest that rounding. Where the rounding
 // has at most 15 digits, those digits are what the form gives, with the
 // point set in and the zeros behind it dropped: written so, a pattern's
 // numbers cost a sixth.
 void RecordWriter::AppendRounded(double value, int places, double scale) {
-  const double whole = RoundedHalfAway(value * scale);
+  const double whole = std::round(value * scale);
   if (!(std::fabs(whole) < 1e15)) return AppendNumber(whole / scale);
-  const auto all = static_cast<long long>(std::fabs(whole));
-  // The whole part and the decimals apart, by the two scales a pattern
-  // uses as constants, where a digit at a time took half the writing.
-  const auto unit = static_cast<long long>(scale);
-  long long digits = places == 6 ? all / 1000000 : places == 2 ? all / 100 : all / unit;
-  long long decimals = all - digits * unit;
-  int kept = decimals == 0 ? 0 : places;  // the decimals written: none of the zeros at their end
-  for (; kept > 0 && decimals % 10 == 0; --kept) decimals /= 10;
+  auto digits = static_cast<long long>(std::fabs(whole));
   char text[24];
   char* const end = text + sizeof text;
   char* at = end;
-  for (int place = 0; place < kept; ++place, decimals /= 10) *--at = char('0' + decimals % 10);
+  bool kept = false;  // a digit behind the point, once one is not a zero at its end
+  for (int place = 0; place < places; ++place, digits /= 10) {
+    if (!kept && digits % 10 == 0) continue;
+    kept = true;
+    *--at = char('0' + digits % 10);
+  }
   if (kept) *--at = '.';
   // The whole part two digits at a time.
   static constexpr char kPairs[] =
