@@ -93,7 +93,9 @@ qsizetype DetailsCollector::ElementIndex(QStringView storedSymbol, double atomic
     if (keys_[i] == key && (key != 0 || SameText(elements_[std::size_t(i)].symbol, storedSymbol))) return i;
   keys_.push_back(key);
   if (elements_.empty()) elements_.reserve(8);  // once, where growing took three
-  elements_.push_back({InternedSymbol(storedSymbol, key), 0, atomicWeight});
+  // Made in place: a temporary's text, stored in parts and read back whole,
+  // stalled on its way into the vector.
+  elements_.emplace_back(InternedSymbol(storedSymbol, key), 0.0, atomicWeight);
   return qsizetype(elements_.size()) - 1;
 }
 
