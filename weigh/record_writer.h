@@ -60,10 +60,6 @@ class RecordWriter {
   // `separator` between them: "H:2:11.19 O:1:88.81", "180.063388:100".
   void AppendComposition(const Weighing& weighing, char separator);
   void AppendPattern(const std::vector<IsotopePeak>& peaks, char separator);
-  // An element's amount as AppendNumber writes it: a whole one below
-  // 10^15, as most are, digit by digit, where the form's tests and calls
-  // were a tenth of a composition's cost.
-  void AppendCount(double amount);
   // `value` rounded to `places` decimals, `scale` being 10^places.
   void AppendRounded(double value, int places, double scale);
 
