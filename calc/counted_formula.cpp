@@ -70,6 +70,17 @@ char16_t* PutAmount(char16_t* at, double amount) {
   return at;
 }
 
+// The amount behind a symbol, a count of 1 left out. A whole one below 100,
+// as most are, with no branch on its digits: random counts mispredicted.
+char16_t* PutCount(char16_t* at, double amount) {
+  if (!(amount >= 0 && amount < 100 && amount == static_cast<double>(static_cast<int>(amount)))) [[unlikely]]
+    return amount == 1 ? at : PutAmount(at, amount);
+  const int whole = static_cast<int>(amount), tens = whole / 10, ones = whole % 10;
+  at[0] = char16_t(u'0' + (tens != 0 ? tens : ones));
+  at[1] = char16_t(u'0' + ones);
+  return at + (whole == 1 ? 0 : 1 + (tens != 0));
+}
+
 // Hill order by sorting, for any formula.
 void SortedInHillOrder(QVarLengthArray<Sorted, 16>& order) {
   std::sort(order.begin(), order.end(), Alphabetically{});
@@ -138,7 +149,7 @@ void CountedFormula(const FormulaDetails& details, QString& into) {
   for (const Sorted& sorted : order) {
     const QString& symbol = sorted.element->symbol;
     for (const QChar c : symbol) *at++ = c.unicode();  // a letter or two: no call to memmove
-    if (sorted.element->amount != 1) at = PutAmount(at, sorted.element->amount);
+    at = PutCount(at, sorted.element->amount);
   }
   into.truncate(at - start);
 }
