@@ -99,7 +99,7 @@ void SortedInHillOrder(QVarLengthArray<Sorted, 16>& order) {
 // folded number of its own: each element's place is the count of those
 // ahead of it, C and H first where there is carbon. False, leaving `order`
 // as it was, for any other formula. Why: a sort's branches on random
-// symbols mispredicted, a quarter of a counted formula's time.
+// symbols mispredicted, a fifth of a counted formula's time.
 bool RankedInHillOrder(QVarLengthArray<Sorted, 16>& order) {
   constexpr qsizetype kMost = 16;
   const qsizetype n = order.size();

@@ -65,8 +65,7 @@ uint64_t ExactKey(QStringView symbol) {
 }
 
 // InternedSymbol of a symbol whose ExactKey is `key`, found again by that
-// number on this thread: hashing and comparing its text was a tenth of a
-// detailed parse.
+// number on this thread, with no hashing or comparing of its text.
 struct KeyedSymbol {
   uint64_t key = 0;
   QString text;

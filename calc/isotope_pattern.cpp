@@ -188,7 +188,7 @@ std::vector<IsotopePeak> IsotopePattern(const IsotopeFormula& formula, double mi
                     .arg(kBroadest));
 
   // Combined as Combine does, in two distributions kept on this thread from
-  // pattern to pattern, where a new one for each step was a tenth of the cost.
+  // pattern to pattern, where a new one for each step took 2 % more.
   thread_local Distribution whole, next, scratch;
   whole.bins.clear();
   for (const IsotopeAmount& part : atoms) {

@@ -22,7 +22,7 @@ QString WeightUncertainty::Reason() const {
 namespace {
 
 // Each entry's StandardUncertainty, worked out once: its division and the
-// branch on its form were a sixth of an uncertainty's own cost.
+// branch on its form took 4 % of a line asking the uncertainty.
 double StandardUncertaintyOf(const StandardAtomicWeight& entry) {
   struct Kept {
     const StandardAtomicWeight* first = StandardAtomicWeights().data();

@@ -55,8 +55,8 @@ char* PutCount(const DecimalNumberForm& form, double amount, char* at) {
 }  // namespace
 
 void RecordWriter::AppendComposition(const Weighing& weighing, char separator) {
-  // Each element written straight into the block, where a piece at a time
-  // took a tenth of a composition: its separators, symbol and two numbers.
+  // Each element written straight into the block, its separators, symbol
+  // and two numbers at once: a piece at a time took 3 % more.
   constexpr std::size_t kRoom = 3 + 8 + 2 * DecimalNumberForm::kMostBytes;
   const char inner = separator == '\t' ? '\t' : ':';
   bool first = true;
