@@ -4,6 +4,8 @@
 
 #include <QVarLengthArray>
 
+#include <iterator>
+
 #include <algorithm>
 #include <charconv>
 #include <vector>
@@ -15,79 +17,153 @@ namespace {
 using calc_internal::kNoSymbolKey;
 using calc_internal::SymbolKey;
 
-// Whether the element is `symbol`'s (one small letter) in either case.
-bool IsSymbol(const ElementAmount& element, char symbol) {
-  const uint32_t key = SymbolKey(element.symbol);
-  if (key != kNoSymbolKey) return key == uint32_t(symbol);
-  return element.symbol.compare(QLatin1Char(symbol), Qt::CaseInsensitive) == 0;
-}
-
-// A symbol of ASCII letters folded and set to the left of one number, so
-// that numbers order as the folded texts do; 0 for any other.
-uint32_t FoldedOrder(const QString& symbol) {
-  const uint32_t key = SymbolKey(symbol);
-  return key == kNoSymbolKey ? 0 : key << 8 * (3 - symbol.size());
+// Whether a symbol of no SymbolKey is `symbol`'s (one small letter) in either case.
+bool IsSymbol(const QString& text, char symbol) {
+  return text.compare(QLatin1Char(symbol), Qt::CaseInsensitive) == 0;
 }
 
 // Alphabetical as a reader sorts symbols: letter case only breaks ties,
 // for a table that stores some symbols in capitals. Symbols of ASCII
 // letters order by their folded numbers, as their texts would.
 struct Sorted {
-  uint32_t folded;  // FoldedOrder of the symbol
+  // The symbol's ASCII letters folded and set to the left of one number,
+  // so that numbers order as the folded texts do; 0 for any other symbol.
+  uint32_t folded;
   const ElementAmount* element;
+  char first;  // 'c' or 'h' for carbon or hydrogen, which Hill order moves up; 0 for any other
 };
-bool Alphabetically(const Sorted& a, const Sorted& b) {
-  if (a.folded != 0 && b.folded != 0 && a.folded != b.folded) return a.folded < b.folded;
-  const int folded = a.element->symbol.compare(b.element->symbol, Qt::CaseInsensitive);
-  return folded != 0 ? folded < 0 : a.element->symbol < b.element->symbol;
-}
-
-// An amount as the weight rules read it back to the same double: plain
-// digits with "." and no exponent (1234567890123456, 0.0000001), the
-// shortest that does so; from_chars, which reads a formula's numbers, is
-// correctly rounded, so the shortest round trip of to_chars holds for it. A
-// whole one below 10^15, as most are, digit by digit.
-void AppendAmount(QVarLengthArray<char16_t, 64>& text, double amount) {
-  if (amount >= 0 && amount < 1e15 && amount == static_cast<double>(static_cast<long long>(amount))) {
-    char digits[16];
-    char* end = digits + sizeof digits;
-    char* at = end;
-    auto whole = static_cast<long long>(amount);
-    do *--at = char('0' + whole % 10);
-    while ((whole /= 10) != 0);
-    for (; at < end; ++at) text.append(char16_t(*at));
-    return;
+struct Alphabetically {
+  bool operator()(const Sorted& a, const Sorted& b) const {
+    if (a.folded != 0 && b.folded != 0 && a.folded != b.folded) [[likely]]
+      return a.folded < b.folded;
+    const int folded = a.element->symbol.compare(b.element->symbol, Qt::CaseInsensitive);
+    return folded != 0 ? folded < 0 : a.element->symbol < b.element->symbol;
   }
-  char digits[400];  // the longest fixed form of a finite double, a subnormal one, is under 340
-  const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, amount, std::chars_format::fixed);
-  for (const char* at = digits; at < written.ptr; ++at) text.append(char16_t(*at));
+};
+
+// An element as Sorted orders it, its symbol's key worked out once.
+Sorted SortedOf(const ElementAmount& element) {
+  const uint32_t key = SymbolKey(element.symbol);
+  if (key == kNoSymbolKey) [[unlikely]]
+    return {0, &element, IsSymbol(element.symbol, 'c') ? 'c' : IsSymbol(element.symbol, 'h') ? 'h' : '\0'};
+  const char first = key == 'c' ? 'c' : key == 'h' ? 'h' : '\0';
+  return {key << 8 * (3 - element.symbol.size()), &element, first};
 }
 
-}  // namespace
+// The longest fixed form of a finite double, a subnormal one, is under 340.
+constexpr qsizetype kMostFixedUnits = 400;
 
-QString CountedFormula(const FormulaDetails& details) {
-  QVarLengthArray<Sorted, 16> order;
-  for (const ElementAmount& element : details.composition) order.push_back({FoldedOrder(element.symbol), &element});
-  std::sort(order.begin(), order.end(), Alphabetically);
-  const bool carbon = std::any_of(order.begin(), order.end(), [](const Sorted& e) { return IsSymbol(*e.element, 'c'); });
+bool IsSmallWhole(double amount) {
+  return amount >= 0 && amount < 1e15 && amount == static_cast<double>(static_cast<long long>(amount));
+}
+
+// The most units PutCount writes for `amount`.
+qsizetype MostUnits(double amount) { return IsSmallWhole(amount) ? 16 : kMostFixedUnits; }
+
+// An amount as the weight rules read it back to the same double, at `at`;
+// returns its end: plain digits with "." and no exponent (1234567890123456,
+// 0.0000001), the shortest that does so. from_chars, which reads a
+// formula's numbers, is correctly rounded, so the shortest round trip of
+// to_chars holds for it. A whole one below 10^15, as most are, digit by digit.
+char16_t* PutAmount(char16_t* at, double amount) {
+  if (IsSmallWhole(amount)) {
+    char16_t digits[16];
+    char16_t* const end = digits + std::size(digits);
+    char16_t* first = end;
+    auto whole = static_cast<long long>(amount);
+    do *--first = char16_t(u'0' + whole % 10);
+    while ((whole /= 10) != 0);
+    while (first < end) *at++ = *first++;
+    return at;
+  }
+  char digits[kMostFixedUnits];
+  const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, amount, std::chars_format::fixed);
+  for (const char* c = digits; c < written.ptr; ++c) *at++ = char16_t(static_cast<unsigned char>(*c));
+  return at;
+}
+
+// The amount behind a symbol, a count of 1 left out. A whole one below 100,
+// as most are, with no branch on its digits: random counts mispredicted.
+char16_t* PutCount(char16_t* at, double amount) {
+  if (!(amount >= 0 && amount < 100 && amount == static_cast<double>(static_cast<int>(amount)))) [[unlikely]]
+    return amount == 1 ? at : PutAmount(at, amount);
+  const int whole = static_cast<int>(amount), tens = whole / 10, ones = whole % 10;
+  at[0] = char16_t(u'0' + (tens != 0 ? tens : ones));
+  at[1] = char16_t(u'0' + ones);
+  return at + (whole == 1 ? 0 : 1 + (tens != 0));
+}
+
+// Hill order by sorting, for any formula.
+void SortedInHillOrder(QVarLengthArray<Sorted, 16>& order) {
+  std::sort(order.begin(), order.end(), Alphabetically{});
+  const bool carbon = std::any_of(order.begin(), order.end(), [](const Sorted& e) { return e.first == 'c'; });
   if (carbon) {
     // C, then H, ahead of the rest, which keep their order: each moved up
     // in place, where a stable partition takes a buffer of its own.
     auto front = order.begin();
     for (const char first : {'c', 'h'})
       for (auto at = front; at != order.end(); ++at)
-        if (IsSymbol(*at->element, first)) std::rotate(front++, at, at + 1);
+        if (at->first == first) std::rotate(front++, at, at + 1);
   }
-  // Built in place and made a text once; an element counted 0 times (C0H4,
-  // 0H2O) is in no molecule of it.
-  QVarLengthArray<char16_t, 64> formula;
+}
+
+// Hill order by ranks, where every symbol is of ASCII letters with a
+// folded number of its own: each element's place is the count of those
+// ahead of it, C and H first where there is carbon. False, leaving `order`
+// as it was, for any other formula. Why: a sort's branches on random
+// symbols mispredicted, a fifth of a counted formula's time.
+bool RankedInHillOrder(QVarLengthArray<Sorted, 16>& order) {
+  constexpr qsizetype kMost = 16;
+  const qsizetype n = order.size();
+  if (n > kMost) return false;
+  bool carbon = false;
+  for (const Sorted& e : order) {
+    if (e.folded == 0) return false;
+    carbon = carbon || e.first == 'c';
+  }
+  uint32_t keys[kMost];
+  for (qsizetype i = 0; i < n; ++i)  // below any folded number, which is at least 'a' << 16
+    keys[i] = carbon && order[i].first == 'c' ? 1 : carbon && order[i].first == 'h' ? 2 : order[i].folded;
+  Sorted ranked[kMost];
+  for (qsizetype i = 0; i < n; ++i) {
+    int ahead = 0, same = 0;
+    for (qsizetype j = 0; j < n; ++j) {
+      ahead += keys[j] < keys[i];
+      same += keys[j] == keys[i];
+    }
+    if (same != 1) return false;
+    ranked[ahead] = order[i];
+  }
+  std::copy(ranked, ranked + n, order.begin());
+  return true;
+}
+
+}  // namespace
+
+QString CountedFormula(const FormulaDetails& details) {
+  QString formula;
+  CountedFormula(details, formula);
+  return formula;
+}
+
+void CountedFormula(const FormulaDetails& details, QString& into) {
+  QVarLengthArray<Sorted, 16> order;
+  for (const ElementAmount& element : details.composition) order.push_back(SortedOf(element));
+  if (!RankedInHillOrder(order)) SortedInHillOrder(order);
+  // Written straight into the text, at most the symbols and a number's most
+  // for each. An element counted 0 times (C0H4, 0H2O) is in no molecule of it.
+  qsizetype most = 0;
+  for (const Sorted& sorted : order) most += sorted.element->symbol.size() + MostUnits(sorted.element->amount);
+  into.resize(most);
+  char16_t* const start = reinterpret_cast<char16_t*>(into.data());
+  char16_t* at = start;
   for (const Sorted& sorted : order) {
-    const ElementAmount* element = sorted.element;
-    if (element->amount == 0) continue;
-    formula.append(reinterpret_cast<const char16_t*>(element->symbol.constData()), element->symbol.size());
-    if (element->amount != 1) AppendAmount(formula, element->amount);
+    if (sorted.element->amount == 0) continue;
+    const QString& symbol = sorted.element->symbol;
+    for (const QChar c : symbol) *at++ = c.unicode();  // a letter or two: no call to memmove
+    at = PutCount(at, sorted.element->amount);
   }
-  return QString(reinterpret_cast<const QChar*>(formula.constData()), formula.size());
+  into.truncate(at - start);
 }
 
 }  // namespace pelorin

@@ -15,5 +15,7 @@ namespace pelorin {
 // CuSO4.5H2O gives CuH2O5.5S, C0H4 gives H4. Empty when no element was read
 // or every amount is 0.
 QString CountedFormula(const FormulaDetails& details);
+// The same into `into`, whose storage is kept where it is its own.
+void CountedFormula(const FormulaDetails& details, QString& into);
 
 }  // namespace pelorin

@@ -8,11 +8,6 @@
 
 namespace pelorin {
 
-double FormulaDetails::MassFraction(const ElementAmount& element) const {
-  if (weight == 0) return 0;
-  return element.amount * element.atomicWeight / weight;
-}
-
 namespace calc_internal {
 
 std::vector<SkippedRun> SkippedRuns::Take() {
@@ -24,8 +19,9 @@ std::vector<SkippedRun> SkippedRuns::Take() {
   return runs;
 }
 
-DetailsCollector::DetailsCollector(QStringView text)
-    : text_(text), skipped_(text), watch_(text.utf16(), text.size()) {
+DetailsCollector::DetailsCollector(QStringView text, std::vector<ElementAmount>& elements)
+    : text_(text), elements_(elements), skipped_(text), watch_(text.utf16(), text.size()) {
+  elements_.clear();
   frames_.push_back({0, 0});
 }
 
@@ -68,6 +64,24 @@ uint64_t ExactKey(QStringView symbol) {
   return key;
 }
 
+// InternedSymbol of a symbol whose ExactKey is `key`, found again by that
+// number on this thread, with no hashing or comparing of its text.
+struct KeyedSymbol {
+  uint64_t key = 0;
+  QString text;
+};
+[[gnu::noinline]] const QString& InternedSymbolMissed(QStringView symbol, uint64_t key, KeyedSymbol& slot) {
+  slot = {key, InternedSymbol(symbol)};
+  return slot.text;
+}
+inline const QString& InternedSymbol(QStringView symbol, uint64_t key) {
+  thread_local KeyedSymbol found[256];
+  KeyedSymbol& slot = found[(key * 0x9E3779B97F4A7C15u) >> 56];
+  if (slot.key == key && key != 0) [[likely]]
+    return slot.text;
+  return InternedSymbolMissed(symbol, key, slot);
+}
+
 }  // namespace
 
 qsizetype DetailsCollector::ElementIndex(QStringView storedSymbol, double atomicWeight) {
@@ -78,7 +92,9 @@ qsizetype DetailsCollector::ElementIndex(QStringView storedSymbol, double atomic
     if (keys_[i] == key && (key != 0 || SameText(elements_[std::size_t(i)].symbol, storedSymbol))) return i;
   keys_.push_back(key);
   if (elements_.empty()) elements_.reserve(8);  // once, where growing took three
-  elements_.push_back({InternedSymbol(storedSymbol), 0, atomicWeight});
+  // Made in place: a temporary's text, stored in parts and read back whole,
+  // stalled on its way into the vector.
+  elements_.emplace_back(InternedSymbol(storedSymbol, key), 0.0, atomicWeight);
   return qsizetype(elements_.size()) - 1;
 }
 
@@ -132,13 +148,10 @@ void DetailsCollector::Skipped(qsizetype pos, qsizetype length) {
 
 void DetailsCollector::Ended(qsizetype pos) { Skipped(pos, text_.size() - pos); }
 
-FormulaDetails DetailsCollector::Finish(double weight) {
-  FormulaDetails details;
-  details.weight = weight;
+void DetailsCollector::Finish(double weight, FormulaDetails& into) {
+  into.weight = weight;
   for (const Part& part : parts_) elements_[std::size_t(part.element)].amount += part.amount;
-  details.composition = std::move(elements_);
-  details.skipped = skipped_.Take();
-  return details;
+  into.skipped = skipped_.Take();
 }
 
 }  // namespace calc_internal

@@ -88,7 +88,9 @@ class SkipNoter {
 
 class DetailsCollector {
  public:
-  explicit DetailsCollector(QStringView text);
+  // The elements are read into `elements`, emptied first: a caller weighing
+  // formula after formula keeps its storage.
+  DetailsCollector(QStringView text, std::vector<ElementAmount>& elements);
 
   // An element just read: Cu in CuSO4. Its count so far is 1.
   void Element(QStringView storedSymbol, double atomicWeight);
@@ -111,7 +113,8 @@ class DetailsCollector {
   // is passed over too.
   void Ended(qsizetype pos);
 
-  FormulaDetails Finish(double weight);
+  // The details into `into`, whose composition is the collector's `elements`.
+  void Finish(double weight, FormulaDetails& into);
   // As SkipNoter tells it: nothing skipped, and nothing a hint looks for.
   bool Quiet() const { return !anySkipped_ && watch_.Quiet(); }
 
@@ -130,7 +133,7 @@ class DetailsCollector {
   qsizetype ElementIndex(QStringView storedSymbol, double atomicWeight);
 
   QStringView text_;
-  std::vector<ElementAmount> elements_;
+  std::vector<ElementAmount>& elements_;
   QVarLengthArray<uint64_t, 16> keys_;  // each element's symbol as ExactKey numbers it
   // Scratch within the object for a formula of ordinary size: an
   // allocation for each was most of a detailed parse's cost.

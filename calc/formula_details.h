@@ -31,7 +31,9 @@ struct FormulaDetails {
   std::vector<SkippedRun> skipped;  // in order of position, none adjacent
 
   // amount x atomic weight / weight, between 0 and 1; 0 when the weight is 0.
-  double MassFraction(const ElementAmount& element) const;
+  double MassFraction(const ElementAmount& element) const {
+    return weight == 0 ? 0 : element.amount * element.atomicWeight / weight;
+  }
 };
 
 // FormulaWeight of `text`, with the same rewrite of the caller's brackets
@@ -41,8 +43,10 @@ FormulaDetails FormulaWeightDetails(QString& text, const ElementTable& table);
 // The same for a text whose brackets its caller rewrote, as
 // RewrittenWeightNotingSkips takes it.
 FormulaDetails RewrittenWeightDetails(QStringView text, const ElementTable& table);
-// And whether the formula is quiet, as NotedWeight's `quiet` tells.
-FormulaDetails RewrittenWeightDetails(QStringView text, const ElementTable& table, bool& quiet);
+// The same into `into`, for a caller weighing formula after formula, whose
+// storage it keeps; returns whether the formula is quiet, as NotedWeight's
+// `quiet` tells. Where the parse raises, `into` holds part of what it read.
+bool RewrittenWeightDetails(QStringView text, const ElementTable& table, FormulaDetails& into);
 
 // FormulaWeight of `text`, and the runs that parse passed over
 // (FormulaWeightDetails' skipped), at the cost of the plain weight.

@@ -341,15 +341,16 @@ FormulaDetails FormulaWeightDetails(QString& text, const ElementTable& table) {
 }
 
 FormulaDetails RewrittenWeightDetails(QStringView text, const ElementTable& table) {
-  bool quiet = false;
-  return RewrittenWeightDetails(text, table, quiet);
+  FormulaDetails details;
+  RewrittenWeightDetails(text, table, details);
+  return details;
 }
 
-FormulaDetails RewrittenWeightDetails(QStringView text, const ElementTable& table, bool& quiet) {
-  calc_internal::DetailsCollector collector(text);
+bool RewrittenWeightDetails(QStringView text, const ElementTable& table, FormulaDetails& into) {
+  calc_internal::DetailsCollector collector(text, into.composition);
   const double weight = ParseGroupWith(text, table, collector).Weight;
-  quiet = collector.Quiet();
-  return collector.Finish(weight);
+  collector.Finish(weight, into);
+  return collector.Quiet();
 }
 
 }  // namespace pelorin

@@ -148,7 +148,7 @@ std::vector<IsotopePeak> PatternOf(const FormulaDetails& details, const Weighing
   if (!weighing.composition.empty() || !weighing.counted.isNull() || weighing.uncertainty || weighing.mass.failure ||
       weighing.pattern.value || weighing.pattern.failure || !weighing.differentWeights.empty()) [[unlikely]] {
     weighing.composition.clear();
-    weighing.counted.clear();
+    weighing.counted.truncate(0);  // its storage kept for the next
     weighing.uncertainty.reset();
     weighing.mass.failure.reset();
     weighing.pattern.value.reset();
@@ -159,12 +159,10 @@ std::vector<IsotopePeak> PatternOf(const FormulaDetails& details, const Weighing
 
 // The figures of the request beyond what the parse read itself; a
 // formula the parse finds `quiet` has no hints to look for.
-void Finish(FormulaDetails&& details, QStringView text, const ElementTable& table, const WeighingRequest& request,
-            bool quiet, Weighing& weighing) {
-  Clear(weighing);
-  static_cast<FormulaDetails&>(weighing) = std::move(details);
+void Figures(QStringView text, const ElementTable& table, const WeighingRequest& request, bool quiet,
+             Weighing& weighing) {
   if (request.hints && !quiet) weighing.hints = FormulaHints(text, weighing.skipped, table);
-  if (request.counted) weighing.counted = CountedFormula(weighing);
+  if (request.counted) CountedFormula(weighing, weighing.counted);
   if (request.uncertainty) weighing.uncertainty = FormulaWeightUncertainty(weighing);
   const Adduct* adduct = nullptr;
   if (request.mass)
@@ -177,6 +175,13 @@ void Finish(FormulaDetails&& details, QStringView text, const ElementTable& tabl
   if (AsksExactFigure(request)) weighing.differentWeights = DifferentWeights(weighing);
   if (!request.composition) weighing.composition.clear();
   if (!request.skipped && !request.hints) weighing.skipped.clear();
+}
+
+void Finish(FormulaDetails&& details, QStringView text, const ElementTable& table, const WeighingRequest& request,
+            Weighing& weighing) {
+  Clear(weighing);
+  static_cast<FormulaDetails&>(weighing) = std::move(details);
+  Figures(text, table, request, false, weighing);
 }
 
 // The weight and its runs alone: a formula the parse finds quiet has no
@@ -205,16 +210,16 @@ Weighing Weigh(QString& text, const ElementTable& table, const WeighingRequest& 
   }
   FormulaDetails details = FormulaWeightDetails(text, table);
   Weighing weighing;
-  Finish(std::move(details), text, table, request, false, weighing);
+  Finish(std::move(details), text, table, request, weighing);
   return weighing;
 }
 
 void Weigh(RewrittenFormula formula, const ElementTable& table, const WeighingRequest& request, Weighing& into) {
   if (!NeedsComposition(request)) [[likely]]
     return Noted(RewrittenWeightNotingSkips(formula.text, table), formula.text, table, request, into);
-  bool quiet = false;
-  FormulaDetails details = RewrittenWeightDetails(formula.text, table, quiet);
-  Finish(std::move(details), formula.text, table, request, quiet, into);
+  Clear(into);
+  const bool quiet = RewrittenWeightDetails(formula.text, table, into);
+  Figures(formula.text, table, request, quiet, into);
 }
 
 Weighing Weigh(RewrittenFormula formula, const ElementTable& table, const WeighingRequest& request) {

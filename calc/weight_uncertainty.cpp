@@ -6,6 +6,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <vector>
 
 namespace pelorin {
 
@@ -17,6 +18,26 @@ QString WeightUncertainty::Reason() const {
                         "uncertainty is stated for")
       .arg(symbol, GeneralNumberText(tableWeight, 15, c), GeneralNumberText(*shippedWeight, 15, c));
 }
+
+namespace {
+
+// Each entry's StandardUncertainty, worked out once: its division and the
+// branch on its form took 4 % of a line asking the uncertainty.
+double StandardUncertaintyOf(const StandardAtomicWeight& entry) {
+  struct Kept {
+    const StandardAtomicWeight* first = StandardAtomicWeights().data();
+    std::vector<double> uncertainties;
+  };
+  static const Kept kept = [] {
+    Kept built;
+    for (const StandardAtomicWeight& each : StandardAtomicWeights())
+      built.uncertainties.push_back(each.StandardUncertainty());
+    return built;
+  }();
+  return kept.uncertainties[std::size_t(&entry - kept.first)];
+}
+
+}  // namespace
 
 WeightUncertainty FormulaWeightUncertainty(const FormulaDetails& details) {
   WeightUncertainty result;
@@ -33,7 +54,7 @@ WeightUncertainty FormulaWeightUncertainty(const FormulaDetails& details) {
     // hypot, not a sum of squares: an amount that the weight still holds
     // can square beyond a double. hypot(0, u) is |u| exactly, and the
     // first element's needs no call.
-    const double part = element.amount * entry->StandardUncertainty();
+    const double part = element.amount * StandardUncertaintyOf(*entry);
     sum = sum == 0 ? std::fabs(part) : std::hypot(sum, part);
     result.standardWeight += element.amount * entry->Value();
   }

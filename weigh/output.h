@@ -55,6 +55,14 @@ class Output {
     char* const at = buffer_.get() + used_;
     used_ += std::size_t(form.Write(value, 15, at) - at);
   }
+  // Room for `size` bytes (at most a block's), written straight into the
+  // block; Took(end) keeps what was written up to `end`.
+  char* Room(std::size_t size) {
+    if (size > kBlock - used_) [[unlikely]]
+      Flush();
+    return buffer_.get() + used_;
+  }
+  void Took(const char* end) { used_ = std::size_t(end - buffer_.get()); }
   void Append(const QByteArray& bytes) { Append(bytes.constData(), std::size_t(bytes.size())); }
   void Append(char c) { Append(&c, 1); }
   void Flush() {

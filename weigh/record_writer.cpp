@@ -26,16 +26,54 @@ bool FitsTsv(std::string_view formula) {
   return true;
 }
 
+namespace {
+
+// A symbol of up to eight ASCII characters, as most are, at `at`; false for any other.
+bool PutAsciiSymbol(const QString& symbol, char*& at) {
+  if (symbol.size() > 8) return false;
+  for (const QChar c : symbol)
+    if (c.unicode() >= 0x80) return false;
+  for (const QChar c : symbol) *at++ = char(c.unicode());
+  return true;
+}
+
+// An element's amount as the number form writes it, at `at`: a whole one
+// below 10^15, as most are, digit by digit.
+char* PutCount(const DecimalNumberForm& form, double amount, char* at) {
+  if (!(amount >= 0 && amount < 1e15 && amount == static_cast<double>(static_cast<long long>(amount))))
+    return form.Write(amount, 15, at);
+  char digits[16];
+  char* const end = digits + sizeof digits;
+  char* first = end;
+  auto whole = static_cast<long long>(amount);
+  do *--first = char('0' + whole % 10);
+  while ((whole /= 10) != 0);
+  while (first < end) *at++ = *first++;
+  return at;
+}
+
+}  // namespace
+
 void RecordWriter::AppendComposition(const Weighing& weighing, char separator) {
+  // Each element written straight into the block, its separators, symbol
+  // and two numbers at once: a piece at a time took 3 % more.
+  constexpr std::size_t kRoom = 3 + 8 + 2 * DecimalNumberForm::kMostBytes;
+  const char inner = separator == '\t' ? '\t' : ':';
   bool first = true;
   for (const ElementAmount& element : weighing.composition) {
-    if (!first || separator == '\t') out_.Append(separator);
+    char* at = out_.Room(kRoom);
+    if (!first || separator == '\t') *at++ = separator;
     first = false;
-    out_.Append(element.symbol);
-    out_.Append(separator == '\t' ? '\t' : ':');
-    AppendNumber(element.amount);
-    out_.Append(separator == '\t' ? '\t' : ':');
-    AppendNumber(100 * weighing.MassFraction(element));
+    if (!PutAsciiSymbol(element.symbol, at)) {
+      out_.Took(at);
+      out_.Append(element.symbol);
+      at = out_.Room(kRoom);
+    }
+    *at++ = inner;
+    at = PutCount(numbers_, element.amount, at);
+    *at++ = inner;
+    at = numbers_.Write(100 * weighing.MassFraction(element), 15, at);
+    out_.Took(at);
   }
 }
 
