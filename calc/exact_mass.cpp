@@ -2,8 +2,7 @@
 
 #include "platform/core/error.h"
 
-#include <QStringList>
-
+#include <algorithm>
 #include <cstdlib>
 
 namespace pelorin {
@@ -37,52 +36,49 @@ double NominalMass(const IsotopeFormula& formula) {
 
 namespace {
 
-constexpr Adduct::Part kH[] = {{u"H", 1}};
-constexpr Adduct::Part kTwoH[] = {{u"H", 2}};
-constexpr Adduct::Part kLessH[] = {{u"H", -1}};
-constexpr Adduct::Part kNa[] = {{u"Na", 1}};
-constexpr Adduct::Part kK[] = {{u"K", 1}};
-constexpr Adduct::Part kNH4[] = {{u"N", 1}, {u"H", 4}};
-constexpr Adduct::Part kCl[] = {{u"Cl", 1}};
-
-constexpr Adduct kAdducts[] = {
-    {u"[M]+", {}, 1},          {u"[M+H]+", kH, 1},    {u"[M+Na]+", kNa, 1},  {u"[M+K]+", kK, 1},
-    {u"[M+NH4]+", kNH4, 1},    {u"[M+2H]2+", kTwoH, 2}, {u"[M]-", {}, -1},     {u"[M-H]-", kLessH, -1},
-    {u"[M+Cl]-", kCl, -1},     {u"[M]2-", {}, -2},
-};
+QString AmountText(double amount) { return QString::number(amount, 'g', 15); }
 
 }  // namespace
 
-std::span<const Adduct> KnownAdducts() { return kAdducts; }
-
-const Adduct& FindAdduct(QStringView name) {
-  QStringList known;
-  for (const Adduct& adduct : kAdducts) {
-    if (name == QStringView(adduct.name)) return adduct;
-    known << QString::fromUtf16(adduct.name);
-  }
-  throw Error(ErrorCode::NoIon,
-              QStringLiteral("Unknown adduct '%1'; the known ones are %2").arg(name.toString(), known.join(u' ')));
-}
-
 IsotopeFormula WithAdduct(IsotopeFormula formula, const Adduct& adduct) {
+  bool atoms = false;
+  for (IsotopeAmount& present : formula) {
+    present.amount *= adduct.molecules;
+    atoms = atoms || present.amount > 0;
+  }
+  if (!atoms)
+    throw Error(ErrorCode::NoIon, QStringLiteral("%1 of a formula of no atoms is no ion").arg(adduct.name));
   for (const Adduct::Part& part : adduct.parts) {
-    const ElementIsotopes* element = IsotopesOf(QStringView(part.symbol));
     IsotopeAmount* found = nullptr;
     for (IsotopeAmount& present : formula)
-      if (present.element == element) found = &present;
+      if (present.element == part.element) found = &present;
+    const double held = found ? found->amount : 0;
+    if (held + part.count < 0)
+      throw Error(ErrorCode::NoIon, QStringLiteral("%1 takes away %2 %3, and the formula holds %4 %3: "
+                                                   "it lacks the atoms of this ion")
+                                        .arg(adduct.name, AmountText(-part.count), part.symbol, AmountText(held)));
     if (found) found->amount += part.count;
-    else formula.push_back({element, double(part.count)});
+    else formula.push_back({part.element, double(part.count)});
   }
+  if (std::none_of(formula.begin(), formula.end(), [](const IsotopeAmount& part) { return part.amount > 0; }))
+    throw Error(ErrorCode::NoIon, QStringLiteral("%1 leaves no atoms to carry the charge").arg(adduct.name));
+  CheckElectrons(formula, adduct.charge, adduct.name);
   return formula;
 }
 
-double MassToCharge(double mass, const Adduct& adduct) {
-  if (!(mass > 0))
-    throw Error(ErrorCode::NoIon, QStringLiteral("%1 of a formula of no mass has no atoms to carry the charge")
-                                      .arg(QString::fromUtf16(adduct.name)));
-  return (mass - adduct.charge * kElectronMass) / std::abs(adduct.charge);
+void CheckElectrons(const IsotopeFormula& atoms, int charge, QStringView ion) {
+  double electrons = 0;
+  for (const IsotopeAmount& part : atoms) electrons += part.amount * part.element->isotopes[0].atomicNumber;
+  if (charge > electrons)
+    throw Error(ErrorCode::NoIon, QStringLiteral("%1 takes %2 electrons, and its atoms have %3")
+                                      .arg(ion.toString())
+                                      .arg(charge)
+                                      .arg(AmountText(electrons)));
 }
+
+double MassToCharge(double mass, int charge) { return (mass - charge * kElectronMass) / std::abs(charge); }
+
+double MassToCharge(double mass, const Adduct& adduct) { return MassToCharge(mass, adduct.charge); }
 
 double MonoisotopicMassToCharge(const IsotopeFormula& formula, const Adduct& adduct) {
   return MassToCharge(MonoisotopicMass(WithAdduct(formula, adduct)), adduct);

@@ -68,45 +68,60 @@ struct IonCase {
 using Ions = ::testing::TestWithParam<IonCase>;
 
 TEST_P(Ions, CountTheAdductAndTheElectrons) {
-  const Adduct& adduct = FindAdduct(GetParam().adduct);
-  const double mz = MassToCharge(MonoisotopicMass(WithAdduct(Isotopes(u"C6H12O6"), adduct)), adduct);
-  EXPECT_NEAR(mz, GetParam().massToCharge, 5e-7);
+  const Adduct adduct = ParseAdduct(GetParam().adduct);
+  EXPECT_NEAR(MonoisotopicMassToCharge(Isotopes(u"C6H12O6"), adduct), GetParam().massToCharge, 5e-7);
 }
 
-INSTANTIATE_TEST_SUITE_P(Glucose, Ions,
-                         ::testing::Values(IonCase{u"[M]+", 180.062840}, IonCase{u"[M+H]+", 181.070665},
-                                           IonCase{u"[M+Na]+", 203.052609}, IonCase{u"[M+K]+", 219.026546},
-                                           IonCase{u"[M+NH4]+", 198.097214}, IonCase{u"[M+2H]2+", 91.038971},
-                                           IonCase{u"[M]-", 180.063937}, IonCase{u"[M-H]-", 179.056112},
-                                           IonCase{u"[M+Cl]-", 215.032789}, IonCase{u"[M]2-", 90.032243}));
+INSTANTIATE_TEST_SUITE_P(
+    Glucose, Ions,
+    ::testing::Values(IonCase{u"[M]+", 180.062840}, IonCase{u"[M+H]+", 181.070665}, IonCase{u"[M+Na]+", 203.052609},
+                      IonCase{u"[M+K]+", 219.026546}, IonCase{u"[M+NH4]+", 198.097214},
+                      IonCase{u"[M+2H]2+", 91.038971}, IonCase{u"[M]-", 180.063937}, IonCase{u"[M-H]-", 179.056112},
+                      IonCase{u"[M+Cl]-", 215.032789}, IonCase{u"[M]2-", 90.032243},
+                      IonCase{u"[M+3H]3+", 61.028406}, IonCase{u"[2M+Na]+", 383.115997},
+                      IonCase{u"[M-H2O+H]+", 163.060100}, IonCase{u"[M+HCOO]-", 225.061591},
+                      IonCase{u"[M-2H]2-", 89.024418}, IonCase{u"[M+CH3CN+H]+", 222.097214},
+                      IonCase{u"[M+Na-2H]-", 201.038056}));
 
-TEST(Ions, EveryKnownAdductIsFoundByItsName) {
-  ASSERT_EQ(KnownAdducts().size(), 10u);
-  for (const Adduct& adduct : KnownAdducts()) EXPECT_EQ(&FindAdduct(QStringView(adduct.name)), &adduct);
-}
+struct NoIonCase {
+  const char* name;
+  const char16_t* formula;
+  const char16_t* adduct;
+  const char16_t* message;
+};
 
-TEST(Ions, AnUnknownAdductNamesTheKnownOnes) {
-  for (const char16_t* name : {u"[M+Li]+", u"[m+h]+", u"M+H", u""}) {
-    try {
-      FindAdduct(name);
-      FAIL() << "no error";
-    } catch (const Error& e) {
-      EXPECT_EQ(e.code(), ErrorCode::NoIon);
-      EXPECT_EQ(e.message(), QStringLiteral("Unknown adduct '%1'; the known ones are [M]+ [M+H]+ [M+Na]+ [M+K]+ "
-                                            "[M+NH4]+ [M+2H]2+ [M]- [M-H]- [M+Cl]- [M]2-")
-                                 .arg(QString::fromUtf16(name)))
-          << e.what();
-    }
+using NoIons = ::testing::TestWithParam<NoIonCase>;
+
+TEST_P(NoIons, SayWhatTheFormulaLacks) {
+  const NoIonCase& c = GetParam();
+  try {
+    WithAdduct(Isotopes(c.formula), ParseAdduct(c.adduct));
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.code(), ErrorCode::NoIon);
+    EXPECT_EQ(e.message().toStdString(), QString::fromUtf16(c.message).toStdString());
   }
 }
 
-TEST(Ions, AnIonOfNothingHasNoMassToCharge) {
-  const Adduct& adduct = FindAdduct(u"[M]+");
-  EXPECT_THROW(MassToCharge(MonoisotopicMass(WithAdduct({}, adduct)), adduct), Error);
-  // H less H leaves nothing to charge; H+ is the proton.
-  const Adduct& deprotonated = FindAdduct(u"[M-H]-");
-  EXPECT_THROW(MassToCharge(MonoisotopicMass(WithAdduct(Isotopes(u"H"), deprotonated)), deprotonated), Error);
-  EXPECT_NEAR(MassToCharge(MonoisotopicMass(Isotopes(u"H")), adduct), 1.007276452, 1e-9);  // the proton, less its binding
+INSTANTIATE_TEST_SUITE_P(
+    Formulas, NoIons,
+    ::testing::Values(
+        NoIonCase{"NoHydrogenToLose", u"NaCl", u"[M-H]-",
+                  u"[M-H]- takes away 1 H, and the formula holds 0 H: it lacks the atoms of this ion"},
+        NoIonCase{"NoWaterToLose", u"CH4", u"[M-H2O+H]+",
+                  u"[M-H2O+H]+ takes away 1 O, and the formula holds 0 O: it lacks the atoms of this ion"},
+        NoIonCase{"NothingToCharge", u"", u"[M+H]+", u"[M+H]+ of a formula of no atoms is no ion"},
+        NoIonCase{"NoughtOfAnything", u"0H2O", u"[M]+", u"[M]+ of a formula of no atoms is no ion"},
+        NoIonCase{"NothingLeft", u"H", u"[M-H]-", u"[M-H]- leaves no atoms to carry the charge"},
+        NoIonCase{"TooFewElectrons", u"H", u"[M]2+", u"[M]2+ takes 2 electrons, and its atoms have 1"},
+        // Twice M holds two H, which is what it takes.
+        NoIonCase{"TwiceTooFew", u"H", u"[2M-3H]-",
+                  u"[2M-3H]- takes away 3 H, and the formula holds 2 H: it lacks the atoms of this ion"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Ions, TheProtonIsHydrogenLessItsElectron) {
+  EXPECT_NEAR(MonoisotopicMassToCharge(Isotopes(u"H"), ParseAdduct(u"[M]+")), 1.007276452, 1e-9);
+  EXPECT_NEAR(MonoisotopicMassToCharge(Isotopes(u"H"), ParseAdduct(u"[2M-H]+")), 1.007276452, 1e-9);
 }
 
 }  // namespace

@@ -112,8 +112,8 @@ std::vector<IsotopePeak> IsotopePattern(const IsotopeFormula& formula, double mi
   double variance = 0;
   for (const IsotopeAmount& part : atoms) {
     if (part.amount < 0)
-      throw Error(ErrorCode::NoPattern, QStringLiteral("%1 takes more %2 than the formula holds: no pattern")
-                                            .arg(QString::fromUtf16(adduct->name), part.element->symbol.toString()));
+      throw Error(ErrorCode::NoPattern, QStringLiteral("A negative amount (%1 %2) has no isotope pattern")
+                                            .arg(AmountText(part.amount), part.element->symbol.toString()));
     if (part.amount != std::floor(part.amount))
       throw Error(ErrorCode::NoPattern,
                   QStringLiteral("A decimal amount (%1 %2) has no isotope pattern: isotopologues come in whole atoms")

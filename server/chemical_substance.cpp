@@ -178,7 +178,7 @@ std::vector<QVariantList> ChemicalSubstance::CallMethod(const automation::Method
       return {{MonoisotopicMass(MatchIsotopes(Details().composition))}};
     case kMassToChargeId: {
       const IsotopeFormula formula = MatchIsotopes(Details().composition);
-      return {{MonoisotopicMassToCharge(formula, FindAdduct(arguments.value(0).toString()))}};
+      return {{MonoisotopicMassToCharge(formula, ParseAdduct(arguments.value(0).toString()))}};
     }
     case kIsotopePatternId: {
       const double minimum = arguments.value(0).toDouble();

@@ -282,7 +282,8 @@ class FormulaDetailsAreaTest : public QObject {
 
     window.Text1()->setText(QStringLiteral("NaCl"));
     page->ion()->setCurrentText(QStringLiteral("[M-H]-"));
-    QVERIFY(page->mass()->text().startsWith(QStringLiteral("m/z ")));  // the mass is there to be had
+    // NaCl has no H to lose: no m/z, no pattern
+    QCOMPARE(page->mass()->text(), QStringLiteral("このイオンになる原子がありません"));
     QCOMPARE(page->plot()->note(), QStringLiteral("このイオンになる原子がありません"));
 
     page->ion()->setCurrentIndex(0);

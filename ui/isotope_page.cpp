@@ -17,9 +17,9 @@ namespace {
 // The peaks the plot shows: those of at least 0.1 % of the largest.
 constexpr double kCutOff = 0.1;
 
-// Why the page shows no exact figures of the ion `adduct` (none: the
-// molecule), for the user.
-QString NoFiguresText(const std::vector<ElementAmount>& composition, const Adduct* adduct, const Error& error) {
+// Why the page shows no exact figures of the formula or its ion, for the
+// user.
+QString NoFiguresText(const std::vector<ElementAmount>& composition, const Error& error) {
   switch (error.code()) {
     case ErrorCode::NoIsotopes:
       for (const ElementAmount& element : composition)
@@ -29,11 +29,8 @@ QString NoFiguresText(const std::vector<ElementAmount>& composition, const Adduc
     case ErrorCode::NoPattern:
       for (const ElementAmount& element : composition)
         if (element.amount != std::floor(element.amount)) return QStringLiteral("小数の数にはパターンがありません");
-      if (adduct)
-        for (const IsotopeAmount& part : WithAdduct(MatchIsotopes(composition), *adduct))
-          if (part.amount < 0) return QStringLiteral("このイオンになる原子がありません");
       return QStringLiteral("パターンが広すぎて描けません");
-    case ErrorCode::NoIon: return QStringLiteral("このイオンはできません");
+    case ErrorCode::NoIon: return QStringLiteral("このイオンになる原子がありません");
     default: break;
   }
   return QStringLiteral("計算できません");
@@ -50,7 +47,7 @@ IsotopePage::IsotopePage(QWidget* parent, const QFont& font) : QWidget(parent) {
   ion_->setObjectName(QStringLiteral("cboIon"));
   ion_->setAccessibleName(QStringLiteral("イオン"));
   ion_->addItem(QStringLiteral("中性"));
-  for (const Adduct& adduct : KnownAdducts()) ion_->addItem(QString::fromUtf16(adduct.name));
+  for (const Adduct& adduct : KnownAdducts()) ion_->addItem(adduct.name);
   // Reached by Tab after the counted formula, as the table on its page is.
   ion_->setFocusPolicy(Qt::StrongFocus);
   connect(ion_, &QComboBox::currentIndexChanged, this, [this] { Update(); });
@@ -95,16 +92,17 @@ void IsotopePage::Update() {
     mass_->setText((adduct ? QStringLiteral("m/z ") : QStringLiteral("M ")) + MassText(mass, 6));
     mass_->setToolTip(adduct ? QStringLiteral("単同位体ピークのm/z") : QStringLiteral("単同位体質量"));
   } catch (const Error& error) {
-    mass_->setText(NoFiguresText(composition_, adduct, error));
+    const QString why = NoFiguresText(composition_, error);
+    mass_->setText(why);
     mass_->setToolTip(QString());
-    plot_->SetPeaks({});
+    plot_->SetPeaks({}, why);
     return;
   }
   // A mass can stand without a pattern: decimal amounts have none.
   try {
     plot_->SetPeaks(IsotopePattern(MatchIsotopes(composition_), kCutOff, adduct));
   } catch (const Error& error) {
-    plot_->SetPeaks({}, NoFiguresText(composition_, adduct, error));
+    plot_->SetPeaks({}, NoFiguresText(composition_, error));
   }
 }
 

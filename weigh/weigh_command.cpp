@@ -48,7 +48,7 @@ struct Options {
   bool counted = false;
   bool strict = false;  // a line with skipped characters or a hint fails
   MassKind mass = MassKind::Average;
-  const Adduct* adduct = nullptr;
+  std::optional<Adduct> adduct;
   bool pattern = false;
   std::vector<const char*> formulas;  // as given, bytes and all
 };
@@ -97,7 +97,7 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
           }
           options.mass = *kind;
         } else {
-          options.adduct = &FindAdduct(value);
+          options.adduct = ParseAdduct(value);
         }
       } catch (const Error& error) {
         Complain(error.message());
@@ -372,7 +372,7 @@ class Weigher {
     const Remarks remarks(details, hints, numbers_);
     QString unknownUncertainty;
     if (remarks.empty() || !options_.strict) {
-      AppendNumber(WeighedMass(details, options_.mass, options_.adduct, table_));
+      AppendNumber(WeighedMass(details, options_.mass, options_.adduct ? &*options_.adduct : nullptr, table_));
       if (options_.uncertainty) unknownUncertainty = AppendUncertainty(details);
       if (options_.counted) {
         out_.Append('\t');
@@ -430,7 +430,8 @@ class Weigher {
   // mass:intensity of each peak, the mass to 6 places and the intensity to
   // 2, as far as a pattern is given.
   void AppendPattern(const FormulaDetails& details) {
-    for (const IsotopePeak& peak : IsotopePattern(MatchIsotopes(details.composition), kPatternCutOff, options_.adduct)) {
+    for (const IsotopePeak& peak : IsotopePattern(MatchIsotopes(details.composition), kPatternCutOff,
+                                                       options_.adduct ? &*options_.adduct : nullptr)) {
       out_.Append('\t');
       AppendNumber(std::round(peak.mass * 1e6) / 1e6);
       out_.Append(':');
@@ -479,7 +480,7 @@ class Weigher {
   const bool sharedStreams_ = StreamsShareAPlace();
   // Whether a column asks for more than the weight.
   const bool needsDetails_ = options_.counted || options_.composition || options_.uncertainty ||
-                             options_.pattern || options_.adduct || options_.mass != MassKind::Average;
+                             options_.pattern || options_.adduct.has_value() || options_.mass != MassKind::Average;
   FormulaLine line_;
   QString text_;
 };

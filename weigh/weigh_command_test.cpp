@@ -347,8 +347,8 @@ TEST_F(WeighCommandTest, ADamagedTableOrAWrongOptionIsAnError) {
       {"TableWithoutFile", {QStringLiteral("--table")}, QStringLiteral("--table needs a file")},
       {"UnknownMass", {QStringLiteral("--mass"), QStringLiteral("exact"), QStringLiteral("H2O")},
        QStringLiteral("--mass is average, monoisotopic or nominal, not 'exact'")},
-      {"UnknownAdduct", {QStringLiteral("--adduct"), QStringLiteral("[M+Li]+"), QStringLiteral("H2O")},
-       QStringLiteral("Unknown adduct '[M+Li]+'; the known ones are [M]+ [M+H]+ [M+Na]+")},
+      {"UnknownAdduct", {QStringLiteral("--adduct"), QStringLiteral("[M+Li]"), QStringLiteral("H2O")},
+       QStringLiteral("The adduct '[M+Li]' has no charge: a sign follows ']', as in [M+H]+ or [M-2H]2-")},
       {"AdductWithoutIon", {QStringLiteral("--adduct")}, QStringLiteral("--adduct needs an ion")},
   };
   for (const Case& c : cases) {

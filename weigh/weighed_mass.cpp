@@ -2,6 +2,7 @@
 
 #include "platform/core/error.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace pelorin {
@@ -15,13 +16,19 @@ std::optional<MassKind> MassKindNamed(QStringView name) {
 
 namespace {
 
-double AverageMassOfAtoms(double weight, const Adduct& adduct, const ElementTable& table) {
-  double mass = weight;
+double AverageMassOfAtoms(const FormulaDetails& details, const Adduct& adduct, const ElementTable& table) {
+  // Whether the formula can make the ion (the atoms it must give up, the
+  // electrons) is the exact figures' question, asked of every element the
+  // isotope table knows.
+  if (std::all_of(details.composition.begin(), details.composition.end(),
+                  [](const ElementAmount& element) { return IsotopesOf(element.symbol) != nullptr; }))
+    WithAdduct(MatchIsotopes(details.composition), adduct);
+  double mass = adduct.molecules * details.weight;
   for (const Adduct::Part& part : adduct.parts) {
     const double atomicWeight = table.AtomicWeightBySymbol(QStringView(part.symbol));
     if (atomicWeight == 0)
       throw Error(ErrorCode::NoIon, QStringLiteral("The element table holds no %1, which %2 needs")
-                                        .arg(QString::fromUtf16(part.symbol), QString::fromUtf16(adduct.name)));
+                                        .arg(part.symbol, adduct.name));
     mass += part.count * atomicWeight;
   }
   return mass;
@@ -33,7 +40,7 @@ double WeighedMass(const FormulaDetails& details, MassKind kind, const Adduct* a
   switch (kind) {
     case MassKind::Average:
       if (!adduct) return details.weight;
-      return MassToCharge(AverageMassOfAtoms(details.weight, *adduct, table), *adduct);
+      return MassToCharge(AverageMassOfAtoms(details, *adduct, table), *adduct);
     case MassKind::Monoisotopic: {
       const IsotopeFormula formula = MatchIsotopes(details.composition);
       return adduct ? MonoisotopicMassToCharge(formula, *adduct) : MonoisotopicMass(formula);
