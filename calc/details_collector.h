@@ -5,7 +5,7 @@
 // that an element's amount is exactly the factor its weight was given.
 
 #include "calc/formula_details.h"
-#include "calc/hint_watch.h"
+#include "calc/hint_rules.h"
 
 #include <QStringView>
 #include <QVarLengthArray>
@@ -31,9 +31,8 @@ struct NullCollector {
 
 // The runs passed over, in order, each joined to the one it follows
 // without a gap: what FormulaDetails::skipped lists. Kept as places in the
-// text until they are taken, so that a run's text is copied once, whole
-// (callgrind over chemical --weigh: a run of two characters, copied and
-// then grown, cost about 900 instructions).
+// text until they are taken, so that a run's text is copied once, whole,
+// not copied and then grown.
 class SkippedRuns {
  public:
   explicit SkippedRuns(QStringView text) : text_(text) {}
@@ -55,14 +54,9 @@ class SkippedRuns {
   qsizetype end_ = -1;  // where the last run ends, to join the next one to it
 };
 
-// The runs passed over, kept only where one holds more than white space:
-// what a caller must know to tell anything of them, at the cost of the
-// plain weight (callgrind over chemical --weigh: a second, detailed
-// weighing of each such line cost about 5,000 instructions).
-// And whether the formula is quiet, as HintWatch tells, with nothing
-// skipped at all: then no hint applies, and the hints need not look
-// (callgrind over chemical --weigh: their own pass over an ordinary line
-// cost about 240 instructions, and perf about 16 % of the cycles).
+// The runs passed over, as DetailsCollector keeps them, and whether the
+// formula is quiet, as HintWatch tells, with nothing skipped at all: then
+// no hint applies, and the hints need not look at it.
 class SkipNoter {
  public:
   explicit SkipNoter(QStringView text) : text_(text), runs_(text), watch_(text.utf16(), text.size()) {}
@@ -79,18 +73,16 @@ class SkipNoter {
     if (length <= 0) return;
     any_ = true;
     runs_.Add(pos, length);
-    for (qsizetype i = pos; i < pos + length && !skipped_; ++i) skipped_ = !text_[i].isSpace();
   }
   void Ended(qsizetype pos) { Skipped(pos, text_.size() - pos); }
   bool Quiet() const { return !any_ && watch_.Quiet(); }
-  std::vector<SkippedRun> Take() { return skipped_ ? runs_.Take() : std::vector<SkippedRun>(); }
+  std::vector<SkippedRun> Take() { return runs_.Take(); }
 
  private:
   QStringView text_;
   SkippedRuns runs_;
   HintWatch watch_;
-  bool any_ = false;      // anything skipped, white space too
-  bool skipped_ = false;  // anything but white space
+  bool any_ = false;  // anything skipped, white space too
 };
 
 class DetailsCollector {

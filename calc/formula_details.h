@@ -38,11 +38,12 @@ struct FormulaDetails {
 // and the same errors, and what that one parse read. Positions count in the
 // text after the rewrite, which keeps every position.
 FormulaDetails FormulaWeightDetails(QString& text, const ElementTable& table);
+// The same for a text whose brackets its caller rewrote, as
+// RewrittenWeightNotingSkips takes it.
+FormulaDetails RewrittenWeightDetails(QStringView text, const ElementTable& table);
 
-// FormulaWeight of `text`, and the runs that parse passed over where one
-// holds more than white space (FormulaWeightDetails' skipped), none
-// otherwise: all a caller must know to tell of them, at the cost of the
-// plain weight.
+// FormulaWeight of `text`, and the runs that parse passed over
+// (FormulaWeightDetails' skipped), at the cost of the plain weight.
 // And whether the formula is quiet: read whole, and holding nothing that
 // a hint looks for, so that FormulaHints gives none.
 struct NotedWeight {

@@ -337,8 +337,12 @@ NotedWeight RewrittenWeightNotingSkips(QStringView text, const ElementTable& tab
 
 FormulaDetails FormulaWeightDetails(QString& text, const ElementTable& table) {
   RewriteBrackets(text);
+  return RewrittenWeightDetails(text, table);
+}
+
+FormulaDetails RewrittenWeightDetails(QStringView text, const ElementTable& table) {
   calc_internal::DetailsCollector collector(text);
-  const double weight = ParseGroupWith(QStringView(text), table, collector).Weight;
+  const double weight = ParseGroupWith(text, table, collector).Weight;
   return collector.Finish(weight);
 }
 

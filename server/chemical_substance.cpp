@@ -1,9 +1,6 @@
 #include "server/chemical_substance.h"
 
-#include "calc/counted_formula.h"
-#include "calc/formula_weight.h"
-#include "calc/isotope_pattern.h"
-#include "calc/weight_uncertainty.h"
+#include "calc/weighing.h"
 #include "elements/database_location.h"
 #include "platform/core/error.h"
 #include "ui/frm_chemical.h"
@@ -16,18 +13,10 @@ namespace pelorin {
 
 namespace {
 
-// Member ids of the dispatch interface, as the type library gives them.
+// Member ids of the dispatch interface: clients call by them, so they never change.
 constexpr uint32_t kNameId = 0x4003001C;
 constexpr uint32_t kFormulaId = 0x40030024;
 constexpr uint32_t kWeightId = 0x6803002C;
-// Ids of the details interface, which no type library gives.
-constexpr uint32_t kCompositionId = 0x60040001;
-constexpr uint32_t kSkippedId = 0x60040002;
-constexpr uint32_t kCountedFormulaId = 0x60040003;
-constexpr uint32_t kWeightUncertaintyId = 0x60040004;
-constexpr uint32_t kMonoisotopicMassId = 0x60040010;
-constexpr uint32_t kMassToChargeId = 0x60040011;
-constexpr uint32_t kIsotopePatternId = 0x60040012;
 
 // The nearest single, or Overflow where there is none.
 float NarrowToSingle(double weight) {
@@ -53,6 +42,125 @@ void SavePath(const QString& path) {
 
 }  // namespace
 
+namespace {
+
+using automation::AnswerShape;
+using automation::FieldType;
+using Rows = std::vector<QVariantList>;
+
+// A method of the details interface: what the bus is told of it, and how
+// it answers from the one weighing of Formula.
+struct DetailsMethod {
+  automation::MethodDescription description;
+  Rows (*answer)(ChemicalSubstance& substance, const QVariantList& arguments);
+};
+
+WeighingRequest Asking(bool WeighingRequest::*figure) {
+  WeighingRequest request;
+  request.*figure = true;
+  return request;
+}
+
+WeighingRequest AskingMass(const QString& ion) {
+  WeighingRequest request;
+  request.mass = MassKind::Monoisotopic;
+  request.ion = ion;
+  return request;
+}
+
+// The pattern of the ion `ion` (empty: the molecule), refusing any cut-off
+// but a percentage by the name the method gives it.
+Rows PatternRows(ChemicalSubstance& substance, const QString& ion, double cutoff, QStringView what) {
+  WeighingRequest request;
+  request.pattern = PatternKind::Unit;
+  request.ion = ion;
+  request.cutoff = cutoff;
+  const Weighing weighing = substance.Details(request);
+  if (!weighing.pattern && weighing.pattern.error->code() == ErrorCode::TypeMismatch) CheckCutOff(cutoff, what);
+  Rows rows;
+  for (const IsotopePeak& peak : *weighing.pattern) rows.push_back({peak.mass, peak.intensity});
+  return rows;
+}
+
+const std::vector<DetailsMethod>& DetailsMethods() {
+  static const std::vector<DetailsMethod> methods = {
+      {{QStringLiteral("Composition"),
+        {{QStringLiteral("symbol"), FieldType::Text},
+         {QStringLiteral("amount"), FieldType::Double},
+         {QStringLiteral("massFraction"), FieldType::Double}},
+        0x60040001},
+       [](ChemicalSubstance& substance, const QVariantList&) {
+         const Weighing weighing = substance.Details(Asking(&WeighingRequest::composition));
+         Rows rows;
+         for (const ElementAmount& element : weighing.composition)
+           rows.push_back({element.symbol, element.amount, weighing.MassFraction(element)});
+         return rows;
+       }},
+      {{QStringLiteral("Skipped"),
+        {{QStringLiteral("position"), FieldType::Int32}, {QStringLiteral("text"), FieldType::Text}},
+        0x60040002},
+       [](ChemicalSubstance& substance, const QVariantList&) {
+         Rows rows;
+         for (const SkippedRun& run : substance.Details(Asking(&WeighingRequest::skipped)).skipped)
+           rows.push_back({run.position, run.text});
+         return rows;
+       }},
+      {{QStringLiteral("CountedFormula"), {{QStringLiteral("formula"), FieldType::Text}}, 0x60040003,
+        AnswerShape::Value},
+       [](ChemicalSubstance& substance, const QVariantList&) {
+         return Rows{{substance.Details(Asking(&WeighingRequest::counted)).counted}};
+       }},
+      {{QStringLiteral("WeightUncertainty"), {{QStringLiteral("standardUncertainty"), FieldType::Double}}, 0x60040004,
+        AnswerShape::Value},
+       [](ChemicalSubstance& substance, const QVariantList&) {
+         // An error rather than NaN for an unknown uncertainty: NaN would
+         // pass for a number through a client's arithmetic, and an error
+         // says why.
+         const WeightUncertainty uncertainty = substance.Details(Asking(&WeighingRequest::uncertainty)).uncertainty;
+         if (!uncertainty.standard)
+           throw Error(ErrorCode::UnknownUncertainty,
+                       QStringLiteral("The uncertainty of the weight is unknown: %1").arg(uncertainty.Reason()));
+         return Rows{{*uncertainty.standard}};
+       }},
+      {{QStringLiteral("MonoisotopicMass"), {{QStringLiteral("mass"), FieldType::Double}}, 0x60040010,
+        AnswerShape::Value},
+       [](ChemicalSubstance& substance, const QVariantList&) {
+         return Rows{{*substance.Details(AskingMass(QString())).mass}};
+       }},
+      {{QStringLiteral("MassToCharge"), {{QStringLiteral("massToCharge"), FieldType::Double}}, 0x60040011,
+        AnswerShape::Value, {{QStringLiteral("adduct"), FieldType::Text}}},
+       [](ChemicalSubstance& substance, const QVariantList& arguments) {
+         // The ion's monoisotopic peak; the molecule's mass is MonoisotopicMass.
+         const QString ion = arguments.value(0).toString();
+         const Weighing weighing = substance.Details(AskingMass(ion));
+         // No ion is no ion here, once the molecule's own figure stands.
+         if (ion.isEmpty()) ParseAdduct((*weighing.mass, ion));
+         return Rows{{*weighing.mass}};
+       }},
+      {{QStringLiteral("IsotopePattern"),
+        {{QStringLiteral("mass"), FieldType::Double}, {QStringLiteral("intensity"), FieldType::Double}},
+        0x60040012,
+        AnswerShape::Rows,
+        {{QStringLiteral("minimum_relative_intensity"), FieldType::Double}}},
+       [](ChemicalSubstance& substance, const QVariantList& arguments) {
+         return PatternRows(substance, QString(), arguments.value(0).toDouble(),
+                            u"IsotopePattern: minimum_relative_intensity");
+       }},
+      {{QStringLiteral("IonIsotopePattern"),
+        {{QStringLiteral("mass"), FieldType::Double}, {QStringLiteral("intensity"), FieldType::Double}},
+        0x60040013,
+        AnswerShape::Rows,
+        {{QStringLiteral("ion"), FieldType::Text}, {QStringLiteral("cutoff"), FieldType::Double}}},
+       [](ChemicalSubstance& substance, const QVariantList& arguments) {
+         return PatternRows(substance, arguments.value(0).toString(), arguments.value(1).toDouble(),
+                            u"IonIsotopePattern: cutoff");
+       }},
+  };
+  return methods;
+}
+
+}  // namespace
+
 const automation::ClassDescription& ChemicalSubstanceClass() {
   static const automation::ClassDescription description = [] {
     automation::ClassDescription d;
@@ -72,40 +180,9 @@ const automation::ClassDescription& ChemicalSubstanceClass() {
         {QStringLiteral("Formula"), MemberAccess::ReadWrite, MemberType::Text, kFormulaId},
         {QStringLiteral("Weight"), MemberAccess::ReadOnly, MemberType::Single, kWeightId},
     };
-    using automation::FieldType;
-    d.methodInterfaces = {
-        {QStringLiteral("ChemicalSubstance.Details"),
-         {{QStringLiteral("Composition"),
-           {{QStringLiteral("symbol"), FieldType::Text},
-            {QStringLiteral("amount"), FieldType::Double},
-            {QStringLiteral("massFraction"), FieldType::Double}},
-           kCompositionId},
-          {QStringLiteral("Skipped"),
-           {{QStringLiteral("position"), FieldType::Int32}, {QStringLiteral("text"), FieldType::Text}},
-           kSkippedId},
-          {QStringLiteral("CountedFormula"),
-           {{QStringLiteral("formula"), FieldType::Text}},
-           kCountedFormulaId,
-           automation::AnswerShape::Value},
-          {QStringLiteral("WeightUncertainty"),
-           {{QStringLiteral("standardUncertainty"), FieldType::Double}},
-           kWeightUncertaintyId,
-           automation::AnswerShape::Value},
-          {QStringLiteral("MonoisotopicMass"),
-           {{QStringLiteral("mass"), FieldType::Double}},
-           kMonoisotopicMassId,
-           automation::AnswerShape::Value},
-          {QStringLiteral("MassToCharge"),
-           {{QStringLiteral("massToCharge"), FieldType::Double}},
-           kMassToChargeId,
-           automation::AnswerShape::Value,
-           {{QStringLiteral("adduct"), FieldType::Text}}},
-          {QStringLiteral("IsotopePattern"),
-           {{QStringLiteral("mass"), FieldType::Double}, {QStringLiteral("intensity"), FieldType::Double}},
-           kIsotopePatternId,
-           automation::AnswerShape::Rows,
-           {{QStringLiteral("minimum_relative_intensity"), FieldType::Double}}}}},
-    };
+    automation::MethodInterface details{QStringLiteral("ChemicalSubstance.Details"), {}};
+    for (const DetailsMethod& method : DetailsMethods()) details.methods.push_back(method.description);
+    d.methodInterfaces = {details};
     return d;
   }();
   return description;
@@ -141,55 +218,20 @@ void ChemicalSubstance::NoteStoredPath() {
   storedAtRead_ = StoredDataBaseFileName();
 }
 
-float ChemicalSubstance::Weight() { return NarrowToSingle(FormulaWeight(Formula, table_)); }
+float ChemicalSubstance::Weight() { return NarrowToSingle(Details({}).weight); }
 
-FormulaDetails ChemicalSubstance::Details() {
+Weighing ChemicalSubstance::Details(const WeighingRequest& request) {
   // Formula itself, as Weight weighs it: the same rewrite of its brackets
   // and nothing more.
-  FormulaDetails details = FormulaWeightDetails(Formula, table_);
-  NarrowToSingle(details.weight);
-  return details;
+  Weighing weighing = Weigh(Formula, table_, request);
+  NarrowToSingle(weighing.weight);
+  return weighing;
 }
 
 std::vector<QVariantList> ChemicalSubstance::CallMethod(const automation::MethodDescription& method,
                                                         const QVariantList& arguments) {
-  std::vector<QVariantList> rows;
-  switch (method.id) {
-    case kCompositionId: {
-      const FormulaDetails details = Details();
-      for (const ElementAmount& element : details.composition)
-        rows.push_back({element.symbol, element.amount, details.MassFraction(element)});
-      return rows;
-    }
-    case kSkippedId:
-      for (const SkippedRun& run : Details().skipped) rows.push_back({run.position, run.text});
-      return rows;
-    case kCountedFormulaId: return {{CountedFormula(Details())}};
-    case kWeightUncertaintyId: {
-      // An error rather than NaN for an unknown uncertainty: NaN would pass
-      // for a number through a client's arithmetic, and an error says why.
-      const WeightUncertainty uncertainty = FormulaWeightUncertainty(Details());
-      if (!uncertainty.standard)
-        throw Error(ErrorCode::UnknownUncertainty,
-                    QStringLiteral("The uncertainty of the weight is unknown: %1").arg(uncertainty.Reason()));
-      return {{*uncertainty.standard}};
-    }
-    case kMonoisotopicMassId:
-      return {{MonoisotopicMass(MatchIsotopes(Details().composition))}};
-    case kMassToChargeId: {
-      const IsotopeFormula formula = MatchIsotopes(Details().composition);
-      return {{MonoisotopicMassToCharge(formula, ParseAdduct(arguments.value(0).toString()))}};
-    }
-    case kIsotopePatternId: {
-      const double minimum = arguments.value(0).toDouble();
-      const IsotopeFormula formula = MatchIsotopes(Details().composition);
-      if (!(minimum >= 0))
-        throw Error(ErrorCode::TypeMismatch,
-                    QStringLiteral("IsotopePattern: minimum_relative_intensity %1 is no percentage").arg(minimum));
-      for (const IsotopePeak& peak : IsotopePattern(formula, minimum)) rows.push_back({peak.mass, peak.intensity});
-      return rows;
-    }
-  }
+  for (const DetailsMethod& row : DetailsMethods())
+    if (row.description.id == method.id) return row.answer(*this, arguments);
   return Dispatch::CallMethod(method, arguments);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calc/formula_details.h"
+#include "calc/weighing.h"
 #include "elements/database_location.h"
 #include "elements/element_table.h"
 #include "platform/automation/host/class_description.h"
@@ -64,9 +64,9 @@ class ChemicalSubstance : public automation::Dispatch {
   // field, narrowed to the nearest single. Overflow when the weight lies
   // beyond a single; NoElementTable while no element table is bound.
   float Weight();
-  // The same weighing, with what it read: for the methods of
-  // Pelorin.ChemicalSubstance.Details, with Weight's errors.
-  FormulaDetails Details();
+  // The same weighing, with the figures `request` asks for: for the
+  // methods of Pelorin.ChemicalSubstance.Details, with Weight's errors.
+  Weighing Details(const WeighingRequest& request = {});
 
   QVariant GetProperty(const automation::MemberDescription& member) override;
   void PutProperty(const automation::MemberDescription& member, const QVariant& value) override;
@@ -78,7 +78,8 @@ class ChemicalSubstance : public automation::Dispatch {
   // they do not cover; MonoisotopicMass() → d; MassToCharge(s adduct) → d,
   // of the ion's monoisotopic peak; IsotopePattern(d
   // minimum_relative_intensity) → a(dd): mass and intensity (the largest
-  // 100) of each peak.
+  // 100) of each peak; IonIsotopePattern(s ion, d cutoff) → a(dd), the
+  // same of an ion.
   std::vector<QVariantList> CallMethod(const automation::MethodDescription& method,
                                        const QVariantList& arguments) override;
   // The final-release step: stores the path, and unloads the window unless
@@ -104,7 +105,7 @@ class ChemicalSubstance : public automation::Dispatch {
   bool keepNewerStoredPath_ = false;
 };
 
-// The type library and registration data of the class.
+// The description and registration data of the class.
 const automation::ClassDescription& ChemicalSubstanceClass();
 
 }  // namespace pelorin

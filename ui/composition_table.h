@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calc/formula_details.h"
+#include "calc/weighing.h"
 
 #include <QTableWidget>
 

@@ -1,7 +1,5 @@
 #include "ui/formula_details_area.h"
 
-#include "calc/counted_formula.h"
-#include "calc/weight_uncertainty.h"
 #include "platform/forms/twips.h"
 #include "ui/composition_table.h"
 #include "ui/formula_note.h"
@@ -164,22 +162,28 @@ IsotopePage* FormulaDetailsArea::isotopes() {
   return isotopes_;
 }
 
-void FormulaDetailsArea::Show(const FormulaDetails& details, const std::vector<FormulaHint>& hints) {
+WeighingRequest FormulaDetailsArea::Request() {
+  WeighingRequest request;
+  request.composition = request.hints = request.counted = request.uncertainty = true;
+  return request;
+}
+
+void FormulaDetailsArea::Show(const Weighing& weighing, const QString& formula, const ElementTable& table) {
   Make();
-  const bool any = !details.composition.empty();
-  counted_->setText(CountedFormula(details));
+  const bool any = !weighing.composition.empty();
+  counted_->setText(weighing.counted);
   counted_->setCursorPosition(0);
   counted_->setVisible(any);
   countedCaption_->setVisible(any);
-  table_->Fill(details);
-  isotopes_->SetComposition(details.composition);
+  table_->Fill(weighing);
+  isotopes_->SetFormula(formula, &table);
   pages_->setVisible(any);
   const QString uncertainty =
-      any ? UncertaintyNote(details.weight, FormulaWeightUncertainty(details), QLocale()) : QString();
+      any ? UncertaintyNote(weighing.weight, weighing.uncertainty, QLocale()) : QString();
   uncertainty_->setText(uncertainty);
   uncertainty_->setAccessibleDescription(uncertainty);
   uncertainty_->setVisible(any);
-  const QString note = FormulaNote(details.skipped, hints);
+  const QString note = FormulaNote(weighing.skipped, weighing.hints);
   hint_->setText(note);
   hint_->setAccessibleDescription(note);
   hint_->setVisible(!note.isEmpty());
@@ -205,7 +209,7 @@ void FormulaDetailsArea::Clear() {
   counted_->hide();
   countedCaption_->hide();
   table_->setRowCount(0);
-  isotopes_->SetComposition({});
+  isotopes_->SetFormula(QString(), nullptr);
   pages_->hide();
   uncertainty_->clear();
   uncertainty_->setAccessibleDescription(QString());

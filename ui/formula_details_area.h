@@ -1,7 +1,6 @@
 #pragma once
 
-#include "calc/formula_details.h"
-#include "calc/formula_hints.h"
+#include "calc/weighing.h"
 #include "ui/window_fonts.h"
 
 #include <QFont>
@@ -43,10 +42,13 @@ class FormulaDetailsArea {
   // the first weighing.
   void SetCaptionFont(const QFont& captionFont) { captionFont_ = captionFont; }
 
-  // After a weighing: the counted formula, the table and the uncertainty
-  // when the formula holds an element, the note when there is something to
-  // say.
-  void Show(const FormulaDetails& details, const std::vector<FormulaHint>& hints);
+  // What a weighing asks for to be shown here.
+  static WeighingRequest Request();
+  // After a weighing of Request() of `formula` on `table`: the counted
+  // formula, the table and the uncertainty when the formula holds an
+  // element, the note when there is something to say; the isotope page
+  // weighs `formula` for its own figures.
+  void Show(const Weighing& weighing, const QString& formula, const ElementTable& table);
   // When there is no weight: none of them.
   void Clear();
 

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "calc/formula_details.h"
-#include "calc/formula_hints.h"
+#include "calc/weighing.h"
 
 #include <QString>
 

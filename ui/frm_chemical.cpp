@@ -1,7 +1,5 @@
 #include "ui/frm_chemical.h"
 
-#include "calc/formula_details.h"
-#include "calc/formula_hints.h"
 #include "platform/core/error.h"
 #include "platform/core/number_text.h"
 #include "platform/data/data_control.h"
@@ -310,16 +308,14 @@ bool FrmChemical::event(QEvent* event) {
 }
 
 void FrmChemical::Recalculate() {
-  // FormulaWeight rewrites the brackets of the text it is given; weighing a
+  // The weighing rewrites the brackets of the text it is given; weighing a
   // copy keeps Text1 as the user typed it and raises no second change.
   QString formula = text1_->text();
   QString weight;
-  FormulaDetails details;
-  std::vector<FormulaHint> hints;
+  Weighing weighing;
   try {
-    details = FormulaWeightDetails(formula, table_);
-    weight = GeneralNumberText(details.weight, 15, QLocale());
-    hints = FormulaHints(formula, details.skipped, table_);
+    weighing = Weigh(formula, table_, FormulaDetailsArea::Request());
+    weight = GeneralNumberText(weighing.weight, 15, QLocale());
   } catch (const std::exception& error) {
     details_->Clear();
     // An exception must not leave a Qt event handler, and a modal box on
@@ -329,7 +325,7 @@ void FrmChemical::Recalculate() {
     return;
   }
   ShowWeight(weight);
-  details_->Show(details, hints);
+  details_->Show(weighing, formula, table_);
 }
 
 void FrmChemical::ShowWeight(const QString& weight) {

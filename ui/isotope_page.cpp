@@ -1,37 +1,25 @@
 #include "ui/isotope_page.h"
 
-#include "calc/exact_mass.h"
-#include "calc/isotope_pattern.h"
-#include "platform/core/error.h"
 #include "ui/isotope_plot.h"
 
 #include <QComboBox>
 #include <QLabel>
 
-#include <cmath>
+#include <optional>
 
 namespace pelorin {
 
 namespace {
 
-// The peaks the plot shows: those of at least 0.1 % of the largest.
-constexpr double kCutOff = 0.1;
-
-// Why the page shows no exact figures of the formula or its ion, for the
-// user.
-QString NoFiguresText(const std::vector<ElementAmount>& composition, const Error& error) {
-  switch (error.code()) {
-    case ErrorCode::NoIsotopes:
-      for (const ElementAmount& element : composition)
-        if (!IsotopesOf(element.symbol))
-          return QStringLiteral("同位体表に「%1」がないため不明です").arg(element.symbol);
-      break;
-    case ErrorCode::NoPattern:
-      for (const ElementAmount& element : composition)
-        if (element.amount != std::floor(element.amount)) return QStringLiteral("小数の数にはパターンがありません");
-      return QStringLiteral("パターンが広すぎて描けません");
-    case ErrorCode::NoIon: return QStringLiteral("このイオンになる原子がありません");
-    default: break;
+// Why the page shows no exact figures, for the user.
+QString NoFiguresText(const FigureFault& fault) {
+  switch (fault.kind) {
+    case FigureFault::Kind::NoIsotopes: return QStringLiteral("同位体表に「%1」がないため不明です").arg(fault.symbol);
+    case FigureFault::Kind::DecimalAmount: return QStringLiteral("小数の数にはパターンがありません");
+    case FigureFault::Kind::NoIonAtoms: return QStringLiteral("このイオンになる原子がありません");
+    case FigureFault::Kind::TooBroad: return QStringLiteral("パターンが広すぎて描けません");
+    case FigureFault::Kind::NoIon: return QStringLiteral("このイオンはできません");
+    case FigureFault::Kind::Other: break;
   }
   return QStringLiteral("計算できません");
 }
@@ -72,8 +60,9 @@ void IsotopePage::resizeEvent(QResizeEvent*) {
   plot_->setGeometry(0, line + 2, width(), height() - line - 2);
 }
 
-void IsotopePage::SetComposition(const std::vector<ElementAmount>& composition) {
-  composition_ = composition;
+void IsotopePage::SetFormula(const QString& formula, const ElementTable* table) {
+  formula_ = formula;
+  table_ = table;
   stale_ = true;
   if (isVisible()) Update();
 }
@@ -84,26 +73,38 @@ void IsotopePage::showEvent(QShowEvent*) {
 
 void IsotopePage::Update() {
   stale_ = false;
-  const int index = ion_->currentIndex();
-  const Adduct* adduct = index > 0 ? &KnownAdducts()[std::size_t(index - 1)] : nullptr;
-  try {
-    const IsotopeFormula formula = MatchIsotopes(composition_);
-    const double mass = adduct ? MonoisotopicMassToCharge(formula, *adduct) : MonoisotopicMass(formula);
-    mass_->setText((adduct ? QStringLiteral("m/z ") : QStringLiteral("M ")) + MassText(mass, 6));
-    mass_->setToolTip(adduct ? QStringLiteral("単同位体ピークのm/z") : QStringLiteral("単同位体質量"));
-  } catch (const Error& error) {
-    const QString why = NoFiguresText(composition_, error);
+  WeighingRequest request;
+  request.mass = MassKind::Monoisotopic;
+  request.pattern = PatternKind::Unit;
+  if (ion_->currentIndex() > 0) request.ion = ion_->currentText();
+  // Only a formula the window weighed comes here; with none, no figures.
+  std::optional<Weighing> weighing;
+  if (table_) {
+    QString formula = formula_;
+    try {
+      weighing = Weigh(formula, *table_, request);
+    } catch (const std::exception&) {
+    }
+  }
+  if (!weighing) {
+    mass_->clear();
+    mass_->setToolTip(QString());
+    plot_->SetPeaks({});
+    return;
+  }
+  const bool ion = !request.ion.isEmpty();
+  if (!weighing->mass) {
+    const QString why = NoFiguresText(weighing->mass.fault);
     mass_->setText(why);
     mass_->setToolTip(QString());
     plot_->SetPeaks({}, why);
     return;
   }
+  mass_->setText((ion ? QStringLiteral("m/z ") : QStringLiteral("M ")) + MassText(*weighing->mass, 6));
+  mass_->setToolTip(ion ? QStringLiteral("単同位体ピークのm/z") : QStringLiteral("単同位体質量"));
   // A mass can stand without a pattern: decimal amounts have none.
-  try {
-    plot_->SetPeaks(IsotopePattern(MatchIsotopes(composition_), kCutOff, adduct));
-  } catch (const Error& error) {
-    plot_->SetPeaks({}, NoFiguresText(composition_, error));
-  }
+  if (weighing->pattern) plot_->SetPeaks(*weighing->pattern);
+  else plot_->SetPeaks({}, NoFiguresText(weighing->pattern.fault));
 }
 
 }  // namespace pelorin

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calc/formula_details.h"
+#include "calc/weighing.h"
 
 #include <QWidget>
 
@@ -25,9 +25,10 @@ class IsotopePage : public QWidget {
   // `font` is the window's caption font, which fits the desktop's size.
   IsotopePage(QWidget* parent, const QFont& font);
 
-  // The composition the next update works from; worked out at once while
-  // the page is shown, else when it is next shown.
-  void SetComposition(const std::vector<ElementAmount>& composition);
+  // The formula the next update weighs on `table` (none: nothing to
+  // weigh); worked out at once while the page is shown, else when it is
+  // next shown.
+  void SetFormula(const QString& formula, const ElementTable* table);
 
   QComboBox* ion() const { return ion_; }
   QLabel* mass() const { return mass_; }
@@ -40,7 +41,8 @@ class IsotopePage : public QWidget {
  private:
   void Update();
 
-  std::vector<ElementAmount> composition_;
+  QString formula_;
+  const ElementTable* table_ = nullptr;
   bool stale_ = false;
   QComboBox* ion_ = nullptr;
   QLabel* mass_ = nullptr;

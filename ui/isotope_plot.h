@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calc/isotope_pattern.h"
+#include "calc/weighing.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calc/weight_uncertainty.h"
+#include "calc/weighing.h"
 
 #include <QLocale>
 #include <QString>

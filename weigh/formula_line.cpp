@@ -91,8 +91,8 @@ std::size_t FormulaLine::DecodeRest(const char* bytes, std::size_t at, std::size
     if (in[at] < 0x80) {
       out[n++] = kRewrite ? Rewrite(in[at]) : in[at];
     } else if (const char16_t c = TwoOrThreeBytes(in + at, size - at)) {
-      // "･", the hydrate separator, "・", "Ｈ", "²" and the like, where
-      // the decoder cost about 500 instructions a line.
+      // "･", the hydrate separator, "・", "Ｈ", "²" and the like, which
+      // the decoder would make the line's dearest part.
       out[n++] = c;
       at += c < 0x800 ? 1 : 2;
     } else {

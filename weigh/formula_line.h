@@ -11,11 +11,9 @@ namespace pelorin {
 // A line of the batch weigher as the weight rules read it: the UTF-8 bytes
 // as a stateless QStringDecoder decodes them (as QString::fromUtf8 does,
 // but for a byte order mark at the line's start, which it drops), with
-// "[" "{" and "]" "}" rewritten to
-// "(" and ")" as FormulaWeight rewrites them, in one buffer kept from line
-// to line. One pass over the bytes does both, where the command decoded
-// into a QString (resized for each line) and the weight looked for brackets
-// again (callgrind over chemical --weigh: about 190 instructions a line).
+// "[" "{" and "]" "}" rewritten to "(" and ")" as FormulaWeight rewrites
+// them, in one buffer kept from line to line: one pass over the bytes does
+// both, with no QString resized for each line.
 class FormulaLine {
  public:
   // Bytes that may be read, never used, behind a line handed to Decode

@@ -1,34 +1,58 @@
 #pragma once
 
-// What the formula parse can tell the hints while it reads anyway: whether
-// a formula held anything that a hint looks for. The rules are the hints'
-// own (formula_hints.cpp), seen from the parse's side: an abbreviation's
-// first two letters, a point, a character the table must be asked about,
-// and a coefficient that may be a mass number.
+// The rules the hints look by, in one place: the group abbreviations, the
+// characters that stand for others, and what the formula parse tells the
+// hints while it reads anyway (HintWatch), whether a formula held anything
+// that a hint looks for: an abbreviation's first two letters, a point, a
+// character the table must be asked about, and a coefficient that may be a
+// mass number. The hints find (hint_finder.cpp) and word
+// (hint_sentence.cpp) by them.
 
 #include <QtGlobal>
 
 #include <array>
+#include <optional>
+#include <utility>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace pelorin::calc_internal {
 
-// The abbreviations of organic groups that the hints know, in the order of
-// their table in formula_hints.cpp, which checks that it holds the same.
-inline constexpr std::array<std::u16string_view, 15> kGroupAbbreviations{
-    u"Me", u"Et", u"Pr", u"Bu", u"Ph", u"Bn", u"Bz", u"Ac", u"Ts", u"Ms", u"Tf", u"Boc", u"Cy", u"Cp", u"Piv"};
+// The usual abbreviations of organic groups, and what they stand for.
+struct Group {
+  std::u16string_view abbreviation;
+  const char* formula;
+  const char16_t* japanese;
+  const char* english;
+};
+
+inline constexpr std::array<Group, 15> kGroups{{
+    {u"Me", "CH3", u"メチル基", "methyl"},
+    {u"Et", "C2H5", u"エチル基", "ethyl"},
+    {u"Pr", "C3H7", u"プロピル基", "propyl"},
+    {u"Bu", "C4H9", u"ブチル基", "butyl"},
+    {u"Ph", "C6H5", u"フェニル基", "phenyl"},
+    {u"Bn", "C7H7", u"ベンジル基", "benzyl"},
+    {u"Bz", "C7H5O", u"ベンゾイル基", "benzoyl"},
+    {u"Ac", "C2H3O", u"アセチル基", "acetyl"},
+    {u"Ts", "C7H7SO2", u"トシル基", "tosyl"},
+    {u"Ms", "CH3SO2", u"メシル基", "mesyl"},
+    {u"Tf", "CF3SO2", u"トリフリル基", "triflyl"},
+    {u"Boc", "C5H9O2", u"Boc基", "Boc"},
+    {u"Cy", "C6H11", u"シクロヘキシル基", "cyclohexyl"},
+    {u"Cp", "C5H5", u"シクロペンタジエニル基", "cyclopentadienyl"},
+    {u"Piv", "C5H9O", u"ピバロイル基", "pivaloyl"},
+}};
 
 // The group an abbreviation's first two letters begin, from 1 (0: none),
 // in a table built at compile time, since every letter run of every
-// formula is asked (callgrind over weigh_bench's formulas: about 6
-// instructions a run, 77 through the list).
+// formula is asked, where a walk through the list would cost ten times more.
 class GroupIndex {
  public:
   consteval GroupIndex() {
-    for (std::size_t i = 0; i < kGroupAbbreviations.size(); ++i) {
-      const std::u16string_view abbreviation = kGroupAbbreviations[i];
+    for (std::size_t i = 0; i < kGroups.size(); ++i) {
+      const std::u16string_view abbreviation = kGroups[i].abbreviation;
       if (abbreviation.size() < 2 || abbreviation.size() > 3) throw "an abbreviation of two or three letters";
       std::uint8_t& slot = slots_[Slot(abbreviation[0], abbreviation[1])];
       if (slot != 0) throw "no two abbreviations with the same first two letters";
@@ -41,7 +65,7 @@ class GroupIndex {
   // behind it, given as the numbers of their letters from 0: a bit of a
   // word for each capital.
   bool MayBeginLetters(unsigned capital, unsigned small) const { return seconds_[capital % 26] >> (small % 32) & 1; }
-  // The abbreviation's index in kGroupAbbreviations that begins with these
+  // The abbreviation's index in kGroups that begins with these
   // two letters (a capital and a small one), -1 for none.
   int Begun(char16_t capital, char16_t small) const { return int(slots_[Slot(capital, small)]) - 1; }
 
@@ -93,5 +117,33 @@ class HintWatch {
   qsizetype size_;
   bool loud_ = false;
 };
+
+// Dots that look like the hydrate separator "･" and are not it: the
+// katakana middle dot an input method gives, and those of other scripts.
+constexpr bool IsDotLookAlike(char16_t c) {
+  return c == u'\u30FB' || c == u'\u00B7' || c == u'\u2022' || c == u'\u2219' || c == u'\u22C5' ||
+         c == u'\u2027' || c == u'\u0387';
+}
+
+enum class Width { Full, Subscript, Superscript };
+
+// The ASCII character that a full-width form, a subscript or a superscript
+// stands for: "Ｈ" for H, "₂" for 2.
+constexpr std::optional<std::pair<char16_t, Width>> AsciiOf(char16_t c) {
+  if (c >= u'\uFF01' && c <= u'\uFF5E') return std::pair{char16_t(c - 0xFEE0), Width::Full};
+  if (c >= u'\u2080' && c <= u'\u2089') return std::pair{char16_t(u'0' + (c - 0x2080)), Width::Subscript};
+  if (c >= u'\u2074' && c <= u'\u2079') return std::pair{char16_t(u'0' + (c - 0x2070)), Width::Superscript};
+  switch (c) {
+    case u'\u2070': return std::pair{u'0', Width::Superscript};
+    case u'\u00B9': return std::pair{u'1', Width::Superscript};
+    case u'\u00B2': return std::pair{u'2', Width::Superscript};
+    case u'\u00B3': return std::pair{u'3', Width::Superscript};
+    case u'\u208A': return std::pair{u'+', Width::Subscript};
+    case u'\u208D': return std::pair{u'(', Width::Subscript};
+    case u'\u208E': return std::pair{u')', Width::Subscript};
+    default: return std::nullopt;
+  }
+}
+
 
 }  // namespace pelorin::calc_internal

@@ -1,4 +1,4 @@
-#include "weigh/weighed_mass.h"
+#include "calc/weighed_mass.h"
 
 #include "platform/core/error.h"
 

@@ -1,0 +1,113 @@
+#pragma once
+
+// The one way into calc for the window, the bus and the batch weigher: a
+// formula, an element table and a request of figures in; one value with
+// the figures asked for out, each worked out from the one parse. The types
+// a front end shows come with this header.
+
+#include "calc/counted_formula.h"
+#include "calc/formula_details.h"
+#include "calc/formula_hints.h"
+#include "calc/isotope_pattern.h"
+#include "calc/weighed_mass.h"
+#include "calc/weight_uncertainty.h"
+#include "elements/element_table.h"
+#include "platform/core/error.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+#include <vector>
+
+namespace pelorin {
+
+// Which isotope pattern is asked for.
+enum class PatternKind {
+  None,
+  Unit,  // one peak for each nominal mass
+};
+
+// The peaks a pattern keeps unless told otherwise: those of at least this
+// percent of the largest.
+inline constexpr double kDefaultCutOff = 0.1;
+
+// Raises TypeMismatch naming `what` unless `percent` is a cut-off: a
+// percentage of the largest peak from 0 to 100 (NaN and infinities are none).
+void CheckCutOff(double percent, QStringView what);
+
+// What to work out besides the weight, which is always worked out.
+struct WeighingRequest {
+  bool composition = false;  // the elements read, with their amounts
+  bool skipped = false;      // the runs the parse passed over
+  bool hints = false;        // what was likely meant otherwise (the runs come too)
+  bool counted = false;      // the formula as counted, in Hill order
+  bool uncertainty = false;  // the weight's uncertainty from the standard atomic weights
+  // The mass of this kind, of the ion when there is one; none asks no mass.
+  std::optional<MassKind> mass;
+  // The ion, as KnownAdducts names it ("[M+H]+"); empty for the molecule.
+  QString ion;
+  PatternKind pattern = PatternKind::None;  // of the ion when there is one
+  double cutoff = kDefaultCutOff;  // percent of the largest peak; a peak equal to it is kept
+  double resolvingPower = 0;  // the fine pattern's, m/Δm; 0 for none
+};
+
+// Why a figure is missing, as a user is told it.
+struct FigureFault {
+  enum class Kind {
+    Other,
+    NoIsotopes,      // the isotope table lacks `symbol`
+    DecimalAmount,   // decimal amounts have no pattern
+    NoIonAtoms,      // the formula lacks atoms the ion takes away
+    TooBroad,        // a pattern too broad to work out
+    NoIon,           // no such ion, or one that cannot be formed
+  };
+  Kind kind = Kind::Other;
+  QString symbol;
+};
+
+// A figure that can fail while the weight stands: its value, or the error
+// that kept it from being worked out.
+template <typename T>
+struct Figure {
+  std::optional<T> value;
+  std::optional<Error> error;
+  FigureFault fault;
+
+  explicit operator bool() const { return value.has_value(); }
+  // The value; raises the error where there is none.
+  const T& operator*() const {
+    if (!value) throw *error;
+    return *value;
+  }
+  const T* operator->() const { return &**this; }
+};
+
+// What one weighing gave: the weight, and every figure the request asked
+// for (the others stay empty). The composition and the runs are
+// FormulaDetails' own.
+struct Weighing : FormulaDetails {
+  std::vector<FormulaHint> hints;
+  QString counted;
+  WeightUncertainty uncertainty;
+  Figure<double> mass;
+  Figure<std::vector<IsotopePeak>> pattern;
+};
+
+// A formula whose brackets its caller has rewritten to parentheses as
+// FormulaWeight does: one with no "[", "{", "]" or "}", at most 32,767
+// characters long. A request of the weight, the runs and the hints alone
+// then weighs at the plain weight's speed when the parse finds the formula
+// quiet (no hint can apply, nothing skipped).
+struct RewrittenFormula {
+  QStringView text;
+};
+
+// Weighs `text` on `table`: rewrites its brackets in place first as
+// FormulaWeight does, keeping them so even where a later step raises.
+// Raises what FormulaWeight raises, and what the hints' suggestions raise;
+// a mass or a pattern that cannot be worked out is held in its figure.
+Weighing Weigh(QString& text, const ElementTable& table, const WeighingRequest& request);
+Weighing Weigh(RewrittenFormula formula, const ElementTable& table, const WeighingRequest& request);
+
+}  // namespace pelorin
