@@ -76,7 +76,9 @@ void CheckElectrons(const IsotopeFormula& atoms, int charge, QStringView ion) {
                                       .arg(AmountText(electrons)));
 }
 
-double MassToCharge(double mass, int charge) { return (mass - charge * kElectronMass) / std::abs(charge); }
+double IonMass(double mass, int charge) { return mass - charge * kElectronMass; }
+
+double MassToCharge(double mass, int charge) { return IonMass(mass, charge) / std::abs(charge); }
 
 double MassToCharge(double mass, const Adduct& adduct) { return MassToCharge(mass, adduct.charge); }
 

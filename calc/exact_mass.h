@@ -36,8 +36,10 @@ IsotopeFormula WithAdduct(IsotopeFormula formula, const Adduct& adduct);
 // NoIon, naming `ion`, where a positive `charge` takes more electrons than
 // the atoms have (Σ amount × atomic number): [M]3+ of H.
 void CheckElectrons(const IsotopeFormula& atoms, int charge, QStringView ion);
-// m/z of an ion whose atoms weigh `mass`: (mass - charge × electron) /
-// |charge|, the electrons that make the charge counted.
+// The mass of an ion of charge `charge` whose atoms weigh `mass`: they less
+// `charge` electrons (a negative charge adds them).
+double IonMass(double mass, int charge);
+// m/z of an ion whose atoms weigh `mass`: IonMass / |charge|.
 double MassToCharge(double mass, int charge);
 double MassToCharge(double mass, const Adduct& adduct);
 // The m/z of the monoisotopic peak of the ion `adduct` of `formula`.

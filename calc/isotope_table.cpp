@@ -42,6 +42,8 @@ struct Table {
   // before the first span into it is taken.
   std::vector<double> abundances;
   std::array<IsotopeRow, 2> heavyHydrogen{};
+  // Every row as a nuclide of its own, in the order of kRows.
+  std::vector<ElementIsotopes> nuclides;
 
   Table() {
     abundances.reserve(std::size(kRows) + 2);
@@ -65,6 +67,10 @@ struct Table {
       heavyHydrogen[i].composition = -1;
       Add(std::span<const IsotopeRow>(&heavyHydrogen[i], 1));
     }
+    static constexpr double kWhole[] = {1.0};
+    nuclides.reserve(rows.size());
+    for (const IsotopeRow& row : rows)
+      nuclides.push_back({QStringView(row.symbol), std::span<const IsotopeRow>(&row, 1), kWhole, &row});
   }
 
   // One element's rows. Where some have a composition, those are its
@@ -101,6 +107,14 @@ const ElementIsotopes* IsotopesOf(QStringView symbol) {
   if (key == kNoKey) return nullptr;
   for (const Table::Entry& entry : TheTable().entries)
     if (entry.key == key) return &entry.isotopes;
+  return nullptr;
+}
+
+const ElementIsotopes* NuclideOf(QStringView symbol, int massNumber) {
+  const uint32_t key = FoldedKey(symbol);
+  if (key == kNoKey) return nullptr;
+  for (const ElementIsotopes& nuclide : TheTable().nuclides)
+    if (nuclide.principal->massNumber == massNumber && FoldedKey(nuclide.symbol) == key) return &nuclide;
   return nullptr;
 }
 

@@ -1,0 +1,121 @@
+// Labels and charges as a chemist means them, against the shipped table and
+// masses worked by hand from isotopes.csv: each nuclide's mass, the most
+// abundant isotope of each other element, the CODATA 2018 electron.
+#include "calc/chemist_reading.h"
+
+#include "platform/core/error.h"
+#include "platform/data/data_control.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace pelorin {
+namespace {
+
+class ShippedTable : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    view_ = std::make_unique<DataControl>();
+    view_->DatabaseName = QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical.mdb");
+    view_->RecordSource = QStringLiteral("ATOMS");
+    ASSERT_TRUE(QFile::exists(view_->DatabaseName)) << "chemical.mdb was not built";
+    view_->Refresh();
+  }
+  static void TearDownTestSuite() { view_.reset(); }
+  static const ElementTable& Table() {
+    static const ElementTable table([]() -> DataControl& { return *view_; });
+    return table;
+  }
+  static std::unique_ptr<DataControl> view_;
+};
+std::unique_ptr<DataControl> ShippedTable::view_;
+
+struct ReadingCase {
+  const char* name;
+  const char16_t* text;
+  double monoisotopic;  // of the ion where there is a charge: its atoms less the electrons
+  double molar;         // labelled atoms at their nuclides, the rest at the table's weights
+  int charge;
+};
+
+class Readings : public ShippedTable, public ::testing::WithParamInterface<ReadingCase> {};
+
+TEST_P(Readings, CountLabelsAndElectrons) {
+  const ReadingCase& c = GetParam();
+  const std::optional<ChemistFormula> formula = ReadAsChemist(c.text, Table());
+  ASSERT_TRUE(formula);
+  EXPECT_EQ(formula->charge, c.charge);
+  EXPECT_NEAR(IonMass(MonoisotopicMass(formula->Isotopes()), formula->charge), c.monoisotopic, 5e-7);
+  EXPECT_NEAR(formula->MolarMass(), c.molar, 5e-7);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formulas, Readings,
+    ::testing::Values(ReadingCase{"CarbonThirteenGlucose", u"[13C]6H12O6", 186.083517, 186.110129, 0},
+                      ReadingCase{"DeuteratedGlucose", u"C6[2H]12O6", 192.138709, 192.229221, 0},
+                      ReadingCase{"HeavyWaterLabelled", u"[2H]2O", 20.023118, 20.027204, 0},
+                      ReadingCase{"HeavyWater", u"D2O", 20.023118, 20.027204, 0},
+                      ReadingCase{"TritiatedWater", u"T2O", 22.027013, 22.031099, 0},
+                      ReadingCase{"SuperscriptMassNumber", u"¹³CO2", 44.993184, 45.001355, 0},
+                      ReadingCase{"Radiocarbon", u"[14C]O2", 45.993071, 46.001242, 0},
+                      ReadingCase{"Uranium235", u"[235U]F6", 349.034347, 349.034347, 0},
+                      ReadingCase{"LabelledHydrate", u"CuSO4･5[2H]2O", 258.996918, 259.738018, 0},
+                      ReadingCase{"Ammonium", u"NH4+", 18.033826, 18.038451, 1},
+                      ReadingCase{"Choline", u"C5H14NO+", 104.106990, 104.172451, 1},
+                      ReadingCase{"Caret", u"SO4^2-", 95.952827, 96.057097, -2},
+                      ReadingCase{"Superscripts", u"SO₄²⁻", 95.952827, 96.057097, -2},
+                      ReadingCase{"BracketMagnitude", u"[SO4]2-", 95.952827, 96.057097, -2},
+                      ReadingCase{"Ferricyanide", u"[Fe(CN)6]3-", 211.955025, 211.954646, -3},
+                      ReadingCase{"CaretCation", u"Fe^3+", 55.933290, 55.843354, 3},
+                      // digits before a bare sign stay a subscript
+                      ReadingCase{"SubscriptBeforeSign", u"Fe3+", 167.804258, 167.534451, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShippedTable, APlainFormulaIsTheRulesReading) {
+  for (const char16_t* text : {u"C6H12O6", u"CuSO4+5H2O", u"[Co(NH3)6]Cl3", u"K3[Fe(CN)6]", u"", u"H2O･"})
+    EXPECT_FALSE(ReadAsChemist(text, Table())) << QString::fromUtf16(text).toStdString();
+}
+
+struct RefusalCase {
+  const char* name;
+  const char16_t* text;
+  ErrorCode code;
+  const char* message;
+};
+
+class Refusals : public ShippedTable, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(Refusals, NameWhatIsWrong) {
+  const RefusalCase& c = GetParam();
+  try {
+    ReadAsChemist(c.text, Table());
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.code(), c.code);
+    EXPECT_EQ(e.message().toStdString(), c.message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formulas, Refusals,
+    ::testing::Values(
+        RefusalCase{"UnknownNuclide", u"[99C]O2", ErrorCode::NoIsotopes,
+                    "The isotope table holds no C of mass number 99, which the label [99C] names"},
+        RefusalCase{"NoughtCharge", u"SO4^0-", ErrorCode::NoIon, "A charge of 0 (^0-) is no charge"},
+        RefusalCase{"BeyondTheElectrons", u"H^2+", ErrorCode::NoIon,
+                    "A charge of ²⁺ takes 2 electrons, and the atoms have 1"},
+        RefusalCase{"NoAtoms", u"+", ErrorCode::NoIon, "A charge (+) on no atoms is no ion"},
+        RefusalCase{"FarBeyond", u"Cl^101-", ErrorCode::NoIon, "A charge of ¹⁰¹⁻ is beyond 100"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SuperscriptCharge, WritesTheMagnitudeBeforeTheSign) {
+  EXPECT_EQ(SuperscriptCharge(1), QStringLiteral("⁺"));
+  EXPECT_EQ(SuperscriptCharge(-2), QStringLiteral("²⁻"));
+  EXPECT_EQ(SuperscriptCharge(12), QStringLiteral("¹²⁺"));
+}
+
+}  // namespace
+}  // namespace pelorin
