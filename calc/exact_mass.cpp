@@ -3,7 +3,9 @@
 #include "platform/core/error.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <span>
 
 namespace pelorin {
 
@@ -39,6 +41,69 @@ namespace {
 QString AmountText(double amount) { return QString::number(amount, 'g', 15); }
 
 }  // namespace
+
+void CheckWholeAtoms(const IsotopeAmount& part) {
+  constexpr double kMostAtoms = 9007199254740992.0;
+  if (part.amount < 0)
+    throw Error(ErrorCode::NoPattern, QStringLiteral("A negative amount (%1 %2) has no isotope pattern")
+                                          .arg(AmountText(part.amount), part.element->symbol.toString()));
+  if (part.amount != std::floor(part.amount))
+    throw Error(ErrorCode::NoPattern,
+                QStringLiteral("A decimal amount (%1 %2) has no isotope pattern: isotopologues come in whole atoms")
+                    .arg(AmountText(part.amount), part.element->symbol.toString()));
+  if (part.amount > kMostAtoms)
+    throw Error(ErrorCode::NoPattern, QStringLiteral("%1 %2 are too many atoms for a pattern")
+                                          .arg(AmountText(part.amount), part.element->symbol.toString()));
+}
+
+namespace {
+
+// The likeliest counts of `n` atoms over isotopes of abundances p: from
+// n × p rounded down, each atom left over goes where it raises the
+// likelihood most; then one atom at a time moves from isotope i to j while
+// that raises it (p_j k_i / (p_i (k_j + 1)) > 1). The multinomial is
+// log-concave, so where no single move raises it the counts are the mode.
+std::vector<double> LikeliestCounts(double n, std::span<const double> p) {
+  std::vector<double> k(p.size());
+  double left = n;
+  for (std::size_t i = 0; i < p.size(); ++i) left -= k[i] = std::floor(n * p[i]);
+  const auto gain = [&](std::size_t from, std::size_t to) { return p[to] * k[from] / (p[from] * (k[to] + 1)); };
+  for (; left > 0; --left) {
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < p.size(); ++i)
+      if (p[i] / (k[i] + 1) > p[best] / (k[best] + 1)) best = i;
+    k[best] += 1;
+  }
+  // A few moves at most from where the rounding left it; the bound only
+  // keeps rounding noise from going round in circles.
+  for (int moves = 0; moves < 10000; ++moves) {
+    std::size_t from = 0, to = 0;
+    double bestGain = 1 + 1e-12;
+    for (std::size_t i = 0; i < p.size(); ++i)
+      for (std::size_t j = 0; j < p.size(); ++j)
+        if (i != j && k[i] > 0 && p[i] > 0 && gain(i, j) > bestGain) {
+          bestGain = gain(i, j);
+          from = i;
+          to = j;
+        }
+    if (from == to) break;
+    k[from] -= 1;
+    k[to] += 1;
+  }
+  return k;
+}
+
+}  // namespace
+
+double MostAbundantMass(const IsotopeFormula& formula) {
+  double mass = 0;
+  for (const IsotopeAmount& part : formula) {
+    CheckWholeAtoms(part);
+    const std::vector<double> counts = LikeliestCounts(part.amount, part.element->abundances);
+    for (std::size_t i = 0; i < counts.size(); ++i) mass += counts[i] * part.element->isotopes[i].mass;
+  }
+  return mass;
+}
 
 IsotopeFormula WithAdduct(IsotopeFormula formula, const Adduct& adduct) {
   bool atoms = false;

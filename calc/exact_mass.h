@@ -28,6 +28,16 @@ double MonoisotopicMass(const IsotopeFormula& formula);
 // Σ amount × that isotope's mass number.
 double NominalMass(const IsotopeFormula& formula);
 
+// NoPattern unless `part` counts whole atoms, at most 2^53 of them (a
+// double holds such counts exactly): isotopologues come in whole atoms.
+void CheckWholeAtoms(const IsotopeAmount& part);
+
+// The mass of the most abundant isotopologue: for each element the
+// likeliest counts of its isotopes (the mode of their multinomial
+// distribution), the masses of those isotopes added up. Raises what
+// CheckWholeAtoms raises.
+double MostAbundantMass(const IsotopeFormula& formula);
+
 // n × M with the adduct's atoms added or taken away, an element M lacks
 // coming last: the atoms of the ion. NoIon, naming what is wrong, for an M
 // of no atoms, for an adduct that takes away more of an element than n × M

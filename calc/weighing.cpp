@@ -14,6 +14,12 @@ namespace {
 
 // Whether the request needs the elements the parse read, beyond the weight
 // and its runs: the average mass of the molecule is the weight itself.
+// Whether the request asks for a figure that reads the text as a chemist
+// means it: every mass but the average, and the pattern.
+bool NeedsChemist(const WeighingRequest& request) {
+  return request.pattern != PatternKind::None || (request.mass && *request.mass != MassKind::Average);
+}
+
 bool NeedsComposition(const WeighingRequest& request) {
   return request.composition || request.counted || request.uncertainty || request.pattern != PatternKind::None ||
          (request.mass && (*request.mass != MassKind::Average || !request.ion.isEmpty()));
@@ -22,7 +28,7 @@ bool NeedsComposition(const WeighingRequest& request) {
 // Why the figures of `formula`'s ion `adduct` (none: the molecule, or an
 // ion that could not be read) failed with `error`, as far as the formula
 // tells.
-FigureFault FaultOf(const Error& error, const FormulaDetails& details, const std::optional<Adduct>& adduct) {
+FigureFault FaultOf(const Error& error, const Weighing& details, const std::optional<Adduct>& adduct) {
   using Kind = FigureFault::Kind;
   switch (error.code()) {
     case ErrorCode::NoIsotopes:
@@ -34,7 +40,9 @@ FigureFault FaultOf(const Error& error, const FormulaDetails& details, const std
         if (element.amount != std::floor(element.amount)) return {Kind::DecimalAmount, {}};
       return {Kind::TooBroad, {}};
     // An ion read whole that the formula cannot make lacks its atoms.
-    case ErrorCode::NoIon: return {adduct ? Kind::NoIonAtoms : Kind::NoIon, {}};
+    case ErrorCode::NoIon:
+      if (adduct && details.chemist && details.chemist->charge != 0) return {Kind::ChargedFormula, {}};
+      return {adduct ? Kind::NoIonAtoms : Kind::NoIon, {}};
     default: break;
   }
   return {};
@@ -42,7 +50,7 @@ FigureFault FaultOf(const Error& error, const FormulaDetails& details, const std
 
 // The figure `work` gives, or the error it raised and why.
 template <typename T, typename Work>
-void WorkOut(Figure<T>& figure, const FormulaDetails& details, const std::optional<Adduct>& adduct, Work work) {
+void WorkOut(Figure<T>& figure, const Weighing& details, const std::optional<Adduct>& adduct, Work work) {
   try {
     figure.value = work();
   } catch (const Error& error) {
@@ -62,34 +70,51 @@ Adduct IonOf(const WeighingRequest& request, const FormulaDetails& details, bool
   }
 }
 
-std::vector<IsotopePeak> PatternOf(const FormulaDetails& details, const WeighingRequest& request,
+std::vector<IsotopePeak> PatternOf(const Weighing& details, const WeighingRequest& request,
                                    std::optional<Adduct>& adduct) {
-  const IsotopeFormula formula = MatchIsotopes(details.composition);
+  const std::optional<ChemistFormula>& chemist = details.chemist;
+  const IsotopeFormula formula = chemist ? chemist->Isotopes() : MatchIsotopes(details.composition);
   CheckCutOff(request.cutoff, u"the cut-off");
   if (!request.ion.isEmpty() && !adduct) adduct = IonOf(request, details, false);
+  CheckNoAdductOnIon(chemist, adduct ? &*adduct : nullptr);
+  // A charged formula is its own ion: [M]2- for SO4^2-.
+  std::optional<Adduct> ion = adduct;
+  if (chemist && chemist->charge != 0) ion = Adduct{SuperscriptCharge(chemist->charge), 1, {}, chemist->charge};
   switch (request.pattern) {
     case PatternKind::None: break;
-    case PatternKind::Unit: return IsotopePattern(formula, request.cutoff, adduct ? &*adduct : nullptr);
+    case PatternKind::Unit: return IsotopePattern(formula, request.cutoff, ion ? &*ion : nullptr);
   }
   return {};
 }
 
 // The figures of the request beyond what the parse read itself.
-Weighing Finish(FormulaDetails&& details, QStringView text, const ElementTable& table,
+Weighing Finish(FormulaDetails&& details, QStringView text, QStringView written, const ElementTable& table,
                 const WeighingRequest& request) {
   Weighing weighing;
   static_cast<FormulaDetails&>(weighing) = std::move(details);
   if (request.hints) weighing.hints = FormulaHints(text, weighing.skipped, table);
   if (request.counted) weighing.counted = CountedFormula(weighing);
   if (request.uncertainty) weighing.uncertainty = FormulaWeightUncertainty(weighing);
+  // A text the chemist reads otherwise (a label, a charge) and cannot read
+  // ([99C], a charge of 0) has no exact figures, and says why in each.
+  std::optional<Error> unread;
+  if (NeedsChemist(request)) try {
+      weighing.chemist = ReadAsChemist(written, table);
+    } catch (const Error& error) {
+      unread = error;
+    }
   std::optional<Adduct> adduct;
   if (request.mass)
     WorkOut(weighing.mass, weighing, adduct, [&] {
+      if (unread && *request.mass != MassKind::Average) throw *unread;
       if (!request.ion.isEmpty()) adduct = IonOf(request, weighing, *request.mass != MassKind::Average);
-      return WeighedMass(weighing, *request.mass, adduct ? &*adduct : nullptr, table);
+      return WeighedMass(weighing, weighing.chemist, *request.mass, adduct ? &*adduct : nullptr, table);
     });
   if (request.pattern != PatternKind::None)
-    WorkOut(weighing.pattern, weighing, adduct, [&] { return PatternOf(weighing, request, adduct); });
+    WorkOut(weighing.pattern, weighing, adduct, [&] {
+      if (unread) throw *unread;
+      return PatternOf(weighing, request, adduct);
+    });
   if (!request.composition) weighing.composition.clear();
   if (!request.skipped && !request.hints) weighing.skipped.clear();
   return weighing;
@@ -113,13 +138,16 @@ Weighing Noted(NotedWeight&& noted, QStringView text, const ElementTable& table,
 
 Weighing Weigh(QString& text, const ElementTable& table, const WeighingRequest& request) {
   if (!NeedsComposition(request)) return Noted(FormulaWeightNotingSkips(text, table), text, table, request);
-  return Finish(FormulaWeightDetails(text, table), text, table, request);
+  // The text as written, for the chemist's reading: shared until the
+  // rewrite of its brackets parts them.
+  const QString written = text;
+  return Finish(FormulaWeightDetails(text, table), text, written, table, request);
 }
 
 Weighing Weigh(RewrittenFormula formula, const ElementTable& table, const WeighingRequest& request) {
   if (!NeedsComposition(request))
     return Noted(RewrittenWeightNotingSkips(formula.text, table), formula.text, table, request);
-  return Finish(RewrittenWeightDetails(formula.text, table), formula.text, table, request);
+  return Finish(RewrittenWeightDetails(formula.text, table), formula.text, formula.text, table, request);
 }
 
 }  // namespace pelorin

@@ -5,6 +5,7 @@
 // the figures asked for out, each worked out from the one parse. The types
 // a front end shows come with this header.
 
+#include "calc/chemist_reading.h"
 #include "calc/counted_formula.h"
 #include "calc/formula_details.h"
 #include "calc/formula_hints.h"
@@ -45,7 +46,8 @@ struct WeighingRequest {
   bool uncertainty = false;  // the weight's uncertainty from the standard atomic weights
   // The mass of this kind, of the ion when there is one; none asks no mass.
   std::optional<MassKind> mass;
-  // The ion, as KnownAdducts names it ("[M+H]+"); empty for the molecule.
+  // The ion in the adduct notation ("[M+H]+", "[2M+Na]+", "[M-H2O+H]+");
+  // empty for the molecule, or for the ion a charged formula is itself.
   QString ion;
   PatternKind pattern = PatternKind::None;  // of the ion when there is one
   double cutoff = kDefaultCutOff;  // percent of the largest peak; a peak equal to it is kept
@@ -61,6 +63,7 @@ struct FigureFault {
     NoIonAtoms,      // the formula lacks atoms the ion takes away
     TooBroad,        // a pattern too broad to work out
     NoIon,           // no such ion, or one that cannot be formed
+    ChargedFormula,  // an adduct asked of a formula that is an ion already
   };
   Kind kind = Kind::Other;
   QString symbol;
@@ -92,13 +95,19 @@ struct Weighing : FormulaDetails {
   WeightUncertainty uncertainty;
   Figure<double> mass;
   Figure<std::vector<IsotopePeak>> pattern;
+  // Where an exact figure was asked for (any mass but the average, a
+  // pattern) and the text holds a label or a charge: the text as a chemist
+  // means it, which those figures read.
+  std::optional<ChemistFormula> chemist;
 };
 
 // A formula whose brackets its caller has rewritten to parentheses as
 // FormulaWeight does: one with no "[", "{", "]" or "}", at most 32,767
 // characters long. A request of the weight, the runs and the hints alone
 // then weighs at the plain weight's speed when the parse finds the formula
-// quiet (no hint can apply, nothing skipped).
+// quiet (no hint can apply, nothing skipped). Its square brackets being
+// parentheses, the exact figures read no label [13C] in it: a caller that
+// asks for them passes the text as written.
 struct RewrittenFormula {
   QStringView text;
 };

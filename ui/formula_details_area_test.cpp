@@ -245,10 +245,28 @@ class FormulaDetailsAreaTest : public QObject {
     QCOMPARE(page->mass()->text(), QStringLiteral("m/z 203.052609"));
     QVERIFY(qAbs(page->plot()->peaks().front().mass - 203.052609) < 1e-6);
 
+    // Any ion may be typed; it weighs as typed and joins no list.
+    const int listed = page->ion()->count();
+    QTest::keyClick(page->ion()->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(page->ion()->lineEdit(), QStringLiteral("[2M+Na]+"));
+    QCOMPARE(page->mass()->text(), QStringLiteral("m/z 383.115997"));
+    QTest::keyClick(page->ion()->lineEdit(), Qt::Key_Return);
+    QCOMPARE(page->ion()->count(), listed);
+    QTest::keyClick(page->ion()->lineEdit(), Qt::Key_Backspace);
+    QCOMPARE(page->mass()->text(), QStringLiteral("このイオンはできません"));
+
     // The next keystroke, with the ion kept.
+    page->ion()->setCurrentText(QStringLiteral("[M+Na]+"));
     window.Text1()->setText(QStringLiteral("C6H12O6Cl"));
     QCOMPARE(page->ion()->currentText(), QStringLiteral("[M+Na]+"));
     QVERIFY(page->plot()->peaks().size() > 4);
+
+    // A charged formula is its own ion, and takes no other.
+    window.Text1()->setText(QStringLiteral("SO4^2-"));
+    QCOMPARE(page->mass()->text(), QStringLiteral("イオンの式には付加イオンを選べません"));
+    page->ion()->setCurrentIndex(0);
+    QCOMPARE(page->mass()->text(), QStringLiteral("M 95.952827"));
+    QVERIFY(qAbs(page->plot()->peaks().front().mass - 95.952827 / 2) < 1e-6);  // m/z
 
     page->ion()->setCurrentIndex(0);
     window.Text1()->setText(QStringLiteral("CH1.5"));

@@ -19,6 +19,7 @@ QString NoFiguresText(const FigureFault& fault) {
     case FigureFault::Kind::NoIonAtoms: return QStringLiteral("このイオンになる原子がありません");
     case FigureFault::Kind::TooBroad: return QStringLiteral("パターンが広すぎて描けません");
     case FigureFault::Kind::NoIon: return QStringLiteral("このイオンはできません");
+    case FigureFault::Kind::ChargedFormula: return QStringLiteral("イオンの式には付加イオンを選べません");
     case FigureFault::Kind::Other: break;
   }
   return QStringLiteral("計算できません");
@@ -36,9 +37,13 @@ IsotopePage::IsotopePage(QWidget* parent, const QFont& font) : QWidget(parent) {
   ion_->setAccessibleName(QStringLiteral("イオン"));
   ion_->addItem(QStringLiteral("中性"));
   for (const Adduct& adduct : KnownAdducts()) ion_->addItem(adduct.name);
+  // Any ion of the notation may be typed ([M+CH3CN+H]+); a typed one is
+  // weighed as it is typed, and is not added to the list.
+  ion_->setEditable(true);
+  ion_->setInsertPolicy(QComboBox::NoInsert);
   // Reached by Tab after the counted formula, as the table on its page is.
   ion_->setFocusPolicy(Qt::StrongFocus);
-  connect(ion_, &QComboBox::currentIndexChanged, this, [this] { Update(); });
+  connect(ion_, &QComboBox::currentTextChanged, this, [this] { Update(); });
 
   mass_->setObjectName(QStringLiteral("lblExactMass"));
   mass_->setAccessibleName(QStringLiteral("精密質量"));
@@ -76,7 +81,8 @@ void IsotopePage::Update() {
   WeighingRequest request;
   request.mass = MassKind::Monoisotopic;
   request.pattern = PatternKind::Unit;
-  if (ion_->currentIndex() > 0) request.ion = ion_->currentText();
+  const QString ion = ion_->currentText().trimmed();
+  if (!ion.isEmpty() && ion != ion_->itemText(0)) request.ion = ion;
   // Only a formula the window weighed comes here; with none, no figures.
   std::optional<Weighing> weighing;
   if (table_) {
@@ -92,7 +98,7 @@ void IsotopePage::Update() {
     plot_->SetPeaks({});
     return;
   }
-  const bool ion = !request.ion.isEmpty();
+  const bool adduct = !request.ion.isEmpty();
   if (!weighing->mass) {
     const QString why = NoFiguresText(weighing->mass.fault);
     mass_->setText(why);
@@ -100,8 +106,11 @@ void IsotopePage::Update() {
     plot_->SetPeaks({}, why);
     return;
   }
-  mass_->setText((ion ? QStringLiteral("m/z ") : QStringLiteral("M ")) + MassText(*weighing->mass, 6));
-  mass_->setToolTip(ion ? QStringLiteral("単同位体ピークのm/z") : QStringLiteral("単同位体質量"));
+  const bool charged = weighing->chemist && weighing->chemist->charge != 0;
+  mass_->setText((adduct ? QStringLiteral("m/z ") : QStringLiteral("M ")) + MassText(*weighing->mass, 6));
+  mass_->setToolTip(adduct    ? QStringLiteral("単同位体ピークのm/z")
+                    : charged ? QStringLiteral("イオンの単同位体質量（電子を含む）")
+                              : QStringLiteral("単同位体質量"));
   // A mass can stand without a pattern: decimal amounts have none.
   if (weighing->pattern) plot_->SetPeaks(*weighing->pattern);
   else plot_->SetPeaks({}, NoFiguresText(weighing->pattern.fault));
