@@ -137,10 +137,14 @@ Weighing Noted(NotedWeight&& noted, QStringView text, const ElementTable& table,
 }  // namespace
 
 Weighing Weigh(QString& text, const ElementTable& table, const WeighingRequest& request) {
-  if (!NeedsComposition(request)) return Noted(FormulaWeightNotingSkips(text, table), text, table, request);
   // The text as written, for the chemist's reading: shared until the
   // rewrite of its brackets parts them.
   const QString written = text;
+  return Weigh(text, written, table, request);
+}
+
+Weighing Weigh(QString& text, QStringView written, const ElementTable& table, const WeighingRequest& request) {
+  if (!NeedsComposition(request)) return Noted(FormulaWeightNotingSkips(text, table), text, table, request);
   return Finish(FormulaWeightDetails(text, table), text, written, table, request);
 }
 

@@ -117,6 +117,9 @@ struct RewrittenFormula {
 // Raises what FormulaWeight raises, and what the hints' suggestions raise;
 // a mass or a pattern that cannot be worked out is held in its figure.
 Weighing Weigh(QString& text, const ElementTable& table, const WeighingRequest& request);
+// The same for a caller that keeps `text` as it was written before an
+// earlier weighing rewrote its brackets: the exact figures read `written`.
+Weighing Weigh(QString& text, QStringView written, const ElementTable& table, const WeighingRequest& request);
 Weighing Weigh(RewrittenFormula formula, const ElementTable& table, const WeighingRequest& request);
 
 }  // namespace pelorin

@@ -7,6 +7,7 @@
 #include "ui/window_slot.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 
 namespace pelorin {
@@ -61,9 +62,9 @@ WeighingRequest Asking(bool WeighingRequest::*figure) {
   return request;
 }
 
-WeighingRequest AskingMass(const QString& ion) {
+WeighingRequest AskingMass(const QString& ion, MassKind kind = MassKind::Monoisotopic) {
   WeighingRequest request;
-  request.mass = MassKind::Monoisotopic;
+  request.mass = kind;
   request.ion = ion;
   return request;
 }
@@ -133,7 +134,10 @@ const std::vector<DetailsMethod>& DetailsMethods() {
          // The ion's monoisotopic peak; the molecule's mass is MonoisotopicMass.
          const QString ion = arguments.value(0).toString();
          const Weighing weighing = substance.Details(AskingMass(ion));
-         // No ion is no ion here, once the molecule's own figure stands.
+         // A charged formula is its own ion (SO4^2-); else no ion is no
+         // ion here, once the molecule's own figure stands.
+         if (ion.isEmpty() && weighing.chemist && weighing.chemist->charge != 0)
+           return Rows{{*weighing.mass / std::abs(weighing.chemist->charge)}};
          if (ion.isEmpty()) ParseAdduct((*weighing.mass, ion));
          return Rows{{*weighing.mass}};
        }},
@@ -154,6 +158,17 @@ const std::vector<DetailsMethod>& DetailsMethods() {
        [](ChemicalSubstance& substance, const QVariantList& arguments) {
          return PatternRows(substance, arguments.value(0).toString(), arguments.value(1).toDouble(),
                             u"IonIsotopePattern: cutoff");
+       }},
+      {{QStringLiteral("MostAbundantMass"), {{QStringLiteral("mass"), FieldType::Double}}, 0x60040018,
+        AnswerShape::Value, {{QStringLiteral("ion"), FieldType::Text}}},
+       [](ChemicalSubstance& substance, const QVariantList& arguments) {
+         // Of the most abundant isotopologue: the molecule's mass, or the ion's m/z.
+         return Rows{{*substance.Details(AskingMass(arguments.value(0).toString(), MassKind::MostAbundant)).mass}};
+       }},
+      {{QStringLiteral("MolarMass"), {{QStringLiteral("mass"), FieldType::Double}}, 0x60040019,
+        AnswerShape::Value},
+       [](ChemicalSubstance& substance, const QVariantList&) {
+         return Rows{{*substance.Details(AskingMass(QString(), MassKind::Molar)).mass}};
        }},
   };
   return methods;
@@ -220,10 +235,29 @@ void ChemicalSubstance::NoteStoredPath() {
 
 float ChemicalSubstance::Weight() { return NarrowToSingle(Details({}).weight); }
 
+namespace {
+
+// Whether `formula` is `written` with its brackets rewritten to
+// parentheses, as a weighing leaves it.
+bool IsRewrittenFrom(QStringView formula, QStringView written) {
+  if (formula.size() != written.size()) return false;
+  for (qsizetype i = 0; i < formula.size(); ++i) {
+    const char16_t w = written[i].unicode();
+    const char16_t rewritten = w == u'[' || w == u'{' ? u'(' : w == u']' || w == u'}' ? u')' : w;
+    if (formula[i].unicode() != rewritten) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 Weighing ChemicalSubstance::Details(const WeighingRequest& request) {
   // Formula itself, as Weight weighs it: the same rewrite of its brackets
-  // and nothing more.
-  Weighing weighing = Weigh(Formula, table_, request);
+  // and nothing more. The exact figures read labels ([13C]) in Formula as
+  // the client put it, which an earlier weighing's rewrite leaves groups.
+  if (!IsRewrittenFrom(Formula, written_)) written_ = Formula;
+  const QString written = written_;
+  Weighing weighing = Weigh(Formula, written, table_, request);
   NarrowToSingle(weighing.weight);
   return weighing;
 }
@@ -247,7 +281,7 @@ QVariant ChemicalSubstance::GetProperty(const automation::MemberDescription& mem
 void ChemicalSubstance::PutProperty(const automation::MemberDescription& member, const QVariant& value) {
   switch (member.id) {
     case kNameId: Name = value.toString(); return;
-    case kFormulaId: Formula = value.toString(); return;
+    case kFormulaId: written_ = Formula = value.toString(); return;
   }
   throw Error(ErrorCode::ReadOnly, QStringLiteral("ChemicalSubstance.%1 is read-only").arg(member.name));
 }

@@ -50,7 +50,7 @@ class Weigher {
     // and weighed as they are; a longer one is rewritten by the weighing,
     // which tells of a bracket too far on.
     try {
-      if (size <= FormulaLine::kLongest) [[likely]] {
+      if (size <= FormulaLine::kLongest && !asWritten_) [[likely]] {
         const Weighing weighing =
             pelorin::Weigh(RewrittenFormula{line_.Rewritten(bytes, size, padded)}, table_, request_);
         // The ordinary line of a script: its weight, and no remark.
@@ -200,6 +200,9 @@ class Weigher {
   // Whether the weight is the line's one column.
   const bool plain_ = !options_.counted && !options_.composition && !options_.uncertainty && !options_.pattern &&
                       options_.ion.isEmpty() && options_.mass == MassKind::Average;
+  // Whether an exact figure reads the line as written, labels ([13C]) in
+  // its square brackets, which the fast path rewrites to groups.
+  const bool asWritten_ = options_.pattern || (options_.mass != MassKind::Average);
   FormulaLine line_;
   QString text_;
 };

@@ -248,6 +248,16 @@ TEST_F(WeighCommandTest, GivesExactMassesIonsAndPatternsOnRequest) {
        QStringLiteral("H2O\t18.010564683056\t18.010565:100\t20.01481:0.21\n"
                       "CCl4\t151.875410776\t151.875411:78.14\t152.878766:0.85\t153.872461:100\t154.875815:1.08"
                       "\t155.869511:47.99\t156.872865:0.52\t157.86656:10.24\t158.869915:0.11\t159.86361:0.82\n")},
+      // Labels at their nuclides' masses, the rest at the table's round weights.
+      {"MolarLabelled", {QStringLiteral("--mass"), QStringLiteral("molar"), QStringLiteral("[13C]6H12O6")},
+       QStringLiteral("[13C]6H12O6\t186.02012901204\n")},
+      // The ion's mass, two electrons more than its atoms; its pattern in m/z.
+      {"ChargedFormula",
+       {QStringLiteral("--mass"), QStringLiteral("monoisotopic"), QStringLiteral("--pattern"), QStringLiteral("--cutoff"),
+        QStringLiteral("10"), QStringLiteral("SO4^2-")},
+       QStringLiteral("SO4^2-\t95.9528268103981\t47.976413:100\n")},
+      {"MostAbundant", {QStringLiteral("--mass"), QStringLiteral("most-abundant"), QStringLiteral("C100")},
+       QStringLiteral("C100\t1201.00335483534\n")},
   };
   for (const Case& c : cases) {
     const Run run = Weigh(QStringList{QStringLiteral("--table"), round_} + c.args);
@@ -279,6 +289,17 @@ TEST_F(WeighCommandTest, SaysWhyAnExactMassOrPatternIsMissing) {
   EXPECT_EQ(ion.out.toStdString(), "H2O\t\n");
   EXPECT_EQ(ion.err.toStdString(), "chemical --weigh: line 1: The element table holds no K, which [M+K]+ needs\n");
   EXPECT_EQ(ion.exitCode, 1);
+
+  // A charged formula is an ion already; a label names a nuclide of the table.
+  const Run charged = Weigh({QStringLiteral("--table"), own, QStringLiteral("--mass"), QStringLiteral("monoisotopic"),
+                             QStringLiteral("--adduct"), QStringLiteral("[M+H]+"), QStringLiteral("NH4+"),
+                             QStringLiteral("[99C]")});
+  EXPECT_EQ(charged.out.toStdString(), "NH4+\t\n[99C]\t\n");
+  EXPECT_EQ(charged.err.toStdString(),
+            "chemical --weigh: line 1: The formula is an ion already (charge ⁺): the adduct [M+H]+ makes an ion of "
+            "a neutral formula\n"
+            "chemical --weigh: line 2: The isotope table holds no C of mass number 99, which the label [99C] names\n");
+  EXPECT_EQ(charged.exitCode, 1);
 }
 
 // Water's standard uncertainty by hand: sqrt((2 × 0.00027/√12)² +
@@ -346,7 +367,7 @@ TEST_F(WeighCommandTest, ADamagedTableOrAWrongOptionIsAnError) {
       {"UnknownOption", {QStringLiteral("--tabel"), round_}, QStringLiteral("unknown option '--tabel'")},
       {"TableWithoutFile", {QStringLiteral("--table")}, QStringLiteral("--table needs a file")},
       {"UnknownMass", {QStringLiteral("--mass"), QStringLiteral("exact"), QStringLiteral("H2O")},
-       QStringLiteral("--mass is average, monoisotopic or nominal, not 'exact'")},
+       QStringLiteral("--mass is average, monoisotopic, nominal, most-abundant or molar, not 'exact'")},
       {"UnknownAdduct", {QStringLiteral("--adduct"), QStringLiteral("[M+Li]"), QStringLiteral("H2O")},
        QStringLiteral("The adduct '[M+Li]' has no charge: a sign follows ']', as in [M+H]+ or [M-2H]2-")},
       {"AdductWithoutIon", {QStringLiteral("--adduct")}, QStringLiteral("--adduct needs an ion")},

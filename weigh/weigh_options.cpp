@@ -51,11 +51,11 @@ const OptionRow kOptions[] = {
     {"--counted", nullptr, [](Options& o, const char*) { return o.counted = true; }},
     {"--strict", nullptr, [](Options& o, const char*) { return o.strict = true; }},
     {"--pattern", nullptr, [](Options& o, const char*) { return o.pattern = true; }},
-    {"--mass", "--mass needs average, monoisotopic or nominal",
+    {"--mass", "--mass needs average, monoisotopic, nominal, most-abundant or molar",
      [](Options& o, const char* value) {
        const QString name = QString::fromLocal8Bit(value);
        const std::optional<MassKind> kind = MassKindNamed(name);
-       if (!kind) Complain(QStringLiteral("--mass is average, monoisotopic or nominal, not '%1'").arg(name));
+       if (!kind) Complain(QStringLiteral("--mass is average, monoisotopic, nominal, most-abundant or molar, not '%1'").arg(name));
        else o.mass = *kind;
        return kind.has_value();
      }},
