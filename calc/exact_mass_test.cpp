@@ -9,8 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <span>
+
 namespace pelorin {
 namespace {
+
+using namespace Qt::StringLiterals;
 
 IsotopeFormula Isotopes(const char16_t* formula) {
   QString text = QString::fromUtf16(formula);
@@ -58,6 +63,52 @@ TEST(ExactMass, ASymbolTheIsotopeTableLacksMakesTheFiguresUnknown) {
     EXPECT_EQ(e.message().toStdString(), "The isotope table holds no Xx, which the element table does: "
                                          "the exact masses and the pattern are unknown");
   }
+}
+
+// The likeliest isotopologue by a second method: every way of sharing n
+// atoms of each element among its isotopes, weighed by the multinomial.
+double LikeliestByEnumeration(const IsotopeFormula& formula) {
+  double mass = 0;
+  for (const IsotopeAmount& part : formula) {
+    const int n = int(part.amount);
+    const std::span<const double> p = part.element->abundances;
+    double best = -1, bestMass = 0;
+    std::vector<int> k(p.size(), 0);
+    // each sharing of n among the isotopes, in turn
+    const auto visit = [&](auto&& self, std::size_t i, int left) -> void {
+      if (i + 1 == p.size()) {
+        k[i] = left;
+        double logP = std::lgamma(n + 1.0), m = 0;
+        for (std::size_t j = 0; j < p.size(); ++j) {
+          logP += k[j] * std::log(p[j]) - std::lgamma(k[j] + 1.0);
+          m += k[j] * part.element->isotopes[j].mass;
+        }
+        if (logP > best || best == -1) best = logP, bestMass = m;
+        return;
+      }
+      for (int c = 0; c <= left; ++c) {
+        k[i] = c;
+        self(self, i + 1, left - c);
+      }
+    };
+    visit(visit, 0, n);
+    mass += bestMass;
+  }
+  return mass;
+}
+
+TEST(MostAbundantMass, IsThatOfTheLikeliestIsotopologue) {
+  const std::vector<std::vector<ElementAmount>> formulas = {
+      {{u"C"_s, 100}},           {{u"Cl"_s, 2}},           {{u"Br"_s, 2}},
+      {{u"C"_s, 6}, {u"H"_s, 12}, {u"O"_s, 6}}, {{u"Cl"_s, 7}}, {{u"Br"_s, 5}, {u"Cl"_s, 3}},
+      {{u"C"_s, 40}, {u"H"_s, 82}, {u"S"_s, 4}}, {{u"Sn"_s, 2}, {u"Cl"_s, 4}}};
+  for (const std::vector<ElementAmount>& composition : formulas) {
+    const IsotopeFormula formula = MatchIsotopes(composition);
+    EXPECT_NEAR(MostAbundantMass(formula), LikeliestByEnumeration(formula), 1e-9) << composition.front().symbol.toStdString();
+  }
+  // one 13C in C100: 100 × 1.07 / 98.93 > 1, and 99/2 × that < 1
+  EXPECT_NEAR(MostAbundantMass(Isotopes(u"C100")), 99 * 12 + 13.00335483534, 1e-9);
+  EXPECT_THROW(MostAbundantMass(Isotopes(u"CH1.5")), Error);
 }
 
 struct IonCase {
