@@ -5,7 +5,9 @@
 #include "platform/core/leading_number.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <tuple>
 
 namespace pelorin {
 
@@ -252,6 +254,60 @@ QString SuperscriptCharge(int charge) {
   if (std::abs(charge) != 1)
     for (const QChar digit : QString::number(std::abs(charge))) text += QChar(kDigits[digit.unicode() - u'0']);
   return text + (charge > 0 ? u'⁺' : u'⁻');
+}
+
+namespace {
+
+// Fe3+ as Fe³⁺ and SO42- as SO₄²⁻: the count before a bare sign taken for
+// the charge where it stands behind a lone element, else its last digit;
+// with the form the chemist's reading takes, Fe^3+ and SO4^2-. NH4+ has
+// a count of one digit behind more than one element: it means what it says.
+std::pair<QString, QString> LikelyIon(QStringView text) {
+  const int sign = text.isEmpty() ? 0 : SignOf(text.back().unicode());
+  if (sign == 0 || text.back() == u'⁺' || text.back() == u'⁻') return {};
+  qsizetype digits = text.size() - 1;
+  while (digits > 0 && IsDigit(text[digits - 1].unicode())) --digits;
+  const QStringView head = text.first(digits), count = text.sliced(digits, text.size() - 1 - digits);
+  if (count.isEmpty() || head.isEmpty() || !IsLetter(head.back().unicode())) return {};
+  const bool lone = IsLetter(head[0].unicode()) && std::all_of(head.begin() + 1, head.end(), [](QChar c) {
+    return IsLower(c.unicode());
+  });
+  const QStringView kept = lone ? QStringView() : count.chopped(1);
+  const int magnitude = lone ? DigitsValue(count, false) : count.back().unicode() - u'0';
+  if (magnitude < 2 || (!lone && count.size() < 2)) return {};
+  QString ion = head.toString();
+  for (const QChar c : kept) ion += QChar(u'₀' + (c.unicode() - u'0'));
+  return {ion + SuperscriptCharge(sign * magnitude),
+          head.toString() + kept.toString() + u'^' + QString::number(magnitude) + (sign > 0 ? u'+' : u'-')};
+}
+
+}  // namespace
+
+std::optional<FormulaHint> ChemistReadingHint(QStringView text, const ElementTable& table) {
+  std::optional<ChemistFormula> reading;
+  try {
+    reading = ReadAsChemist(text, table);
+  } catch (const Error&) {
+  }
+  if (!reading) return std::nullopt;
+  FormulaHint hint;
+  hint.kind = HintKind::ChemistReading;
+  hint.position = 1;
+  hint.text = text.toString();
+  QStringList labels;
+  for (const Atom& atom : reading->atoms)
+    if (atom.label) labels << atom.symbol;
+  hint.labels = labels.join(u' ');
+  hint.charge = reading->charge;
+  if (hint.charge != 0) hint.read = SuperscriptCharge(hint.charge);
+  try {
+    hint.exactMass = IonMass(MonoisotopicMass(reading->Isotopes()), reading->charge);
+  } catch (const Error&) {
+    hint.exactMass = std::nan("");
+  }
+  hint.molarMass = reading->MolarMass();
+  std::tie(hint.ion, hint.ionWritten) = LikelyIon(text);
+  return hint;
 }
 
 }  // namespace pelorin

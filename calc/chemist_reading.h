@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/exact_mass.h"
+#include "calc/formula_hints.h"
 #include "elements/element_table.h"
 
 #include <QString>
@@ -53,5 +54,12 @@ std::optional<ChemistFormula> ReadAsChemist(QStringView text, const ElementTable
 
 // The charge written as a chemist writes it: "2−" as "²⁻", "+" as "⁺".
 QString SuperscriptCharge(int charge);
+
+// The hint that the exact figures read `text` as a chemist means it, with
+// what they give; none where the chemist reads it as the rules do, or
+// cannot read it (its figures say why). `text` is as written: with its
+// brackets rewritten, [13C] is a group.
+// A bare sign behind a count likely meant a charge: Fe3+ the ion Fe³⁺.
+std::optional<FormulaHint> ChemistReadingHint(QStringView text, const ElementTable& table);
 
 }  // namespace pelorin

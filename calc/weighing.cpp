@@ -48,6 +48,16 @@ FigureFault FaultOf(const Error& error, const Weighing& details, const std::opti
   return {};
 }
 
+// The hints of the rules' reading, and first the one that says what the
+// exact figures read otherwise (labels, a charge) in `written`.
+std::vector<FormulaHint> HintsOf(QStringView text, QStringView written, const std::vector<SkippedRun>& skipped,
+                                 const ElementTable& table) {
+  std::vector<FormulaHint> hints = FormulaHints(text, skipped, table);
+  if (std::optional<FormulaHint> chemist = ChemistReadingHint(written, table))
+    hints.insert(hints.begin(), std::move(*chemist));
+  return hints;
+}
+
 // The figure `work` gives, or the error it raised and why.
 template <typename T, typename Work>
 void WorkOut(Figure<T>& figure, const Weighing& details, const std::optional<Adduct>& adduct, Work work) {
@@ -92,7 +102,7 @@ Weighing Finish(FormulaDetails&& details, QStringView text, QStringView written,
                 const WeighingRequest& request) {
   Weighing weighing;
   static_cast<FormulaDetails&>(weighing) = std::move(details);
-  if (request.hints) weighing.hints = FormulaHints(text, weighing.skipped, table);
+  if (request.hints) weighing.hints = HintsOf(text, written, weighing.skipped, table);
   if (request.counted) weighing.counted = CountedFormula(weighing);
   if (request.uncertainty) weighing.uncertainty = FormulaWeightUncertainty(weighing);
   // A text the chemist reads otherwise (a label, a charge) and cannot read
@@ -122,14 +132,16 @@ Weighing Finish(FormulaDetails&& details, QStringView text, QStringView written,
 
 // The weight and its runs alone: a formula the parse finds quiet has no
 // hints to look for.
-Weighing Noted(NotedWeight&& noted, QStringView text, const ElementTable& table, const WeighingRequest& request) {
+Weighing Noted(NotedWeight&& noted, QStringView text, QStringView written, const ElementTable& table,
+               const WeighingRequest& request) {
   Weighing weighing;
   weighing.weight = noted.weight;
   if (request.mass) weighing.mass.value = noted.weight;
+  weighing.quiet = noted.quiet;
   if (noted.quiet) [[likely]]
     return weighing;
   weighing.skipped = std::move(noted.skipped);
-  if (request.hints) weighing.hints = FormulaHints(text, weighing.skipped, table);
+  if (request.hints) weighing.hints = HintsOf(text, written, weighing.skipped, table);
   if (!request.skipped && !request.hints) weighing.skipped.clear();
   return weighing;
 }
@@ -144,13 +156,13 @@ Weighing Weigh(QString& text, const ElementTable& table, const WeighingRequest& 
 }
 
 Weighing Weigh(QString& text, QStringView written, const ElementTable& table, const WeighingRequest& request) {
-  if (!NeedsComposition(request)) return Noted(FormulaWeightNotingSkips(text, table), text, table, request);
+  if (!NeedsComposition(request)) return Noted(FormulaWeightNotingSkips(text, table), text, written, table, request);
   return Finish(FormulaWeightDetails(text, table), text, written, table, request);
 }
 
 Weighing Weigh(RewrittenFormula formula, const ElementTable& table, const WeighingRequest& request) {
   if (!NeedsComposition(request))
-    return Noted(RewrittenWeightNotingSkips(formula.text, table), formula.text, table, request);
+    return Noted(RewrittenWeightNotingSkips(formula.text, table), formula.text, formula.text, table, request);
   return Finish(RewrittenWeightDetails(formula.text, table), formula.text, formula.text, table, request);
 }
 

@@ -99,6 +99,9 @@ struct Weighing : FormulaDetails {
   // pattern) and the text holds a label or a charge: the text as a chemist
   // means it, which those figures read.
   std::optional<ChemistFormula> chemist;
+  // Whether the parse found the formula quiet (read whole, nothing a hint
+  // looks for), where only the weight, the runs and the hints were asked.
+  bool quiet = false;
 };
 
 // A formula whose brackets its caller has rewritten to parentheses as
@@ -106,8 +109,9 @@ struct Weighing : FormulaDetails {
 // characters long. A request of the weight, the runs and the hints alone
 // then weighs at the plain weight's speed when the parse finds the formula
 // quiet (no hint can apply, nothing skipped). Its square brackets being
-// parentheses, the exact figures read no label [13C] in it: a caller that
-// asks for them passes the text as written.
+// parentheses, the exact figures and the hints read no label [13C] in it:
+// a caller that shows them for a formula that is not quiet weighs the
+// text as written.
 struct RewrittenFormula {
   QStringView text;
 };
