@@ -7,6 +7,7 @@
 #include "platform/data/data_control.h"
 
 #include <QFile>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,50 @@ INSTANTIATE_TEST_SUITE_P(
                     "A charge of ²⁺ takes 2 electrons, and the atoms have 1"},
         RefusalCase{"NoAtoms", u"+", ErrorCode::NoIon, "A charge (+) on no atoms is no ion"},
         RefusalCase{"FarBeyond", u"Cl^101-", ErrorCode::NoIon, "A charge of ¹⁰¹⁻ is beyond 100"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct HintCase {
+  const char* name;
+  const char16_t* text;
+  const char* english;  // empty: no hint
+};
+
+class ReadingHints : public ShippedTable, public ::testing::WithParamInterface<HintCase> {};
+
+TEST_P(ReadingHints, TellWhatTheExactFiguresRead) {
+  const HintCase& c = GetParam();
+  const std::optional<FormulaHint> hint = ChemistReadingHint(c.text, Table());
+  const GeneralNumberForm numbers(QLocale::c());
+  EXPECT_EQ(hint ? HintSentence(*hint, HintLanguage::English, numbers).toStdString() : std::string(), c.english);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formulas, ReadingHints,
+    ::testing::Values(
+        HintCase{"OxidationState", u"Fe3+",
+                 "the exact figures read Fe3+ as a chemist means it, the charge ⁺ with its electrons: monoisotopic "
+                 "mass 167.804258, molar mass 167.534; the weight keeps the rules' reading; for the ion Fe³⁺ write "
+                 "Fe^3+"},
+        HintCase{"SulfateWithoutCaret", u"SO42-",
+                 "the exact figures read SO42- as a chemist means it, the charge ⁻ with its electrons: monoisotopic "
+                 "mass 703.759034, molar mass 704.019; the weight keeps the rules' reading; for the ion SO₄²⁻ write "
+                 "SO4^2-"},
+        HintCase{"Ammonium", u"NH4+",
+                 "the exact figures read NH4+ as a chemist means it, the charge ⁺ with its electrons: monoisotopic "
+                 "mass 18.033826, molar mass 18.038; the weight keeps the rules' reading"},
+        HintCase{"HeavyWater", u"[2H]2O",
+                 "the exact figures read [2H]2O as a chemist means it, the labels [2H] at their nuclides' masses: "
+                 "monoisotopic mass 20.023118, molar mass 20.027; the weight keeps the rules' reading"},
+        HintCase{"SuperscriptLabel", u"¹³CO2",
+                 "the exact figures read ¹³CO2 as a chemist means it, the labels ¹³C at their nuclides' masses: "
+                 "monoisotopic mass 44.993184, molar mass 45.001; the weight keeps the rules' reading"},
+        HintCase{"LabelAndCharge", u"[13C]O3^2-",
+                 "the exact figures read [13C]O3^2- as a chemist means it, the labels [13C] at their nuclides' masses "
+                 "and the charge ²⁻ with its electrons: monoisotopic mass 60.989196, molar mass 61.001; the weight "
+                 "keeps the rules' reading"},
+        HintCase{"Plain", u"C6H12O6", ""}, HintCase{"Hexaammine", u"[Co(NH3)6]Cl3", ""},
+        // a group in parentheses is no label, and a nuclide the table lacks no reading
+        HintCase{"Parentheses", u"(13C)6H12O6", ""}, HintCase{"UnknownNuclide", u"[99C]O2", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SuperscriptCharge, WritesTheMagnitudeBeforeTheSign) {
