@@ -190,6 +190,21 @@ class ChemistReader {
 
 QString AmountText(double amount) { return QString::number(amount, 'g', 15); }
 
+// Whether `text` may hold a label or a charge at all: a sign at its end, a
+// "[" before a digit, a superscript digit, a D or a T. Most formulas hold
+// none, and are not read twice.
+bool MayHoldLabelOrCharge(QStringView text) {
+  if (!text.isEmpty() && SignOf(text.back().unicode()) != 0) return true;
+  for (qsizetype at = 0; at < text.size(); ++at) {
+    const char16_t c = text[at].unicode();
+    if (c < u'A') continue;
+    if ((c == u'[' && at + 1 < text.size() && IsDigit(text[at + 1].unicode())) || SuperscriptDigit(c) ||
+        ((c == u'D' || c == u'T') && (at + 1 == text.size() || !IsLower(text[at + 1].unicode()))))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool ChemistFormula::Labelled() const {
@@ -217,6 +232,7 @@ double ChemistFormula::MolarMass() const {
 
 std::optional<ChemistFormula> ReadAsChemist(QStringView text, const ElementTable& table) {
   // Subscript digits are digits: SO₄²⁻.
+  if (!MayHoldLabelOrCharge(text.trimmed())) return std::nullopt;
   QString plain = text.trimmed().toString();
   for (QChar& c : plain)
     if (c.unicode() >= u'₀' && c.unicode() <= u'₉') c = QChar(u'0' + (c.unicode() - u'₀'));

@@ -87,7 +87,8 @@ inline constexpr GroupIndex kGroupIndex;
 //     "Ac" in AcOH, where the hints look further;
 //   an element that begins with anything but a capital, which the hints
 //     look at: co in co2, a symbol of the user's own;
-//   a single I, V or X right behind "(": the Roman numeral of Fe(III);
+//   a Roman numeral in brackets behind a letter, with no count behind it:
+//     (III) in Fe(III);
 //   a number run with a point: 0.95 in Fe0.95O, 4.5 in CuSO4.5H2O;
 //   a coefficient of two or three digits before a capital: 13 in 13CO2;
 //   a coefficient right behind "(" and before a symbol and ")": the label
@@ -104,8 +105,8 @@ class HintWatch {
     const unsigned capital = unsigned(chars_[at] - u'A');
     if (capital < 26) [[likely]] {
       if (size >= 2) loud_ |= kGroupIndex.MayBeginLetters(capital, unsigned(chars_[at + 1] - u'a'));
-      else if (at > 0 && chars_[at - 1] == u'(')
-        loud_ |= chars_[at] == u'I' || chars_[at] == u'V' || chars_[at] == u'X';
+      else if (at > 1 && chars_[at - 1] == u'(') [[unlikely]]
+        loud_ |= NumeralFrom(at);
     } else {
       loud_ = true;
     }
@@ -121,6 +122,16 @@ class HintWatch {
   bool Quiet() const { return !loud_ && (size_ == 0 || chars_[size_ - 1] != u'+'); }
 
  private:
+  // I, V and X from `at` to a ")" with no number behind, behind a letter
+  // and "(": III) in Fe(III).
+  bool NumeralFrom(qsizetype at) const {
+    if (unsigned((chars_[at - 2] | 0x20) - u'a') >= 26) return false;
+    for (; at < size_ && (chars_[at] == u'I' || chars_[at] == u'V' || chars_[at] == u'X'); ++at) {
+    }
+    return at < size_ && chars_[at] == u')' &&
+           (at + 1 == size_ || !((chars_[at + 1] >= u'0' && chars_[at + 1] <= u'9') || chars_[at + 1] == u'.'));
+  }
+
   // A symbol and ")" from `at`: 13C) in (13C)6H12O6.
   bool LabelFollows(qsizetype at) const {
     if (at >= size_ || unsigned((chars_[at] | 0x20) - u'a') >= 26) return false;

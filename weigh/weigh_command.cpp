@@ -53,14 +53,13 @@ class Weigher {
       if (size <= FormulaLine::kLongest && !asWritten_) [[likely]] {
         const Weighing weighing =
             pelorin::Weigh(RewrittenFormula{line_.Rewritten(bytes, size, padded)}, table_, request_);
-        // A line with remarks, or with square brackets that may hold a
-        // label ([13C], a group once rewritten), is weighed as written,
-        // whose labels the hints tell of.
-        const bool remarked = !weighing.hints.empty() || !weighing.skipped.empty();
-        if (remarked || (!weighing.quiet && std::memchr(bytes, '[', size))) [[unlikely]]
+        // A line the parse did not find quiet, with square brackets that
+        // may hold a label ([13C], a group once rewritten), is weighed as
+        // written, whose labels the hints tell of.
+        if (!weighing.quiet && std::memchr(bytes, '[', size)) [[unlikely]]
           return WeighLong(bytes, size, line, padded);
         // The ordinary line of a script: its weight, and no remark.
-        if (plain_) [[likely]] {
+        if (weighing.skipped.empty() && weighing.hints.empty() && plain_) [[likely]] {
           AppendNumber(weighing.weight);
           out_.Append('\n');
           return true;
