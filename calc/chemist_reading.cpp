@@ -241,6 +241,9 @@ std::optional<ChemistFormula> ReadAsChemist(QStringView text, const ElementTable
   ChemistFormula formula;
   formula.atoms = reader.Read();
   if (!charge && !reader.Labelled()) return std::nullopt;
+  for (const Atom& atom : formula.atoms)
+    if (!std::isfinite(atom.amount) || !std::isfinite(atom.amount * atom.weight))
+      ThrowOverflow(QStringLiteral("the amount of %1 for the exact figures").arg(atom.symbol));
   if (charge) {
     const QString written = plain.mid(charge->bodyEnd);
     if (charge->charge == 0) throw Error(ErrorCode::NoIon, QStringLiteral("A charge of 0 (%1) is no charge").arg(written));
