@@ -76,7 +76,7 @@ class SkipNoter {
   }
   void Ended(qsizetype pos) { Skipped(pos, text_.size() - pos); }
   bool Quiet() const { return !any_ && watch_.Quiet(); }
-  std::vector<SkippedRun> Take() { return runs_.Take(); }
+  std::vector<SkippedRun> Take() { return any_ ? runs_.Take() : std::vector<SkippedRun>(); }
 
  private:
   QStringView text_;

@@ -6,6 +6,7 @@
 #include "calc/formula_weight.h"
 #include "elements/testing/ordinary_atoms.h"
 #include "platform/core/error.h"
+#include "platform/core/testing/expect_error.h"
 
 #include <gtest/gtest.h>
 

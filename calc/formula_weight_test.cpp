@@ -3,6 +3,7 @@
 #include "elements/element_table.h"
 #include "elements/testing/ordinary_atoms.h"
 #include "platform/core/error.h"
+#include "platform/core/testing/expect_error.h"
 #include "platform/data/data_control.h"
 #include "platform/data/jet4_writer.h"
 
@@ -200,7 +201,8 @@ TEST_F(FormulaWeightTest, TextBehindASurplusCloserIsNeverRead) {
 
 TEST_F(FormulaWeightTest, ReplacementsBeforeABracketOverflowStay) {
   QString text = QStringLiteral("[{") + Repeat(QStringLiteral("H"), 32765) + QStringLiteral("[");
-  EXPECT_THROW(FormulaWeight(text, atoms_->table()), Error);
+  EXPECT_ERROR(FormulaWeight(text, atoms_->table()), ErrorCode::Overflow,
+               "Overflow: the position 32768 of a bracket exceeds 32767");
   EXPECT_EQ(text.left(2), QStringLiteral("({"));  // "{" comes after "[", never reached
   EXPECT_EQ(text.back(), QLatin1Char('['));
 }
@@ -209,12 +211,7 @@ TEST_F(FormulaWeightTest, LookupErrorsPassUnchanged) {
   DataControl closed;
   ElementTable table([&]() -> DataControl& { return closed; });
   QString text = QStringLiteral("H2O");
-  try {
-    FormulaWeight(text, table);
-    FAIL() << "no error";
-  } catch (const Error& error) {
-    EXPECT_EQ(error.code(), ErrorCode::NoElementTable);
-  }
+  EXPECT_ERROR(FormulaWeight(text, table), ErrorCode::NoElementTable, "no element table is open");
 }
 
 // The view is asked for once per calculation, at its first lookup: a

@@ -11,7 +11,7 @@
 
 namespace pelorin {
 
-// Which mass `chemical --weigh --mass` gives.
+// Which mass a weighing gives, and `chemical --weigh --mass` names.
 enum class MassKind {
   Average,       // the weight of the element table, by the rules
   Monoisotopic,  // of the most abundant isotope of each element

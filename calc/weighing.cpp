@@ -16,11 +16,11 @@ namespace {
 // and its runs: the average mass of the molecule is the weight itself.
 // Whether the request asks for a figure that reads the text as a chemist
 // means it: every mass but the average, and the pattern.
-bool NeedsChemist(const WeighingRequest& request) {
+inline bool NeedsChemist(const WeighingRequest& request) {
   return request.pattern != PatternKind::None || (request.mass && *request.mass != MassKind::Average);
 }
 
-bool NeedsComposition(const WeighingRequest& request) {
+inline bool NeedsComposition(const WeighingRequest& request) {
   return request.composition || request.counted || request.uncertainty || request.pattern != PatternKind::None ||
          (request.mass && (*request.mass != MassKind::Average || !request.ion.isEmpty()));
 }
@@ -64,8 +64,7 @@ void WorkOut(Figure<T>& figure, const Weighing& details, const std::optional<Add
   try {
     figure.value = work();
   } catch (const Error& error) {
-    figure.error = error;
-    figure.fault = FaultOf(error, details, adduct);
+    figure.failure = std::make_shared<const FigureFailure>(FigureFailure{error, FaultOf(error, details, adduct)});
   }
 }
 
@@ -97,10 +96,31 @@ std::vector<IsotopePeak> PatternOf(const Weighing& details, const WeighingReques
   return {};
 }
 
+// What a weighing kept from one formula to the next holds of the last:
+// after a weighing of the weight alone, as most are, nothing to clear.
+[[gnu::always_inline]] inline void Clear(Weighing& weighing) {
+  if (!weighing.skipped.empty()) [[unlikely]]
+    weighing.skipped.clear();
+  if (!weighing.hints.empty()) [[unlikely]]
+    weighing.hints.clear();
+  weighing.mass.value.reset();
+  weighing.quiet = false;
+  if (!weighing.composition.empty() || !weighing.counted.isNull() || weighing.uncertainty || weighing.mass.failure ||
+      weighing.pattern.value || weighing.pattern.failure || weighing.chemist) [[unlikely]] {
+    weighing.chemist.reset();
+    weighing.composition.clear();
+    weighing.counted.clear();
+    weighing.uncertainty.reset();
+    weighing.mass.failure.reset();
+    weighing.pattern.value.reset();
+    weighing.pattern.failure.reset();
+  }
+}
+
 // The figures of the request beyond what the parse read itself.
-Weighing Finish(FormulaDetails&& details, QStringView text, QStringView written, const ElementTable& table,
-                const WeighingRequest& request) {
-  Weighing weighing;
+void Finish(FormulaDetails&& details, QStringView text, QStringView written, const ElementTable& table,
+            const WeighingRequest& request, Weighing& weighing) {
+  Clear(weighing);
   static_cast<FormulaDetails&>(weighing) = std::move(details);
   if (request.hints) weighing.hints = HintsOf(text, written, weighing.skipped, table);
   if (request.counted) weighing.counted = CountedFormula(weighing);
@@ -127,23 +147,20 @@ Weighing Finish(FormulaDetails&& details, QStringView text, QStringView written,
     });
   if (!request.composition) weighing.composition.clear();
   if (!request.skipped && !request.hints) weighing.skipped.clear();
-  return weighing;
 }
 
 // The weight and its runs alone: a formula the parse finds quiet has no
 // hints to look for.
-Weighing Noted(NotedWeight&& noted, QStringView text, QStringView written, const ElementTable& table,
-               const WeighingRequest& request) {
-  Weighing weighing;
-  weighing.weight = noted.weight;
-  if (request.mass) weighing.mass.value = noted.weight;
-  weighing.quiet = noted.quiet;
+[[gnu::always_inline]] inline void Noted(NotedWeight&& noted, QStringView text, QStringView written,
+                                        const ElementTable& table, const WeighingRequest& request, Weighing& into) {
+  Clear(into);
+  into.weight = noted.weight;
+  if (request.mass) into.mass.value = noted.weight;
+  into.quiet = noted.quiet;
   if (noted.quiet) [[likely]]
-    return weighing;
-  weighing.skipped = std::move(noted.skipped);
-  if (request.hints) weighing.hints = HintsOf(text, written, weighing.skipped, table);
-  if (!request.skipped && !request.hints) weighing.skipped.clear();
-  return weighing;
+    return;
+  if (request.skipped || request.hints) into.skipped = std::move(noted.skipped);
+  if (request.hints) into.hints = HintsOf(text, written, into.skipped, table);
 }
 
 }  // namespace
@@ -156,14 +173,29 @@ Weighing Weigh(QString& text, const ElementTable& table, const WeighingRequest& 
 }
 
 Weighing Weigh(QString& text, QStringView written, const ElementTable& table, const WeighingRequest& request) {
-  if (!NeedsComposition(request)) return Noted(FormulaWeightNotingSkips(text, table), text, written, table, request);
-  return Finish(FormulaWeightDetails(text, table), text, written, table, request);
+  // The text is looked at only once rewritten: a view taken before would
+  // see the buffer the rewrite detached from.
+  Weighing weighing;
+  if (!NeedsComposition(request)) {
+    NotedWeight noted = FormulaWeightNotingSkips(text, table);
+    Noted(std::move(noted), text, written, table, request, weighing);
+    return weighing;
+  }
+  FormulaDetails details = FormulaWeightDetails(text, table);
+  Finish(std::move(details), text, written, table, request, weighing);
+  return weighing;
+}
+
+void Weigh(RewrittenFormula formula, const ElementTable& table, const WeighingRequest& request, Weighing& into) {
+  if (!NeedsComposition(request)) [[likely]]
+    return Noted(RewrittenWeightNotingSkips(formula.text, table), formula.text, formula.text, table, request, into);
+  Finish(RewrittenWeightDetails(formula.text, table), formula.text, formula.text, table, request, into);
 }
 
 Weighing Weigh(RewrittenFormula formula, const ElementTable& table, const WeighingRequest& request) {
-  if (!NeedsComposition(request))
-    return Noted(RewrittenWeightNotingSkips(formula.text, table), formula.text, formula.text, table, request);
-  return Finish(RewrittenWeightDetails(formula.text, table), formula.text, formula.text, table, request);
+  Weighing weighing;
+  Weigh(formula, table, request, weighing);
+  return weighing;
 }
 
 }  // namespace pelorin

@@ -18,7 +18,9 @@
 #include <QString>
 #include <QStringView>
 
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace pelorin {
@@ -38,6 +40,10 @@ inline constexpr double kDefaultCutOff = 0.1;
 void CheckCutOff(double percent, QStringView what);
 
 // What to work out besides the weight, which is always worked out.
+// A new figure is a field here and in Weighing, and a branch in Finish
+// (weighing.cpp), which NeedsComposition must know of when it needs the
+// elements read; a new kind of mass is a MassKind and a branch of
+// WeighedMass, a new kind of pattern a PatternKind and a case of PatternOf.
 struct WeighingRequest {
   bool composition = false;  // the elements read, with their amounts
   bool skipped = false;      // the runs the parse passed over
@@ -69,19 +75,28 @@ struct FigureFault {
   QString symbol;
 };
 
-// A figure that can fail while the weight stands: its value, or the error
-// that kept it from being worked out.
+// Why a figure could not be worked out: the error it raised, and what of
+// the formula caused it.
+struct FigureFailure {
+  Error error;
+  FigureFault fault;
+};
+
+// A figure that can fail while the weight stands: its value, or why it
+// could not be worked out; neither where it was not asked for.
 template <typename T>
 struct Figure {
   std::optional<T> value;
-  std::optional<Error> error;
-  FigureFault fault;
+  // Held apart, so that a weighing that asks for little builds little.
+  std::shared_ptr<const FigureFailure> failure;
 
   explicit operator bool() const { return value.has_value(); }
   // The value; raises the error where there is none.
   const T& operator*() const {
-    if (!value) throw *error;
-    return *value;
+    if (value) [[likely]]
+      return *value;
+    if (failure) throw failure->error;
+    throw std::logic_error("a figure that was not asked for");
   }
   const T* operator->() const { return &**this; }
 };
@@ -92,7 +107,7 @@ struct Figure {
 struct Weighing : FormulaDetails {
   std::vector<FormulaHint> hints;
   QString counted;
-  WeightUncertainty uncertainty;
+  std::optional<WeightUncertainty> uncertainty;
   Figure<double> mass;
   Figure<std::vector<IsotopePeak>> pattern;
   // Where an exact figure was asked for (any mass but the average, a
@@ -125,5 +140,9 @@ Weighing Weigh(QString& text, const ElementTable& table, const WeighingRequest& 
 // earlier weighing rewrote its brackets: the exact figures read `written`.
 Weighing Weigh(QString& text, QStringView written, const ElementTable& table, const WeighingRequest& request);
 Weighing Weigh(RewrittenFormula formula, const ElementTable& table, const WeighingRequest& request);
+// The same into `into`, for a caller weighing formula after formula, whose
+// storage it keeps from one to the next: afterwards it holds this
+// weighing's figures alone.
+void Weigh(RewrittenFormula formula, const ElementTable& table, const WeighingRequest& request, Weighing& into);
 
 }  // namespace pelorin

@@ -84,8 +84,7 @@ inline QStringView SymbolCandidate(QStringView text, qsizetype longest) {
 }  // namespace
 
 // FindSymbolIn and CurrentWeight are inline because ElementAt runs both at
-// every element of a calculation: about 100 instructions a formula of the
-// ordinary mix (callgrind over formula_bench).
+// every element of a calculation.
 inline DataControl* ElementTable::FindSymbolIn(DataControl& view, QStringView text) const {
   const int column = Column(view, &ColumnCache::symbol, kSymbol);
   view.FindFirst(column, SymbolCandidate(text, view.LongestText(column)));

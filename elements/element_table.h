@@ -48,12 +48,10 @@ class ElementTable {
     int symbol = -1;
     int weight = -1;
     // LeadingNumber of the WEIGHT text of each record, kept from its first
-    // read: LeadingNumber costs about four times a whole element lookup
-    // (formula_bench: BM_LeadingNumber about 90 ns, BM_ElementAt about 25),
-    // and without this the ordinary formulas run at a third of the speed;
-    // the texts do not change
-    // within a generation. A weight that cannot be read is never kept, so
-    // it raises at every read.
+    // read, since the texts do not change within a generation: reading the
+    // number costs about four times a whole element lookup (BM_LeadingNumber
+    // and BM_ElementAt of formula_bench). A weight that cannot be read is
+    // never kept, so it raises at every read.
     std::vector<std::optional<double>> weights;
   };
 
@@ -96,14 +94,11 @@ class ElementLookups {
 
   using Element = FoundElement;
   // What is found at the head of `text`, valid until the next ElementAt.
-  // A reference, so that a kept find is read in place (formula_bench:
-  // BM_LongFormula/1000 about 1,700 instructions fewer than a copy through
-  // the stack).
+  // A reference, so that a kept find is read in place, not copied through
+  // the stack.
   const Element& ElementAt(QStringView text) {
     // A short candidate met before in this generation: what its find gave,
-    // repeated. Inline, since it is every element of most formulas
-    // (formula_bench: BM_LongFormula/1000 from 13 us to 5.7 with the call
-    // inlined).
+    // repeated. Inline, since it is every element of most formulas.
     if (open_ && text.size() <= INT16_MAX) [[likely]] {
       const int slot = ShortCandidates::SlotOf(text);
       const int index = slot >= 0 ? known_->Lookup(slot) : ShortCandidates::kUnknown;

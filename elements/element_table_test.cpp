@@ -5,6 +5,7 @@
 #include "platform/core/leading_number.h"
 
 #include "platform/core/error.h"
+#include "platform/core/testing/expect_error.h"
 #include "platform/data/data_control.h"
 #include "platform/data/jet4_writer.h"
 
@@ -211,6 +212,14 @@ TEST(ElementLookupsKept, EachGenerationFindsItsOwnRecords) {
 
 // Errors of the weight read come at every element that needs it, never only
 // at the first; a symbol that is not found reads nothing and raises nothing.
+// What the engine says of a record whose WEIGHT is null.
+std::string NullWeight(const DataControl& view, int record) {
+  return QStringLiteral("Field \"WEIGHT\" of record %1 of table \"ATOMS\" in \"%2\" is null and has no text form")
+      .arg(record)
+      .arg(view.DatabaseName)
+      .toStdString();
+}
+
 TEST(ElementLookupsErrors, WeightErrorsAtEveryElement) {
   Atoms noWeight(Table{QStringLiteral("ATOMS"),
                        {{QStringLiteral("ID"), ColumnType::Long}, {QStringLiteral("SYMBOL"), ColumnType::Text, 4}},
@@ -234,7 +243,8 @@ TEST(ElementLookupsErrors, WeightErrorsAtEveryElement) {
   }
   ElementLookups lookups(nullWeight.table());
   EXPECT_DOUBLE_EQ(lookups.ElementAt(u"He").weight, 4.0026);
-  EXPECT_THROW(lookups.ElementAt(u"H"), Error);
+  EXPECT_ERROR(lookups.ElementAt(u"H"), ErrorCode::Database,
+               NullWeight(nullWeight.view(), 1));
   EXPECT_DOUBLE_EQ(lookups.ElementAt(u"He").weight, 4.0026);
 }
 
@@ -268,8 +278,8 @@ TEST(ElementTableWeights, EveryReadGivesLeadingNumberOfTheText) {
       SCOPED_TRACE(QString::fromUtf16(symbol).toStdString());
       const int16_t number = static_cast<int16_t>(id++);
       if (!weight) {
-        EXPECT_THROW(atoms.table().AtomicWeightBySymbol(symbol), Error);
-        EXPECT_THROW(atoms.table().AtomicWeightById(number), Error);
+        EXPECT_ERROR(atoms.table().AtomicWeightBySymbol(symbol), ErrorCode::Database, NullWeight(atoms.view(), number));
+        EXPECT_ERROR(atoms.table().AtomicWeightById(number), ErrorCode::Database, NullWeight(atoms.view(), number));
         continue;
       }
       std::optional<double> expected;

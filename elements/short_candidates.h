@@ -20,9 +20,8 @@ namespace pelorin {
 // Reset drops everything, at the first lookup of each generation.
 //
 // Why: a direct table over the short candidates skips the column checks,
-// the hash and the two field reads of the find, a few loads an element
-// (formula_bench: BM_ElementAt from about 25 ns to about 10, and to 3 with
-// the lookup inline).
+// the hash and the two field reads of the find: a few loads an element, the
+// cost that BM_ElementAt of formula_bench measures.
 // What the calculation asks of an element: the stored symbol, a view valid
 // until the view is next refreshed or closed, and its weight; empty, and
 // the weight 0, when none was found.
@@ -74,9 +73,8 @@ class ShortCandidates {
 
  private:
   // A slot is the first unit and, in the low bits, none (0) or the second
-  // unit ("a" is 1). "C" and "c" are slots of their own, each found once:
-  // no folding at each lookup (formula_bench: BM_LongFormula/1000 about
-  // 1,700 instructions fewer).
+  // unit ("a" is 1). "C" and "c" are slots of their own, each found once,
+  // so that no lookup folds case.
   static constexpr int kSecondBits = 5;
   static constexpr std::size_t kSlots = std::size_t{128} << kSecondBits;
 

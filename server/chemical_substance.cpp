@@ -77,7 +77,7 @@ Rows PatternRows(ChemicalSubstance& substance, const QString& ion, double cutoff
   request.ion = ion;
   request.cutoff = cutoff;
   const Weighing weighing = substance.Details(request);
-  if (!weighing.pattern && weighing.pattern.error->code() == ErrorCode::TypeMismatch) CheckCutOff(cutoff, what);
+  if (!weighing.pattern && weighing.pattern.failure->error.code() == ErrorCode::TypeMismatch) CheckCutOff(cutoff, what);
   Rows rows;
   for (const IsotopePeak& peak : *weighing.pattern) rows.push_back({peak.mass, peak.intensity});
   return rows;
@@ -117,7 +117,7 @@ const std::vector<DetailsMethod>& DetailsMethods() {
          // An error rather than NaN for an unknown uncertainty: NaN would
          // pass for a number through a client's arithmetic, and an error
          // says why.
-         const WeightUncertainty uncertainty = substance.Details(Asking(&WeighingRequest::uncertainty)).uncertainty;
+         const WeightUncertainty uncertainty = *substance.Details(Asking(&WeighingRequest::uncertainty)).uncertainty;
          if (!uncertainty.standard)
            throw Error(ErrorCode::UnknownUncertainty,
                        QStringLiteral("The uncertainty of the weight is unknown: %1").arg(uncertainty.Reason()));
@@ -135,10 +135,13 @@ const std::vector<DetailsMethod>& DetailsMethods() {
          const QString ion = arguments.value(0).toString();
          const Weighing weighing = substance.Details(AskingMass(ion));
          // A charged formula is its own ion (SO4^2-); else no ion is no
-         // ion here, once the molecule's own figure stands.
+         // ion here, raised once the molecule's own mass stands.
          if (ion.isEmpty() && weighing.chemist && weighing.chemist->charge != 0)
            return Rows{{*weighing.mass / std::abs(weighing.chemist->charge)}};
-         if (ion.isEmpty()) ParseAdduct((*weighing.mass, ion));
+         if (ion.isEmpty()) {
+           (void)*weighing.mass;
+           ParseAdduct(ion);
+         }
          return Rows{{*weighing.mass}};
        }},
       {{QStringLiteral("IsotopePattern"),

@@ -15,10 +15,9 @@ namespace {
 
 // The module's libraries look up each other's symbols before the program's
 // own: otherwise every lookup of the toolkit's own symbols first passes the
-// program's libraries, and the load costs about 2 ms more than when the
-// program linked it all (callgrind over chemical --unregister: 19.5 M
-// instructions relocating, against 15.8 M; 15.3 M so). AddressSanitizer
-// refuses such a load, so a sanitized build goes the slower way.
+// program's libraries, and relocating the module costs about a quarter more.
+// AddressSanitizer refuses such a load, so a sanitized build goes the
+// slower way.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define PELORIN_ADDRESS_SANITIZER 1
@@ -32,9 +31,7 @@ constexpr int kModuleFlags = RTLD_LAZY | RTLD_LOCAL | RTLD_DEEPBIND;
 
 // The window and the server come from a module beside the program, loaded
 // only here: a batch weighing, what scripts start most often, then loads
-// none of the window toolkit (perf stat -r 30 over chemical --weigh of one
-// formula: 6.2 to 6.6 ms of CPU and 440 page faults, where loading it all
-// took 13.9 to 14.4 ms and 880).
+// none of the window toolkit and starts in about half the time.
 int RunWindow(int argc, char* argv[]) {
   char executable[4096];
   const ssize_t size = ::readlink("/proc/self/exe", executable, sizeof executable - 1);

@@ -380,6 +380,16 @@ TEST_F(ServerBusTest, DetailsGiveTheExactMassesIonsAndPattern) {
   for (const QVariantList& peak : peaks) EXPECT_GE(peak.value(1).toDouble(), 0.1);
   EXPECT_EQ(substance.Call(kDetails, QStringLiteral("IsotopePattern"), {50.0}).size(), 1u) << "a cut-off of 50 %";
 
+  // The pattern of an ion: sodium has one isotope, so the molecule's
+  // intensities, each peak moved to the ion's m/z; no ion is the molecule.
+  const std::vector<QVariantList> sodiated =
+      substance.Call(kDetails, QStringLiteral("IonIsotopePattern"), {QStringLiteral("[M+Na]+"), 0.1});
+  ASSERT_EQ(sodiated.size(), peaks.size());
+  EXPECT_NEAR(sodiated[0].value(0).toDouble(), 203.052609, 5e-7);
+  for (std::size_t i = 0; i < peaks.size(); ++i)
+    EXPECT_NEAR(sodiated[i].value(1).toDouble(), peaks[i].value(1).toDouble(), 1e-9) << i;
+  EXPECT_EQ(substance.Call(kDetails, QStringLiteral("IonIsotopePattern"), {QString(), 0.1}), peaks);
+
   // Labels, a charge and the most abundant isotopologue: one 13C in C100
   // (100 × 1.07 / 98.93 > 1, and 99/2 of that < 1).
   substance.Put(QStringLiteral("Formula"), QStringLiteral("[13C]6H12O6"));
@@ -501,6 +511,7 @@ TEST_F(ServerBusTest, TheReadmeExamplesWork) {
   EXPECT_TRUE(xml.contains(QStringLiteral("MonoisotopicMass(out d monoisotopicMass)"))) << xml.toStdString();
   EXPECT_TRUE(xml.contains(QStringLiteral("MassToCharge(in  s adduct,"))) << xml.toStdString();
   EXPECT_TRUE(xml.contains(QStringLiteral("IsotopePattern(in  d minimum_relative_intensity,"))) << xml.toStdString();
+  EXPECT_TRUE(xml.contains(QStringLiteral("IonIsotopePattern(in  s ion,"))) << xml.toStdString();
 }
 
 }  // namespace

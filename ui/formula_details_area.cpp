@@ -179,7 +179,7 @@ void FormulaDetailsArea::Show(const Weighing& weighing, const QString& formula, 
   isotopes_->SetFormula(formula, &table);
   pages_->setVisible(any);
   const QString uncertainty =
-      any ? UncertaintyNote(weighing.weight, weighing.uncertainty, QLocale()) : QString();
+      any ? UncertaintyNote(weighing.weight, *weighing.uncertainty, QLocale()) : QString();
   uncertainty_->setText(uncertainty);
   uncertainty_->setAccessibleDescription(uncertainty);
   uncertainty_->setVisible(any);

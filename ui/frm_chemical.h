@@ -25,9 +25,9 @@ class FormulaDetailsArea;
 //
 // The window holds the controls (the formula's details below the bar among
 // them) and the three commands of its menus, nothing more: the weighing is
-// calc's FormulaWeight over an ElementTable on dbChemical, and what loading,
-// exit and a close by the frame mean is decided by WindowSlot and the
-// server.
+// calc's one weighing (Weigh) over an ElementTable on dbChemical, and what
+// loading, exit and a close by the frame mean is decided by WindowSlot and
+// the server.
 class FrmChemical : public QMainWindow {
   Q_OBJECT
 

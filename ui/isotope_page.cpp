@@ -100,7 +100,7 @@ void IsotopePage::Update() {
   }
   const bool adduct = !request.ion.isEmpty();
   if (!weighing->mass) {
-    const QString why = NoFiguresText(weighing->mass.fault);
+    const QString why = NoFiguresText(weighing->mass.failure->fault);
     mass_->setText(why);
     mass_->setToolTip(QString());
     plot_->SetPeaks({}, why);
@@ -113,7 +113,7 @@ void IsotopePage::Update() {
                               : QStringLiteral("単同位体質量"));
   // A mass can stand without a pattern: decimal amounts have none.
   if (weighing->pattern) plot_->SetPeaks(*weighing->pattern);
-  else plot_->SetPeaks({}, NoFiguresText(weighing->pattern.fault));
+  else plot_->SetPeaks({}, NoFiguresText(weighing->pattern.failure->fault));
 }
 
 }  // namespace pelorin

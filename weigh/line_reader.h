@@ -23,7 +23,8 @@ class LineReader {
   // The next line, valid until the next call: a view into the block read
   // when the line lies within it, as most do, so that it is not copied.
   // Such a line is padded: FormulaLine::kPadding bytes behind it may be read.
-  bool Next(std::string_view& line, bool& padded) {
+  // Inlined into the one loop that reads: it runs for every line.
+  [[gnu::always_inline]] bool Next(std::string_view& line, bool& padded) {
     carry_.clear();
     padded = false;
     const bool first = !started_;

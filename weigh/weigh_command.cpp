@@ -51,20 +51,19 @@ class Weigher {
     // which tells of a bracket too far on.
     try {
       if (size <= FormulaLine::kLongest && !asWritten_) [[likely]] {
-        const Weighing weighing =
-            pelorin::Weigh(RewrittenFormula{line_.Rewritten(bytes, size, padded)}, table_, request_);
+        pelorin::Weigh(RewrittenFormula{line_.Rewritten(bytes, size, padded)}, table_, request_, weighing_);
         // A line the parse did not find quiet, with square brackets that
         // may hold a label ([13C], a group once rewritten), is weighed as
         // written, whose labels the hints tell of.
-        if (!weighing.quiet && std::memchr(bytes, '[', size)) [[unlikely]]
+        if (!weighing_.quiet && std::memchr(bytes, '[', size)) [[unlikely]]
           return WeighLong(bytes, size, line, padded);
         // The ordinary line of a script: its weight, and no remark.
-        if (weighing.skipped.empty() && weighing.hints.empty() && plain_) [[likely]] {
-          AppendNumber(weighing.weight);
+        if (weighing_.skipped.empty() && weighing_.hints.empty() && plain_) [[likely]] {
+          AppendNumber(weighing_.weight);
           out_.Append('\n');
           return true;
         }
-        return Present(weighing, line);
+        return Present(weighing_, line);
       }
       return WeighLong(bytes, size, line, padded);
     } catch (const std::exception& error) {
@@ -82,16 +81,16 @@ class Weigher {
     const Remarks remarks(weighing, numbers_);
     QString unknownUncertainty;
     if (remarks.empty() || !options_.strict) {
-      if (!weighing.mass) return Failed(line, *weighing.mass.error);
+      if (!weighing.mass) return Failed(line, weighing.mass.failure->error);
       AppendNumber(*weighing.mass);
-      if (options_.uncertainty) unknownUncertainty = AppendUncertainty(weighing.uncertainty);
+      if (options_.uncertainty) unknownUncertainty = AppendUncertainty(*weighing.uncertainty);
       if (options_.counted) {
         out_.Append('\t');
         out_.Append(weighing.counted);
       }
       if (options_.composition) AppendComposition(weighing);
       if (options_.pattern) {
-        if (!weighing.pattern) return Failed(line, *weighing.pattern.error);
+        if (!weighing.pattern) return Failed(line, weighing.pattern.failure->error);
         AppendPattern(*weighing.pattern);
       }
     }
@@ -210,6 +209,7 @@ class Weigher {
   const bool asWritten_ = options_.pattern || (options_.mass != MassKind::Average);
   FormulaLine line_;
   QString text_;
+  Weighing weighing_;  // kept from line to line, with its storage
 };
 
 }  // namespace

@@ -5,9 +5,9 @@
 namespace pelorin {
 
 // chemical --weigh [--table FILE] [--uncertainty] [--counted] [--composition]
-// [--strict] [--mass KIND] [--adduct ION] [--pattern] [FORMULA...]: the
-// batch weigher for scripts. In-process, with no window, no display and no
-// bus.
+// [--strict] [--mass KIND] [--adduct ION] [--pattern [--cutoff PERCENT]]
+// [FORMULA...]: the batch weigher for scripts. In-process, with no window,
+// no display and no bus.
 
 // Whether the command line asks for it: "--weigh" as the first argument.
 bool IsWeighCommand(int argc, char** argv);
@@ -20,7 +20,8 @@ bool IsWeighCommand(int argc, char** argv);
 // uncertainty (empty where unknown, with the reason on stderr), with
 // --counted the formula as counted, and with --composition symbol, amount
 // and mass percent of each element, tab-separated. --mass and --adduct
-// choose the mass (WeighedMass); --pattern adds the isotope pattern as
+// choose the mass; --pattern adds the isotope pattern (its peaks of at
+// least --cutoff percent of the largest, 0.1 unless told) as
 // mass:intensity columns. A formula that cannot be weighed gets an empty
 // weight (one with no pattern, no pattern columns), and its reason goes to
 // stderr with its line number; a formula with skipped characters or a hint

@@ -248,6 +248,9 @@ TEST_F(WeighCommandTest, GivesExactMassesIonsAndPatternsOnRequest) {
        QStringLiteral("H2O\t18.010564683056\t18.010565:100\t20.01481:0.21\n"
                       "CCl4\t151.875410776\t151.875411:78.14\t152.878766:0.85\t153.872461:100\t154.875815:1.08"
                       "\t155.869511:47.99\t156.872865:0.52\t157.86656:10.24\t158.869915:0.11\t159.86361:0.82\n")},
+      {"PatternCutOff", {QStringLiteral("--pattern"), QStringLiteral("--cutoff"), QStringLiteral("10"),
+                         QStringLiteral("--mass"), QStringLiteral("monoisotopic"), QStringLiteral("CCl4")},
+       QStringLiteral("CCl4\t151.875410776\t151.875411:78.14\t153.872461:100\t155.869511:47.99\t157.86656:10.24\n")},
       // Labels at their nuclides' masses, the rest at the table's round weights.
       {"MolarLabelled", {QStringLiteral("--mass"), QStringLiteral("molar"), QStringLiteral("[13C]6H12O6")},
        QStringLiteral("[13C]6H12O6\t186.02012901204\n")},
@@ -371,6 +374,13 @@ TEST_F(WeighCommandTest, ADamagedTableOrAWrongOptionIsAnError) {
       {"UnknownAdduct", {QStringLiteral("--adduct"), QStringLiteral("[M+Li]"), QStringLiteral("H2O")},
        QStringLiteral("The adduct '[M+Li]' has no charge: a sign follows ']', as in [M+H]+ or [M-2H]2-")},
       {"AdductWithoutIon", {QStringLiteral("--adduct")}, QStringLiteral("--adduct needs an ion")},
+      {"CutOffPastTheLargest", {QStringLiteral("--pattern"), QStringLiteral("--cutoff"), QStringLiteral("150"), QStringLiteral("H2O")},
+       QStringLiteral("--cutoff 150 is no percentage of the largest peak, from 0 to 100")},
+      {"CutOffNotANumber", {QStringLiteral("--cutoff"), QStringLiteral("nan"), QStringLiteral("H2O")},
+       QStringLiteral("--cutoff nan is no percentage")},
+      {"CutOffOfWords", {QStringLiteral("--cutoff"), QStringLiteral("tenth"), QStringLiteral("H2O")},
+       QStringLiteral("--cutoff is a percentage of the largest peak, not 'tenth'")},
+      {"CutOffWithoutValue", {QStringLiteral("--cutoff")}, QStringLiteral("--cutoff needs a percentage")},
   };
   for (const Case& c : cases) {
     const Run run = Weigh(c.args);

@@ -49,8 +49,8 @@ class Error : public std::runtime_error {
   ErrorCode code_;
 };
 
-// A 16-bit signed count, position or length that must not wrap: the original
-// platform counts these in 16 bits and stops with an overflow beyond 32,767.
+// A 16-bit signed count, position or length that must not wrap: these are
+// counted in 16 bits, and beyond 32,767 the work stops with an overflow.
 // `what` names the quantity for the error message.
 [[noreturn]] void ThrowOverflow(const QString& what);
 

@@ -65,8 +65,7 @@ void TwoProduct(double a, double b, double& hi, double& lo) {
 // is no proof of the rounding, and a value past the powers that a double
 // holds exactly (10^0 to 10^22: values from about 10^(p-23) to 10^p) is not
 // tried: false, and to_chars decides. Why: plain double arithmetic, where
-// long double spilled the x87 stack and called llrintl (perf over
-// chemical --weigh: about half of a number's time), and to_chars' exact
+// long double spills the x87 stack and calls llrintl, and to_chars' exact
 // digits cost more again.
 bool ScaledDigits(double value, int p, Rounded& r) {
   static constexpr auto kPowers = PowersOfTen<double, 23>();
@@ -172,9 +171,7 @@ uint64_t WithPoint(uint64_t word, int at) {
 // at `out`, which holds 17 bytes: three stores of words held in registers,
 // where digits stored a byte or two at a time and moved would wait for
 // those stores, and where a loop over each number's length would
-// mispredict (with the rounding in doubles, a micro-benchmark over the
-// weights of a million generated formulas: about 40 ns a number where it
-// took about 60).
+// mispredict.
 [[gnu::always_inline]] inline void PutWithPoint(const DigitWords& digits, int whole, char* out) {
   const uint64_t low = digits.low | kZeros, high = digits.high | kZeros;
   uint64_t words[2];

@@ -5,9 +5,8 @@
 //
 // Every creation of an object reads the settings store and the element
 // table afresh, and between two changes their bytes are the same each
-// time: the scratch copy and parse of the store cost about 135 µs of a
-// creation here, the element table's read about 200 µs, of a keystroke
-// cycle of about 1.1 ms (keystroke_bench --only cycle). The whole text is
+// time: parsing them again was about a third of a keystroke's cycle
+// (keystroke_bench --only cycle). The whole text is
 // the key, compared byte for byte (with the name of what was read from it),
 // so a memo can never answer for a file that changed, whatever its size or
 // modification time say. Only a reading that succeeded is kept; a failure

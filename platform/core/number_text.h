@@ -5,7 +5,7 @@
 
 namespace pelorin {
 
-// The general decimal form of a number, as the original platform writes a
+// The general decimal form of a number, the form in which the window shows a
 // Double (15 significant digits) or a Single (7): rounded to that many
 // significant digits, no trailing zeros, no thousands separators, no leading
 // blank, the locale's decimal separator, and "0" for zero.

@@ -23,7 +23,7 @@ struct Case {
 
 class GeneralNumberTextTest : public testing::TestWithParam<Case> {};
 
-TEST_P(GeneralNumberTextTest, FormatsAsThePlatform) {
+TEST_P(GeneralNumberTextTest, FormatsInTheGeneralForm) {
   const Case& c = GetParam();
   EXPECT_EQ(GeneralNumberText(c.value, c.digits, QLocale::c()).toStdString(), c.expected);
 }

@@ -12,9 +12,9 @@ namespace pelorin {
 // The data-source control: a view over every record of one table of an
 // Access database file (Jet 3, Jet 4 or ACE, but no encrypted ACE file),
 // read by mdb_reader: libmdb for the table definitions, a bounds-checked
-// reader of our own for the rows. Its settings are public fields, as on the
-// original control; Refresh() opens the file named by DatabaseName and
-// reads RecordSource into the view.
+// reader of our own for the rows. Its settings are public fields that the
+// window and the server set before Refresh(), which opens the file named by
+// DatabaseName and reads RecordSource into the view.
 //
 // The view has a current record and a no-match flag that every user shares.
 // Finds compare a literal text with a column, ignoring letter case, and cost

@@ -56,7 +56,6 @@ class PagePacker {
 
   QByteArray& RowAt(RowPlace p) { return pages_[size_t(p.page - firstPage_)][size_t(p.row)]; }
   int PageCount() const { return int(pages_.size()); }
-  int FirstPage() const { return firstPage_; }
 
   // The pages as bytes; `owner` fills bytes 4..7 (a definition page or "LVAL").
   std::vector<QByteArray> Render(uint32_t owner) const;

@@ -264,6 +264,10 @@ TableData ReadTable(QByteArray& bytes, const QString& fileName, const QString& t
   if (!handle) fail(QStringLiteral("not an Access database file"));
   failOnWarning(QStringLiteral("damaged: the header cannot be read"));
   MdbHandle* m = handle.get();
+  // libmdb has no call that reads pages through a stream of the caller's or
+  // forgets a key whose pages were decrypted here, so its MdbFile is set
+  // directly (mdb_reader_test checks that the library lays it out as its
+  // header says).
   FILE* counted = fopencookie(&stream, "r", cookie_io_functions_t{&PageStream::Read, nullptr,
                                                                   &PageStream::Seek, &PageStream::Close});
   if (!counted) fail(QStringLiteral("out of memory"));

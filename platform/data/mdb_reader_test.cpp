@@ -1,6 +1,8 @@
 #include "platform/data/mdb_reader.h"
 
 #include "platform/core/error.h"
+#include "platform/data/jet_format.h"
+#include "platform/data/mdb_handles.h"
 
 #include <QFile>
 
@@ -96,6 +98,29 @@ INSTANTIATE_TEST_SUITE_P(
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
       return name;
     });
+
+// ReadTable sets two fields of libmdb's MdbFile itself: the stream its
+// pages come from and the database key. What the library wrote into a
+// handle it opened must be where the installed header says, or those
+// writes land elsewhere: a new mdbtools that moves them fails here first.
+TEST(MdbReaderTest, TheLibraryLaysOutItsFileAsItsHeaderSays) {
+  for (const char* name : {"jet3-types.mdb", "jet4-numeric.mdb"}) {
+    SCOPED_TRACE(name);
+    QByteArray bytes = FileBytes(name);
+    ASSERT_GT(bytes.size(), jet::kVersionOffset);
+    HandlePtr handle(mdb_open_buffer(bytes.data(), static_cast<size_t>(bytes.size()), MDB_NOFLAGS));
+    ASSERT_TRUE(handle);
+    MdbFile* f = handle->f;
+    EXPECT_EQ(f->jet_version, static_cast<guint32>(static_cast<unsigned char>(bytes[jet::kVersionOffset])));
+    EXPECT_EQ(f->refs, 1);
+    EXPECT_FALSE(f->writable);
+    ASSERT_NE(f->stream, nullptr);
+    char head[4] = {};
+    ASSERT_EQ(std::fseek(f->stream, 0, SEEK_SET), 0);
+    ASSERT_EQ(std::fread(head, 1, sizeof head, f->stream), sizeof head);
+    EXPECT_EQ(QByteArray(head, sizeof head), bytes.left(4));
+  }
+}
 
 }  // namespace
 }  // namespace pelorin::mdb

@@ -23,7 +23,7 @@ struct FileType {
 
 // Splits a Filter "label|pattern|label|pattern..." into its file types. A
 // label with no pattern behind it (an odd last part) is left out. The pattern
-// "*.*" means every file, as on the platform whose filters these are, and becomes "*".
+// "*.*" means every file, extension or none, and becomes "*".
 std::vector<FileType> ParseFilter(const QString& filter);
 
 // Where the help document of `helpFile` lies, or empty text when there is
@@ -39,7 +39,7 @@ std::vector<FileType> ParseFilter(const QString& filter);
 QString HelpDocumentFor(const QString& helpFile, const QString& executablePath);
 
 // The common dialog component: the open-file prompt and the start of the help
-// viewer, with the members of the original control that the system uses.
+// viewer, with the settings the window and the locating steps give them.
 class CommonDialog : public QObject {
   Q_OBJECT
 

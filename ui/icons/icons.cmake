@@ -3,9 +3,8 @@
 # pictures up to 128 px compiled into the window's resources (see
 # WindowIcon). A window's frame and task bar draw its icon at 16 to 64 px
 # (128 on a doubled screen); the 256 px picture, which a desktop takes from
-# the installed theme for its largest views, was three quarters of the
-# window icon's decoding before the window is mapped (callgrind: 5.3 million
-# instructions).
+# the installed theme for its largest views, would be three quarters of the
+# window icon's decoding before the window is mapped.
 set(PELORIN_ICON_ID org.pelorin.Chemical)
 set(PELORIN_ICON_SOURCE ${CMAKE_CURRENT_LIST_DIR}/${PELORIN_ICON_ID}.svg)
 set(PELORIN_ICON_SIZES 16 22 32 48 64 128 256)

@@ -159,7 +159,7 @@ int ServerHost::Impl::RunMain() {
   ScheduleEndCheck();
   // Neither the first call nor the window waits for the look at the service
   // files: it comes once the event loop runs, or at the end if that is
-  // sooner (about 1.4 ms of a start by the bus before its first answer).
+  // sooner, so that a start by the bus answers first.
   QTimer::singleShot(0, this, [this] { RegisterWhenNothingElseServes(); });
   return QCoreApplication::exec();
 }

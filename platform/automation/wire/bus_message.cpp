@@ -296,7 +296,6 @@ Message Message::LocalError(const QString& name, const QString& text) {
 }
 
 bool Message::IsMethodCall() const { return dbus_message_get_type(Raw()) == DBUS_MESSAGE_TYPE_METHOD_CALL; }
-bool Message::IsSignal() const { return dbus_message_get_type(Raw()) == DBUS_MESSAGE_TYPE_SIGNAL; }
 bool Message::IsError() const { return dbus_message_get_type(Raw()) == DBUS_MESSAGE_TYPE_ERROR; }
 bool Message::IsReturn() const { return dbus_message_get_type(Raw()) == DBUS_MESSAGE_TYPE_METHOD_RETURN; }
 bool Message::WantsReply() const { return IsMethodCall() && !dbus_message_get_no_reply(Raw()); }

@@ -37,9 +37,7 @@ class Message {
   static Message MethodCall(const QString& destination, const QString& path, const QString& interface,
                             const QString& member, const QVariantList& arguments = {});
 
-  bool IsNull() const { return !shared_; }
   bool IsMethodCall() const;
-  bool IsSignal() const;
   bool IsError() const;
   bool IsReturn() const;
   bool WantsReply() const;
