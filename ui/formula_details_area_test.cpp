@@ -83,6 +83,11 @@ class FormulaDetailsAreaTest : public QObject {
     QTest::newRow("nothing readable") << QStringLiteral("・") << QStringList{} << QString() << QString()
                                       << QStringLiteral("「・」は読み飛ばしました。"
                                                         "「・」は全角の中黒で区切りではありません（区切りは半角中黒「･」か「+」）。");
+    // The weight is the rules'; the note says what the exact figures read.
+    QTest::newRow("ion") << QStringLiteral("NH4+") << QStringList{"N 1 77.65", "H 4 22.35"} << QStringLiteral("H4N")
+                         << QStringLiteral("18.0390 ± 0.0008 (k = 2)") + expanded
+                         << QStringLiteral("精密な値は「NH4+」を、電荷⁺は電子を数えて読みます：単同位体質量18.033826、"
+                                           "モル質量18.038。式量は規則どおりの読みです。");
     QTest::newRow("empty") << QString() << QStringList{} << QString() << QString() << QString();
   }
   void followsText1() {
