@@ -1,7 +1,5 @@
 #include "calc/isotope_table.h"
 
-#include "calc/stable_isotopes.h"
-
 #include <QString>
 
 #include <algorithm>
@@ -119,17 +117,5 @@ const ElementIsotopes* NuclideOf(QStringView symbol, int massNumber) {
 }
 
 std::span<const IsotopeRow> IsotopeRows() { return kRows; }
-
-namespace calc_internal {
-
-bool IsStableMassNumber(QStringView symbol, int massNumber) {
-  const uint32_t key = FoldedKey(symbol);
-  if (key == kNoKey) return false;
-  return std::any_of(std::begin(kRows), std::end(kRows), [&](const IsotopeRow& row) {
-    return row.stable && row.massNumber == massNumber && FoldedKey(QStringView(row.symbol)) == key;
-  });
-}
-
-}  // namespace calc_internal
 
 }  // namespace pelorin
