@@ -134,6 +134,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "the exact figures read Fe3+ as a chemist means it, the charge ⁺ with its electrons: monoisotopic "
                  "mass 167.804258, molar mass 167.534; the weight keeps the rules' reading; for the ion Fe³⁺ write "
                  "Fe^3+"},
+        HintCase{"CopperTwo", u"Cu2+",
+                 "the exact figures read Cu2+ as a chemist means it, the charge ⁺ with its electrons: monoisotopic "
+                 "mass 125.858646, molar mass 127.091; the weight keeps the rules' reading; for the ion Cu²⁺ write "
+                 "Cu^2+"},
+        HintCase{"SuperscriptDeuterium", u"²H2O",
+                 "the exact figures read ²H2O as a chemist means it, the labels ²H at their nuclides' masses: "
+                 "monoisotopic mass 20.023118, molar mass 20.027; the weight keeps the rules' reading"},
         HintCase{"SulfateWithoutCaret", u"SO42-",
                  "the exact figures read SO42- as a chemist means it, the charge ⁻ with its electrons: monoisotopic "
                  "mass 703.759034, molar mass 704.019; the weight keeps the rules' reading; for the ion SO₄²⁻ write "

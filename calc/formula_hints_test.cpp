@@ -79,11 +79,12 @@ TEST_P(FormulaHintCases, SayWhatWasReadAndWhatToType) {
 TEST_F(FormulaHintCases, AQuietParseHasNoHints) {
   const ElementTable table([]() -> DataControl& { return *view_; });
   for (const char16_t* quiet : {u"H2O", u"2H2O", u"CuSO4\uFF655H2O", u"(Co(NH3)6)Cl3", u"CH3COOH", u"Ca3(PO4)2",
-                                u"C6H12O6+3O2", u"Na", u""}) {
+                                u"C6H12O6+3O2", u"Na", u"K3[Fe(CN)6]", u"NaCl", u"Co(NH3)6Cl3", u"3H2O", u""}) {
     QString text = QString::fromUtf16(quiet);
     EXPECT_TRUE(FormulaWeightNotingSkips(text, table).quiet) << text.toStdString();
   }
   for (const char16_t* loud : {u"13CO2", u"14CO2", u"PrOH", u"PrCl3", u"AcOH", u"Fe0.95O", u"CuSO4.5H2O", u"D2O",
+                               u"Fe3+", u"NH4+", u"[2H]2O", u"Fe(III)", u"co2", u"Ac2O",
                                u"H 2O", u"H2O)", u"\uFF28\uFF12\uFF2F", u"CuSO4\u30FB5H2O"}) {
     QString text = QString::fromUtf16(loud);
     EXPECT_FALSE(FormulaWeightNotingSkips(text, table).quiet) << text.toStdString();
