@@ -1,9 +1,10 @@
 // Isotope patterns a second, and the mass of the most abundant
 // isotopologue (beside CDK's in bench/compare_most_abundant.sh), of the
-// formulas given on the command line (or a mix of small molecules and proteins), at a cut-off of 0.1 %: the pattern
-// alone, from the formula matched with the isotope table once, as
-// bench/compare_isotope_patterns.sh measures CDK; and a keystroke's whole
-// way, from the text through the parse against the shipped chemical.mdb.
+// formulas given on the command line (or a mix of small molecules and
+// proteins), at a cut-off of 0.1 %: the pattern alone, from the formula
+// matched with the isotope table once, as bench/compare_isotope_patterns.sh
+// measures CDK; and a keystroke's whole way, from the text through the parse
+// against the shipped chemical.mdb.
 //
 //   build/bin/pattern_bench [benchmark options] [FORMULA...]
 #include "calc/formula_weight.h"
