@@ -1,5 +1,6 @@
 #include "calc/chemist_reading.h"
 
+#include "calc/hint_rules.h"
 #include "calc/ion_notation.h"
 #include "platform/core/error.h"
 #include "platform/core/leading_number.h"
@@ -19,15 +20,7 @@ using Atoms = std::vector<Atom>;
 // Deeper brackets than any chemist writes; the rules read deeper ones.
 constexpr int kDeepest = 256;
 
-std::optional<int> SuperscriptDigit(char16_t c) {
-  switch (c) {
-    case u'⁰': return 0;
-    case u'¹': return 1;
-    case u'²': return 2;
-    case u'³': return 3;
-    default: return c >= u'⁴' && c <= u'⁹' ? std::optional<int>(c - u'⁴' + 4) : std::nullopt;
-  }
-}
+using calc_internal::SuperscriptDigit;
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool IsNumberChar(char16_t c) { return IsDigit(c) || c == u'.'; }

@@ -14,6 +14,7 @@ namespace pelorin {
 namespace {
 
 using calc_internal::AsciiOf;
+using calc_internal::SuperscriptDigit;
 using calc_internal::Group;
 using calc_internal::IsDotLookAlike;
 using calc_internal::kGroups;
@@ -330,9 +331,7 @@ class HintFinder {
     qsizetype end = text_.size();
     while (end > 0 && (text_[end - 1] == u'\u207A' || text_[end - 1] == u'\u207B')) --end;
     if (end < text_.size())
-      while (end > 0 && AsciiOf(text_[end - 1].unicode()) &&
-             AsciiOf(text_[end - 1].unicode())->second == calc_internal::Width::Superscript)
-        --end;
+      while (end > 0 && SuperscriptDigit(text_[end - 1].unicode())) --end;
     for (qsizetype at = 0; at < text_.size(); ++at) {
       const char16_t c = text_[at].unicode();
       if (c < 0x80) [[likely]]
@@ -340,12 +339,9 @@ class HintFinder {
       const auto ascii = AsciiOf(c);
       if (IsDotLookAlike(c)) {
         if (dotAt < 0) dotAt = at;
-      } else if (ascii && ascii->second == calc_internal::Width::Superscript && at + 1 < text_.size() &&
-                 (IsUpper(text_[at + 1]) || AsciiOf(text_[at + 1].unicode()))) {
+      } else if (SuperscriptDigit(c) && at + 1 < text_.size()) {
         qsizetype digits = at;
-        while (digits < text_.size() && AsciiOf(text_[digits].unicode()) &&
-               AsciiOf(text_[digits].unicode())->second == calc_internal::Width::Superscript)
-          ++digits;
+        while (digits < text_.size() && SuperscriptDigit(text_[digits].unicode())) ++digits;
         if (digits < text_.size() && IsUpper(text_[digits])) {
           massNumber = true;
           at = digits - 1;

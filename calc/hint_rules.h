@@ -181,5 +181,12 @@ constexpr std::optional<std::pair<char16_t, Width>> AsciiOf(char16_t c) {
   }
 }
 
+// The value of a superscript digit, 2 for ²; none for anything else: the
+// mass numbers and charges a chemist writes raised (¹³C, SO₄²⁻).
+constexpr std::optional<int> SuperscriptDigit(char16_t c) {
+  const std::optional<std::pair<char16_t, Width>> ascii = AsciiOf(c);
+  if (!ascii || ascii->second != Width::Superscript || ascii->first < u'0' || ascii->first > u'9') return std::nullopt;
+  return ascii->first - u'0';
+}
 
 }  // namespace pelorin::calc_internal

@@ -1,5 +1,6 @@
 #include "calc/ion_notation.h"
 
+#include "calc/hint_rules.h"
 #include "platform/core/error.h"
 
 #include <array>
@@ -12,13 +13,7 @@ namespace {
 // The value of a superscript digit, or of an ASCII one; none for anything else.
 std::optional<int> DigitValue(char16_t c, bool superscript) {
   if (!superscript) return c >= u'0' && c <= u'9' ? std::optional<int>(c - u'0') : std::nullopt;
-  switch (c) {
-    case u'⁰': return 0;
-    case u'¹': return 1;
-    case u'²': return 2;
-    case u'³': return 3;
-    default: return c >= u'⁴' && c <= u'⁹' ? std::optional<int>(c - u'⁴' + 4) : std::nullopt;
-  }
+  return calc_internal::SuperscriptDigit(c);
 }
 
 bool IsUpper(char16_t c) { return c >= u'A' && c <= u'Z'; }
