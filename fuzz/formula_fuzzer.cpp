@@ -157,7 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
       const IsotopeFormula isotopes = MatchIsotopes(FormulaWeightDetails(again, table).composition);
       if (!std::isfinite(MonoisotopicMass(isotopes))) Finding("monoisotopic mass not finite", formula.left(200));
-      for (const Adduct* adduct : {static_cast<const Adduct*>(nullptr), &FindAdduct(u"[M-H]-")})
+      const Adduct deprotonated = ParseAdduct(u"[M-H]-");
+      for (const Adduct* adduct : {static_cast<const Adduct*>(nullptr), &deprotonated})
         for (const IsotopePeak& peak : IsotopePattern(isotopes, 0.1, adduct))
           if (!std::isfinite(peak.mass) || !(peak.intensity >= 0.1 && peak.intensity <= 100))
             Finding("a peak out of range", formula.left(200));
