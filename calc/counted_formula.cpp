@@ -1,11 +1,11 @@
 #include "calc/counted_formula.h"
 
 #include "calc/symbol_key.h"
-#include "platform/core/general_number.h"
 
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <charconv>
 #include <vector>
 
 namespace pelorin {
@@ -42,8 +42,11 @@ bool Alphabetically(const Sorted& a, const Sorted& b) {
   return folded != 0 ? folded < 0 : a.element->symbol < b.element->symbol;
 }
 
-// An amount as the general number form writes it with a point: a whole
-// one below 10^15, as most are, digit by digit; any other by the form.
+// An amount as the weight rules read it back to the same double: plain
+// digits with "." and no exponent (1234567890123456, 0.0000001), the
+// shortest that does so; from_chars, which reads a formula's numbers, is
+// correctly rounded, so the shortest round trip of to_chars holds for it. A
+// whole one below 10^15, as most are, digit by digit.
 void AppendAmount(QVarLengthArray<char16_t, 64>& text, double amount) {
   if (amount >= 0 && amount < 1e15 && amount == static_cast<double>(static_cast<long long>(amount))) {
     char digits[16];
@@ -55,9 +58,9 @@ void AppendAmount(QVarLengthArray<char16_t, 64>& text, double amount) {
     for (; at < end; ++at) text.append(char16_t(*at));
     return;
   }
-  static const GeneralNumberForm form{QLocale::c()};
-  const GeneralNumberForm::Text number = form.Write(amount, 15);
-  for (const char c : number.view()) text.append(char16_t(static_cast<unsigned char>(c)));
+  char digits[400];  // the longest fixed form of a finite double, a subnormal one, is under 340
+  const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, amount, std::chars_format::fixed);
+  for (const char* at = digits; at < written.ptr; ++at) text.append(char16_t(*at));
 }
 
 }  // namespace
@@ -75,11 +78,12 @@ QString CountedFormula(const FormulaDetails& details) {
       for (auto at = front; at != order.end(); ++at)
         if (IsSymbol(*at->element, first)) std::rotate(front++, at, at + 1);
   }
-  // The number form of the composition, always with a point: a formula is
-  // read with "." whatever the locale. Built in place and made a text once.
+  // Built in place and made a text once; an element counted 0 times (C0H4,
+  // 0H2O) is in no molecule of it.
   QVarLengthArray<char16_t, 64> formula;
   for (const Sorted& sorted : order) {
     const ElementAmount* element = sorted.element;
+    if (element->amount == 0) continue;
     formula.append(reinterpret_cast<const char16_t*>(element->symbol.constData()), element->symbol.size());
     if (element->amount != 1) AppendAmount(formula, element->amount);
   }

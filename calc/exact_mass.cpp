@@ -105,6 +105,27 @@ double MostAbundantMass(const IsotopeFormula& formula) {
   return mass;
 }
 
+std::optional<QString> WhyNoIon(const std::vector<ElementAmount>& composition, const Adduct& adduct) {
+  double atoms = 0;
+  for (const ElementAmount& element : composition) atoms += element.amount * adduct.molecules;
+  if (!(atoms > 0)) return QStringLiteral("%1 is no ion of the formula: it holds no atoms").arg(adduct.name);
+  for (const Adduct::Part& part : adduct.parts) {
+    if (part.count >= 0) continue;
+    // Matched as the isotope table matches the table's symbols.
+    double held = 0;
+    for (const ElementAmount& present : composition)
+      if (IsotopesOf(present.symbol) == part.element) held += present.amount * adduct.molecules;
+    if (held < -part.count)
+      return QStringLiteral("%1 takes away %2 %3, and the formula holds %4")
+          .arg(adduct.name)
+          .arg(-part.count)
+          .arg(part.symbol, held > 0 ? QString::number(held) : QStringLiteral("none"));
+  }
+  for (const Adduct::Part& part : adduct.parts) atoms += part.count;
+  if (!(atoms > 0)) return QStringLiteral("%1 leaves no atoms of the formula to carry the charge").arg(adduct.name);
+  return std::nullopt;
+}
+
 IsotopeFormula WithAdduct(IsotopeFormula formula, const Adduct& adduct) {
   bool atoms = false;
   for (IsotopeAmount& present : formula) {

@@ -6,6 +6,7 @@
 
 #include <QStringView>
 
+#include <optional>
 #include <vector>
 
 namespace pelorin {
@@ -37,6 +38,13 @@ void CheckWholeAtoms(const IsotopeAmount& part);
 // distribution), the masses of those isotopes added up. Raises what
 // CheckWholeAtoms raises.
 double MostAbundantMass(const IsotopeFormula& formula);
+
+// Why `adduct` cannot be formed of the formula whose elements are
+// `composition`: it holds no atoms at all ([M+H]+ of nothing is a bare
+// proton, no ion of a molecule), fewer atoms of an element in its n
+// molecules than the ion takes away ([M-H]- of NaCl), or no atoms left
+// once it has ([M-H]- of H); none when it can be.
+std::optional<QString> WhyNoIon(const std::vector<ElementAmount>& composition, const Adduct& adduct);
 
 // n × M with the adduct's atoms added or taken away, an element M lacks
 // coming last: the atoms of the ion. NoIon, naming what is wrong, for an M

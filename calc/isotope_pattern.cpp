@@ -154,11 +154,17 @@ std::vector<IsotopePeak> IsotopePattern(const IsotopeFormula& formula, double mi
     CheckWholeAtoms(part);
     variance += part.amount * MassNumberVariance(*part.element);
   }
-  if (!(std::sqrt(variance) <= kBroadest))
-    throw Error(ErrorCode::NoPattern,
-                QStringLiteral("The pattern is too broad to work out (a spread of %1 u; at most %2 u)")
-                    .arg(std::sqrt(variance), 0, 'g', 4)
-                    .arg(kBroadest));
+  if (const double spread = std::sqrt(variance); !(spread <= kBroadest)) {
+    // With as many digits as tell the spread from the limit it passed.
+    QString spreadText;
+    for (int digits = 4; digits <= 17; ++digits) {
+      spreadText = QString::number(spread, 'g', digits);
+      if (spreadText.toDouble() > kBroadest) break;
+    }
+    throw Error(ErrorCode::NoPattern, QStringLiteral("The pattern is too broad to work out (a spread of %1 u; at most %2 u)")
+                                          .arg(spreadText)
+                                          .arg(kBroadest));
+  }
 
   Distribution whole;
   Distribution scratch;

@@ -177,6 +177,9 @@ INSTANTIATE_TEST_SUITE_P(
                     u"A decimal amount (1.5 H) has no isotope pattern: isotopologues come in whole atoms"},
         RefusalCase{"TooBroad", u"Cl100000000",
                     u"The pattern is too broad to work out (a spread of 8571 u; at most 100 u)"},
+        // Just past the limit: as many digits as show it.
+        RefusalCase{"JustTooBroad", u"Cl13614",
+                    u"The pattern is too broad to work out (a spread of 100.002 u; at most 100 u)"},
         // Sodium has one isotope and no spread: its count is what stops it.
         RefusalCase{"TooManyAtoms", u"Na100000000000000000000",
                     u"1e+20 Na are too many atoms for a pattern"}),

@@ -173,6 +173,12 @@ const Unit& ShownUnit(double value, Dimension dimension) {
 
 }  // namespace
 
+QString BaseUnitText(Dimension dimension) {
+  for (const Unit& unit : kUnits)
+    if (unit.dimension == dimension && unit.factor == 1 && unit.shown) return QString::fromLatin1(unit.spelling);
+  return {};
+}
+
 QString BenchNumberText(double value) {
   if (value == 0) return QStringLiteral("0");
   return QString::number(value, 'g', 6);

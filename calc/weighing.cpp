@@ -1,5 +1,10 @@
 #include "calc/weighing.h"
 
+#include "calc/standard_atomic_weights.h"
+#include "platform/core/number_text.h"
+
+#include <QLocale>
+#include <QStringList>
 #include "calc/fine_pattern.h"
 #include "calc/profile.h"
 
@@ -13,6 +18,29 @@ void CheckCutOff(double percent, QStringView what) {
     throw Error(ErrorCode::TypeMismatch, QStringLiteral("%1 %2 is no percentage of the largest peak, from 0 to 100").arg(what).arg(percent));
 }
 
+std::vector<DifferentWeight> DifferentWeights(const FormulaDetails& details) {
+  std::vector<DifferentWeight> different;
+  for (const ElementAmount& element : details.composition) {
+    if (element.amount == 0) continue;
+    const StandardAtomicWeight* entry = FindStandardAtomicWeight(element.symbol);
+    if (entry && element.atomicWeight != entry->shippedWeight)
+      different.push_back({element.symbol, element.atomicWeight, entry->shippedWeight});
+  }
+  return different;
+}
+
+QString DifferentWeightsNote(const std::vector<DifferentWeight>& different) {
+  const QLocale c = QLocale::c();
+  QStringList weights;
+  for (const DifferentWeight& element : different)
+    weights << QStringLiteral("%1 the weight %2, not the shipped %3")
+                   .arg(element.symbol, GeneralNumberText(element.tableWeight, 15, c),
+                        GeneralNumberText(element.shippedWeight, 15, c));
+  return QStringLiteral("the element table gives %1: the exact figures take the isotope table's masses, not the "
+                        "element table's")
+      .arg(weights.join(QStringLiteral(", ")));
+}
+
 void CheckResolvingPower(double r, QStringView what) {
   if (!(r > 0 && std::isfinite(r)))
     throw Error(ErrorCode::TypeMismatch, QStringLiteral("%1 %2 is no resolving power above 0").arg(what).arg(r));
@@ -20,13 +48,15 @@ void CheckResolvingPower(double r, QStringView what) {
 
 namespace {
 
-// Whether the request needs the elements the parse read, beyond the weight
-// and its runs: the average mass of the molecule is the weight itself.
-// Whether the request asks for a figure that reads the text as a chemist
-// means it: every mass but the average, and the pattern.
-inline bool NeedsChemist(const WeighingRequest& request) {
+// Whether an exact figure is asked for (every mass but the average, the
+// pattern): its masses come from the isotope table rather than from the
+// element table, and it reads the text as a chemist means it.
+inline bool AsksExactFigure(const WeighingRequest& request) {
   return request.pattern != PatternKind::None || (request.mass && *request.mass != MassKind::Average);
 }
+
+// Whether the request needs the elements the parse read, beyond the weight
+// and its runs: the average mass of the molecule is the weight itself.
 
 inline bool NeedsComposition(const WeighingRequest& request) {
   return request.composition || request.counted || request.uncertainty || request.pattern != PatternKind::None ||
@@ -76,15 +106,25 @@ void WorkOut(Figure<T>& figure, const Weighing& details, const std::optional<Add
   }
 }
 
-// The request's ion. An unknown one raises NoIon, but after the formula's
-// own error where the figure is exact (`exact`) and the formula has none.
-Adduct IonOf(const WeighingRequest& request, const FormulaDetails& details, bool exact) {
-  try {
-    return ParseAdduct(request.ion);
-  } catch (const Error&) {
+// The request's ion, also set in `ion` once read. An unknown one, and one
+// the formula cannot form, raise NoIon saying why, but after the formula's
+// own error where the figure is exact (`exact`) and the formula has one.
+const Adduct& IonOf(const WeighingRequest& request, const FormulaDetails& details, bool exact,
+                    std::optional<Adduct>& ion) {
+  const auto formulasOwnErrorFirst = [&] {
     if (exact) MatchIsotopes(details.composition);
+  };
+  try {
+    ion = ParseAdduct(request.ion);
+  } catch (const Error&) {
+    formulasOwnErrorFirst();
     throw;
   }
+  if (const std::optional<QString> why = WhyNoIon(details.composition, *ion)) {
+    formulasOwnErrorFirst();
+    throw Error(ErrorCode::NoIon, *why);
+  }
+  return *ion;
 }
 
 std::vector<IsotopePeak> PatternOf(const Weighing& details, const WeighingRequest& request,
@@ -92,7 +132,7 @@ std::vector<IsotopePeak> PatternOf(const Weighing& details, const WeighingReques
   const std::optional<ChemistFormula>& chemist = details.chemist;
   const IsotopeFormula formula = chemist ? chemist->Isotopes() : MatchIsotopes(details.composition);
   CheckCutOff(request.cutoff, u"the cut-off");
-  if (!request.ion.isEmpty() && !adduct) adduct = IonOf(request, details, false);
+  if (!request.ion.isEmpty()) IonOf(request, details, false, adduct);
   CheckNoAdductOnIon(chemist, adduct ? &*adduct : nullptr);
   // A charged formula is its own ion: [M]2- for SO4^2-.
   std::optional<Adduct> ion = adduct;
@@ -124,7 +164,8 @@ std::vector<IsotopePeak> PatternOf(const Weighing& details, const WeighingReques
   weighing.mass.value.reset();
   weighing.quiet = false;
   if (!weighing.composition.empty() || !weighing.counted.isNull() || weighing.uncertainty || weighing.mass.failure ||
-      weighing.pattern.value || weighing.pattern.failure || weighing.chemist) [[unlikely]] {
+      weighing.pattern.value || weighing.pattern.failure || weighing.chemist || !weighing.differentWeights.empty())
+      [[unlikely]] {
     weighing.chemist.reset();
     weighing.composition.clear();
     weighing.counted.clear();
@@ -133,6 +174,7 @@ std::vector<IsotopePeak> PatternOf(const Weighing& details, const WeighingReques
     weighing.pattern.value.reset();
     weighing.pattern.failure.reset();
     weighing.profile.clear();
+    weighing.differentWeights.clear();
   }
 }
 
@@ -148,7 +190,7 @@ void Finish(FormulaDetails&& details, QStringView text, QStringView written, con
   // A text the chemist reads otherwise (a label, a charge) and cannot read
   // ([99C], a charge of 0) has no exact figures, and says why in each.
   std::optional<Error> unread;
-  if (NeedsChemist(request)) try {
+  if (AsksExactFigure(request)) try {
       weighing.chemist = ReadAsChemist(written, table);
     } catch (const Error& error) {
       unread = error;
@@ -157,7 +199,7 @@ void Finish(FormulaDetails&& details, QStringView text, QStringView written, con
   if (request.mass)
     WorkOut(weighing.mass, weighing, adduct, [&] {
       if (unread && *request.mass != MassKind::Average) throw *unread;
-      if (!request.ion.isEmpty()) adduct = IonOf(request, weighing, *request.mass != MassKind::Average);
+      if (!request.ion.isEmpty()) IonOf(request, weighing, *request.mass != MassKind::Average, adduct);
       return WeighedMass(weighing, weighing.chemist, *request.mass, adduct ? &*adduct : nullptr, table);
     });
   if (request.pattern != PatternKind::None)
@@ -165,6 +207,7 @@ void Finish(FormulaDetails&& details, QStringView text, QStringView written, con
       if (unread) throw *unread;
       return PatternOf(weighing, request, adduct, weighing.profile);
     });
+  if (AsksExactFigure(request)) weighing.differentWeights = DifferentWeights(weighing);
   if (!request.composition) weighing.composition.clear();
   if (!request.skipped && !request.hints) weighing.skipped.clear();
 }

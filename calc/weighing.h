@@ -112,6 +112,25 @@ struct Figure {
   const T* operator->() const { return &**this; }
 };
 
+// An element whose weight in the element table differs from the one the
+// shipped table gives it (a user's table of other weights): the exact figures,
+// which take the built-in isotope table's masses, do not follow it.
+struct DifferentWeight {
+  QString symbol;  // as the table stores it
+  double tableWeight = 0;
+  double shippedWeight = 0;
+};
+
+// The elements of `details`, counted more than 0 times, whose table weight
+// differs from the shipped one; an element with no standard atomic weight
+// (Tc, D) takes its isotope from the table's weight and is none of them.
+std::vector<DifferentWeight> DifferentWeights(const FormulaDetails& details);
+
+// For programmers, of a figure that stands beside such elements: "the
+// element table gives H the weight 2.016, not the shipped 1.008: the exact
+// figures take the isotope table's masses, not the element table's".
+QString DifferentWeightsNote(const std::vector<DifferentWeight>& different);
+
 // What one weighing gave: the weight, and every figure the request asked
 // for (the others stay empty). The composition and the runs are
 // FormulaDetails' own.
@@ -129,6 +148,10 @@ struct Weighing : FormulaDetails {
   // Whether the parse found the formula quiet (read whole, nothing a hint
   // looks for), where only the weight, the runs and the hints were asked.
   bool quiet = false;
+  // Where an exact figure (a monoisotopic or nominal mass, an ion's exact
+  // m/z, a pattern) was asked for: the elements whose table weight it does
+  // not follow.
+  std::vector<DifferentWeight> differentWeights;
 };
 
 // A formula whose brackets its caller has rewritten to parentheses as

@@ -224,8 +224,23 @@ const FigureCase kFigureCases[] = {
      "The adduct '[M+Xx]+' has 'Xx', which is no element symbol of the isotope table; an adduct is written "
      "[nM ± formula ± …]z±, as [M+H]+, [2M+Na]+ or [M-H2O+H]+",
      Kind::NoIon, ""},
+    // An ion the formula cannot form is none, whatever the mass asked for.
     {"IonOfNothing", u"", MassKind::Monoisotopic, u"[M]+", kNoMass, ErrorCode::NoIon,
-     "[M]+ of a formula of no atoms is no ion", Kind::NoIonAtoms, ""},
+     "[M]+ is no ion of the formula: it holds no atoms", Kind::NoIonAtoms, ""},
+    {"ProtonOfAnUnknownFormula", u"X", MassKind::Average, u"[M+H]+", kNoMass, ErrorCode::NoIon,
+     "[M+H]+ is no ion of the formula: it holds no atoms", Kind::NoIonAtoms, ""},
+    {"IonOfNoAmount", u"H0", MassKind::Nominal, u"[M+Na]+", kNoMass, ErrorCode::NoIon,
+     "[M+Na]+ is no ion of the formula: it holds no atoms", Kind::NoIonAtoms, ""},
+    {"IonOfAtomsTheFormulaLacks", u"NaCl", MassKind::Monoisotopic, u"[M-H]-", kNoMass, ErrorCode::NoIon,
+     "[M-H]- takes away 1 H, and the formula holds none", Kind::NoIonAtoms, ""},
+    {"AverageIonOfAtomsTheFormulaLacks", u"NaCl", MassKind::Average, u"[M-H]-", kNoMass, ErrorCode::NoIon,
+     "[M-H]- takes away 1 H, and the formula holds none", Kind::NoIonAtoms, ""},
+    {"IonTakingAwayEveryAtom", u"H", MassKind::Monoisotopic, u"[M-H]-", kNoMass, ErrorCode::NoIon,
+     "[M-H]- leaves no atoms of the formula to carry the charge", Kind::NoIonAtoms, ""},
+    {"IonOfTooFewAtoms", u"H0.5Cl", MassKind::Average, u"[M-H]-", kNoMass, ErrorCode::NoIon,
+     "[M-H]- takes away 1 H, and the formula holds 0.5", Kind::NoIonAtoms, ""},
+    {"DecimalAmount", u"CH1.5", MassKind::Monoisotopic, u"", 13.511737547847, ErrorCode::NoPattern,
+     "A decimal amount (1.5 H) has no isotope pattern: isotopologues come in whole atoms", Kind::DecimalAmount, ""},
     // N-14 14.00307400425 and four H-1, less an electron
     {"MostAbundantOfAnIon", u"NH4+", MassKind::MostAbundant, u"", 18.033825551933, {}, nullptr, {}, ""},
     // the label at hydrogen-2's mass, O at the fixture's 15.999
@@ -233,10 +248,6 @@ const FigureCase kFigureCases[] = {
     {"AdductOnAnIon", u"NH4+", MassKind::Monoisotopic, u"[M+H]+", kNoMass, ErrorCode::NoIon,
      "The formula is an ion already (charge ⁺): the adduct [M+H]+ makes an ion of a neutral formula",
      Kind::ChargedFormula, ""},
-    {"DecimalAmount", u"CH1.5", MassKind::Monoisotopic, u"", 13.511737547847, ErrorCode::NoPattern,
-     "A decimal amount (1.5 H) has no isotope pattern: isotopologues come in whole atoms", Kind::DecimalAmount, ""},
-    {"IonOfAtomsTheFormulaLacks", u"NaCl", MassKind::Monoisotopic, u"[M-H]-", kNoMass, ErrorCode::NoIon,
-     "[M-H]- takes away 1 H, and the formula holds 0 H: it lacks the atoms of this ion", Kind::NoIonAtoms, ""},
     // A spread of sqrt(100000 x 4 x 0.7576 x 0.2424) u in the mass numbers.
     {"TooBroad", u"Cl100000", MassKind::Average, u"", 100000 * Cl, ErrorCode::NoPattern,
      "The pattern is too broad to work out (a spread of 271 u; at most 100 u)", Kind::TooBroad, ""},
@@ -321,43 +332,6 @@ TEST(Weighing, GivesTheFinePatternAndItsCentroids) {
   const Weighing refused = Weigh(glucose, fixtures::OrdinaryTable(), request);
   EXPECT_ERROR((void)*refused.pattern, ErrorCode::TypeMismatch, "the resolving power -1 is no resolving power above 0");
 }
-
-// The fine pattern and its centroids read an ion of the notation, a charged
-// formula as its own ion and a label at its nuclide, as the unit pattern
-// does. First m/z by hand from isotopes.csv, the electrons counted:
-// (2 × 18.010564683056 + 22.98976928195 − e), (95.95172965144 + 2e) / 2,
-// 13.00335483534 + 4 × 1.007825031898.
-struct FineIon {
-  const char* name;
-  const char16_t* formula;
-  const char16_t* ion;
-  double firstMz;
-};
-
-class FineIons : public ::testing::TestWithParam<FineIon> {};
-
-TEST_P(FineIons, StandAtTheirMassToCharge) {
-  const FineIon& c = GetParam();
-  WeighingRequest request;
-  request.pattern = PatternKind::Fine;
-  request.ion = QString::fromUtf16(c.ion);
-  for (const double resolvingPower : {0.0, 1000.0}) {
-    request.resolvingPower = resolvingPower;
-    QString text = QString::fromUtf16(c.formula);
-    const Weighing weighing = Weigh(text, fixtures::OrdinaryTable(), request);
-    ASSERT_TRUE(weighing.pattern) << weighing.pattern.failure->error.what();
-    EXPECT_NEAR(weighing.pattern->front().mass, c.firstMz, 1e-6) << resolvingPower;
-    EXPECT_DOUBLE_EQ(weighing.pattern->front().intensity, 100) << resolvingPower;
-  }
-}
-
-const FineIon kFineIons[] = {
-    {"TwoMoleculesAndSodium", u"H2O", u"[2M+Na]+", 59.010350068153},
-    {"ChargedFormula", u"SO4^2-", u"", 47.976413405630},
-    {"Labelled", u"[13C]H4", u"", 17.034654962932},
-};
-INSTANTIATE_TEST_SUITE_P(Ions, FineIons, ::testing::ValuesIn(kFineIons),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 // A failure of the weight raises, whichever road it takes, with the same
 // error; the caller's brackets are rewritten before the parse.

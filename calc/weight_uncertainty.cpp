@@ -35,6 +35,7 @@ WeightUncertainty FormulaWeightUncertainty(const FormulaDetails& details) {
     // first element's needs no call.
     const double part = element.amount * entry->StandardUncertainty();
     sum = sum == 0 ? std::fabs(part) : std::hypot(sum, part);
+    result.standardWeight += element.amount * entry->Value();
   }
   result.standard = sum;
   return result;

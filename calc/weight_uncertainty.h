@@ -28,6 +28,12 @@ struct WeightUncertainty {
   // no standard atomic weight at all.
   std::optional<double> shippedWeight;
 
+  // The formula's weight from the standard atomic weights' own values (see
+  // StandardAtomicWeight::Value), which the uncertainty is about: a range
+  // stated around the table's weight would miss the true one where a shipped
+  // weight lies off its interval's centre. Set where `standard` is.
+  double standardWeight = 0;
+
   // Why it is unknown, in English, for programmers: "Tc has no standard
   // atomic weight".
   QString Reason() const;

@@ -95,6 +95,34 @@ const UncertaintyCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, WeightUncertaintyCases, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The uncertainty is about the standard atomic weights' own values: an
+// interval's midpoint, a value as it stands. Worked by hand: O [15.99903,
+// 15.99977] gives 15.9994, H [1.00784, 1.00811] 1.007975, Tl [204.382,
+// 204.385] 204.3835, Co 58.933194.
+TEST(WeightUncertainty, IsAboutTheStandardAtomicWeightsOwnValues) {
+  struct Row {
+    const char16_t* formula;
+    double standardWeight;
+  };
+  jet4::Table rows = fixtures::OrdinaryAtoms();
+  rows.rows.push_back({int32_t{81}, QStringLiteral("Tl"), 204.38});
+  const fixtures::AtomsFile atoms(rows);
+  for (const Row& row : {Row{u"O", 15.9994}, Row{u"H2O", 18.01535}, Row{u"Tl", 204.3835}, Row{u"Co", 58.933194}}) {
+    QString text = QString::fromUtf16(row.formula);
+    const FormulaDetails details = FormulaWeightDetails(text, atoms.table());
+    const WeightUncertainty got = FormulaWeightUncertainty(details);
+    ASSERT_TRUE(got.standard) << got.Reason().toStdString();
+    EXPECT_NEAR(got.standardWeight, row.standardWeight, 1e-9) << text.toStdString();
+  }
+  // The shipped 204.38 lies outside thallium's interval; a range of 2 u
+  // about it would miss every weight within, one about the midpoint holds
+  // the whole interval.
+  const StandardAtomicWeight& thallium = *FindStandardAtomicWeight(u"Tl");
+  EXPECT_LT(thallium.shippedWeight + 2 * thallium.StandardUncertainty(), thallium.lower);
+  EXPECT_LE(thallium.Value() - 2 * thallium.StandardUncertainty(), thallium.lower);
+  EXPECT_GE(thallium.Value() + 2 * thallium.StandardUncertainty(), thallium.upper);
+}
+
 TEST(StandardAtomicWeights, CoverEveryElementWithOneAndNoneWithout) {
   EXPECT_EQ(StandardAtomicWeights().size(), 84u);
   for (const char16_t* none : {u"Tc", u"Pm", u"Po", u"Ac", u"Np", u"Og"})

@@ -1,6 +1,6 @@
 // libFuzzer target for the formula weight. The input's first byte chooses how
-// often the rest is repeated, so that texts past every 16-bit limit come up;
-// the rest is read as UTF-16. Overflow errors are expected; any other error,
+// often the rest is repeated, so that texts past every 16-bit limit come up
+// (below); the rest is read as UTF-16. Overflow errors are expected; any other error,
 // a crash, or a result that differs from a plain recursive reading of the
 // same grammar is a finding.
 #include "calc/counted_formula.h"
@@ -8,8 +8,6 @@
 #include "calc/formula_details.h"
 #include "calc/formula_hints.h"
 #include "calc/formula_weight.h"
-#include "calc/isotope_pattern.h"
-#include "calc/profile.h"
 #include "elements/element_table.h"
 #include "elements/testing/atoms_file.h"
 #include "platform/core/error.h"
@@ -115,13 +113,20 @@ struct Reference {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  // 1, 2, 4, ... 65,536 copies of the rest, at most 70,000 characters in all.
-  const qsizetype units = static_cast<qsizetype>((size - 1) / 2);
+  // 1, 2, 4 or 8 copies of the rest, at most 200 characters in all, which
+  // the plain reading below checks; for one input in 256 (a first byte of
+  // 255) 32,768 copies, at most 34,000 characters, just past the 16-bit
+  // limits. The long texts cost most of a run's time: so
+  // rare and no longer, the target keeps to some 10 M executions in 15
+  // minutes on one core.
+  const bool longText = data[0] == 255;
+  const qsizetype most = longText ? 34000 : 200;
+  const qsizetype units = std::min<qsizetype>(static_cast<qsizetype>((size - 1) / 2), most);
   QString piece(units, Qt::Uninitialized);
   for (qsizetype i = 0; i < units; ++i)
     piece[i] = QChar(static_cast<char16_t>(data[1 + 2 * i] | (data[2 + 2 * i] << 8)));
-  qsizetype times = qsizetype{1} << (data[0] % 17);
-  if (units > 0) times = std::min<qsizetype>(times, 70000 / units + 1);
+  qsizetype times = longText ? qsizetype{32768} : qsizetype{1} << (data[0] % 4);
+  if (units > 0) times = std::max<qsizetype>(1, std::min<qsizetype>(times, most / units));
   const QString formula = piece.repeated(times);
 
   const ElementTable& table = Table();
@@ -139,7 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // What the window and the scripts show beside a weight: the counted
-  // formula and the hints, for any text that has one, with no error.
+  // formula and the hints, for any text that has one, with no error. The
+  // exact figures have a target of their own (exact_figures_fuzzer).
   if (weight) {
     QString again = formula;
     try {
@@ -152,26 +158,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     } catch (const Error& error) {
       Finding("the details or hints raised where the weight did not", error.message());
-    }
-    // The exact figures: a number, or one of their own errors that says why.
-    try {
-      const IsotopeFormula isotopes = MatchIsotopes(FormulaWeightDetails(again, table).composition);
-      if (!std::isfinite(MonoisotopicMass(isotopes))) Finding("monoisotopic mass not finite", formula.left(200));
-      const Adduct deprotonated = ParseAdduct(u"[M-H]-");
-      for (const Adduct* adduct : {static_cast<const Adduct*>(nullptr), &deprotonated})
-        for (const IsotopePeak& peak : IsotopePattern(isotopes, 0.1, adduct))
-          if (!std::isfinite(peak.mass) || !(peak.intensity >= 0.1 && peak.intensity <= 100))
-            Finding("a peak out of range", formula.left(200));
-      // The fine pattern and its centroids, at a cut-off that keeps each
-      // input quick; their bounds refuse what is too large.
-      for (const auto& peaks : {FineIsotopePattern(isotopes, 10), Centroids(isotopes, 10'000, 10)})
-        for (const IsotopePeak& peak : peaks)
-          if (!std::isfinite(peak.mass) || !(peak.intensity >= 10 && peak.intensity <= 100))
-            Finding("a fine peak out of range", formula.left(200));
-    } catch (const Error& error) {
-      if (error.code() != ErrorCode::NoIsotopes && error.code() != ErrorCode::NoPattern &&
-          error.code() != ErrorCode::NoIon)
-        Finding("the exact figures raised where the weight did not", error.message());
     }
   }
 

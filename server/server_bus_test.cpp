@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -463,13 +465,28 @@ TEST_F(ServerBusTest, DetailsSayWhyThereAreNoExactFigures) {
       {QStringLiteral("H2"), QStringLiteral("MassToCharge"), {QStringLiteral("[M+Xx]+")}, ErrorCode::NoIon,
        QStringLiteral("The adduct '[M+Xx]+' has 'Xx', which is no element symbol of the isotope table")},
       {QStringLiteral("H2"), QStringLiteral("MassToCharge"), {QStringLiteral("[M-O]-")}, ErrorCode::NoIon,
-       QStringLiteral("[M-O]- takes away 1 O, and the formula holds 0 O")},
+       QStringLiteral("[M-O]- takes away 1 O, and the formula holds none")},
       {QStringLiteral("H^+"), QStringLiteral("MassToCharge"), {QStringLiteral("[M+H]+")}, ErrorCode::NoIon,
        QStringLiteral("The formula is an ion already (charge ⁺): the adduct [M+H]+ makes an ion of a neutral formula")},
       {QStringLiteral("[99H]2"), QStringLiteral("MolarMass"), {}, ErrorCode::NoIsotopes,
        QStringLiteral("The isotope table holds no H of mass number 99, which the label [99H] names")},
       {QStringLiteral("H1.5"), QStringLiteral("IsotopePattern"), {0.1}, ErrorCode::NoPattern,
        QStringLiteral("A decimal amount (1.5 H) has no isotope pattern")},
+      // An ion the formula cannot form, with the reason.
+      {QStringLiteral("H"), QStringLiteral("MassToCharge"), {QStringLiteral("[M-H]-")}, ErrorCode::NoIon,
+       QStringLiteral("[M-H]- leaves no atoms of the formula to carry the charge")},
+      {QStringLiteral("Xx"), QStringLiteral("MassToCharge"), {QStringLiteral("[M+H]+")}, ErrorCode::NoIon,
+       QStringLiteral("[M+H]+ is no ion of the formula: it holds no atoms")},
+      // Every cut-off outside 0-100 alike, past the largest peak and
+      // infinite ones too.
+      {QStringLiteral("H2"), QStringLiteral("IsotopePattern"), {150.0}, ErrorCode::TypeMismatch,
+       QStringLiteral("IsotopePattern: minimum_relative_intensity 150 is no percentage of the largest peak, from 0 to 100")},
+      {QStringLiteral("H2"), QStringLiteral("IsotopePattern"), {std::numeric_limits<double>::infinity()},
+       ErrorCode::TypeMismatch, QStringLiteral("IsotopePattern: minimum_relative_intensity inf is no percentage")},
+      {QStringLiteral("H2"), QStringLiteral("IsotopePattern"), {-1.0}, ErrorCode::TypeMismatch,
+       QStringLiteral("IsotopePattern: minimum_relative_intensity -1 is no percentage")},
+      {QStringLiteral("H2"), QStringLiteral("IsotopePattern"), {std::numeric_limits<double>::quiet_NaN()},
+       ErrorCode::TypeMismatch, QStringLiteral("IsotopePattern: minimum_relative_intensity nan is no percentage")},
       {QStringLiteral("[H") + QStringLiteral("9").repeated(400) + u']', QStringLiteral("MonoisotopicMass"), {},
        ErrorCode::Overflow, QStringLiteral("Overflow")},
   };

@@ -14,8 +14,9 @@ namespace pelorin {
 
 namespace {
 
-// A box is for a user who can see it: not on a display that only draws into
-// memory, where a modal box would wait for ever.
+// A box or a prompt is for a user who can see it: on a real display (X11,
+// Wayland), not on one that only draws into memory, where a modal box would
+// wait for ever.
 bool UserCanSeeWindows() {
   const QString platform = QGuiApplication::platformName();
   return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
@@ -73,9 +74,11 @@ TellBadFile ChemicalServer::TellUser() {
 }
 
 TellNotAsked ChemicalServer::NobodyToAsk() {
-  // A prompt in a hidden server would hold the client's creation, and every
-  // call after it, until someone answered a box nobody can see.
-  if (host_.StartMode() != 1 || userHasSeenWindow_) return {};
+  // On a real display the user at the desktop who runs a client sees the
+  // prompt, over the hidden window, and the client's creation waits for the
+  // answer. Where nobody can see it, a prompt would hold the creation, and
+  // every call after it, for ever.
+  if (host_.StartMode() != 1 || userHasSeenWindow_ || UserCanSeeWindows()) return {};
   return [this](const QString& missingFile) {
     fileNotAsked_ = true;
     if (toldNotAsked_) return;
@@ -97,8 +100,8 @@ void ChemicalServer::CreateSubstance(bool forUser) {
 
 void ChemicalServer::Main() {
   // Only a user can be asked again for a file that is no element table; for
-  // a client the start ends on it, with one line on stderr. A missing file,
-  // too, is asked for only of a user (NobodyToAsk).
+  // a client the start ends on it, with one line on stderr. A missing file is
+  // asked for wherever a user can answer (NobodyToAsk).
   const bool forClient = host_.StartMode() == 1;
   CreateSubstance(!forClient);
   if (forClient)
@@ -133,6 +136,9 @@ void ChemicalServer::Activate() {
 void ChemicalServer::OpenCommand() {
   // The entry is on the user's window, which the server's own object holds.
   if (!gSubstance) return;
+  // The figures in sight are the table's that is bound when this ends,
+  // whichever way it ends: clients already weigh with it.
+  const auto weighAgain = qScopeGuard([this] { window_.Window().WeighAgain(); });
   try {
     gSubstance->ChooseDataBaseFile(TellUser());
   } catch (const Error& error) {

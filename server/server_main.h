@@ -43,8 +43,9 @@ class ChemicalServer {
   // in a box over the window.
   TellBadFile TellUser();
   // What a creation does with a missing file when nobody can see a prompt:
-  // a process started for a client, whose window no user has been shown,
-  // says why once on stderr and asks nobody. Empty (prompt) otherwise.
+  // a process started for a client where no user can answer a prompt (no
+  // real display) and whose window no user has been shown says why once on
+  // stderr and asks nobody. Empty (prompt) otherwise.
   TellNotAsked NobodyToAsk();
   // Makes the server's own object; for a user, who can be asked again when
   // the file is no element table.

@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -51,6 +52,10 @@ QString Stored() {
 // with its focus, or for a client loaded and hidden.
 bool MainHasRun(bool forClient) {
   if (QApplication::activeModalWidget()) return false;
+  // A prompt's own event loop serves events until it returns, even after it
+  // has closed, and Main goes on only then: while the prompt lives.
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (qobject_cast<QDialog*>(widget)) return false;
   for (QWidget* widget : QApplication::topLevelWidgets())
     if (widget->objectName() == QLatin1String("frmChemical") &&
         (forClient ? !widget->isVisible() : widget->isVisible() && widget->focusWidget() != nullptr))
@@ -397,6 +402,9 @@ TEST_F(ServerMainTest, TheOpenEntryBindsAndStoresThePickAtOnce) {
                     dialogs::testing::TypeFileName(tables.Other()));
     open->trigger();
     EXPECT_TRUE(user.Done()) << user.Problem().toStdString();
+    // The text in the window is weighed with the new table at once, not at
+    // the next keystroke.
+    EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("Text2"))->text(), QStringLiteral("20"));
     EXPECT_EQ(WeightOf(window, QStringLiteral("H2O")), QStringLiteral("20"));
     EXPECT_EQ(Stored(), tables.Other()) << "not stored at once";
     ChooseExit(window);
@@ -462,6 +470,54 @@ const MissingFileCase kMissingFileCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Starts, MissingFile, testing::ValuesIn(kMissingFileCases),
                          [](const testing::TestParamInfo<MissingFileCase>& info) { return info.param.name; });
+
+// A server started for a client over a stored file that is missing. Where a
+// user can answer (a real display: server_main_display_test runs this under
+// an Xvfb of its own), the prompt opens, raised and active, although the
+// window stays hidden, and the client's own object, which reads the same
+// stored path since nothing is stored before a final release, asks once
+// more. Where nobody can (offscreen), nothing is asked: the client hears
+// NoElementTable at once and stderr says why.
+TEST_F(ServerMainTest, AServerForAClientAsksForAMissingFileWhereAUserCanAnswer) {
+  const bool display = QGuiApplication::platformName() != QLatin1String("offscreen");
+  const Tables tables;
+  const QString missing = QStringLiteral("/nowhere/mounted/chemical.mdb");
+  SaveSetting(Application(), QStringLiteral("Settings"), QStringLiteral("DataBaseFileName"), missing);
+  qputenv("PELORIN_AUTOMATION_IDLE_SECONDS", "600");
+  QList<bool> windowShownAtPrompt;
+  const DialogUser::Answer pick = [&](QDialog* dialog) {
+    bool shown = false;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (widget->objectName() == QLatin1String("frmChemical")) shown = shown || widget->isVisible();
+    windowShownAtPrompt << shown;
+    return dialogs::testing::TypeFileName(tables.Other())(dialog);
+  };
+  DialogUser user(QStringLiteral("the open prompt"), QFileDialog::staticMetaObject, pick, display ? 2 : 0);
+  testing::internal::CaptureStderr();
+  Finished client;
+  const int status = RunServer({QStringLiteral("chemical"), QStringLiteral("--embedding")}, [&] {
+    EXPECT_EQ(user.Answered(), display ? 1 : 0) << "Main's own object";
+    client = RunBeside(QStringLiteral("/usr/bin/python3"),
+                       {QStringLiteral(PELORIN_SOURCE_DIR "/docs/weigh.py"), QStringLiteral("H2O")});
+    QCoreApplication::exit(0);
+  });
+  const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+  qputenv("PELORIN_AUTOMATION_IDLE_SECONDS", "1");
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(user.Done()) << user.Problem().toStdString();
+  EXPECT_EQ(windowShownAtPrompt, QList<bool>(display ? 2 : 0, false)) << "the window came into sight";
+  EXPECT_EQ(err.count(missing + QStringLiteral(" is missing")), display ? 0 : 1) << err.toStdString();
+  if (display) {
+    EXPECT_EQ(client.output, QStringLiteral("H2O\t20\n"));
+    EXPECT_EQ(client.exitCode, 0);
+    EXPECT_EQ(Stored(), tables.Other()) << "the client's release stores its pick";
+  } else {
+    EXPECT_TRUE(client.output.contains(QStringLiteral("Pelorin.Automation.Error.NoElementTable")))
+        << client.output.toStdString();
+    EXPECT_NE(client.exitCode, 0);
+    EXPECT_EQ(Stored(), missing);
+  }
+}
 
 TEST_F(ServerMainTest, TheIdleEndKeepsAPathStoredAfterItsOwnObjectReadOne) {
   const QString newer = QStringLiteral("/stored/later.mdb");

@@ -253,7 +253,7 @@ void FormulaDetailsArea::Show(const Weighing& weighing, const QString& formula, 
   bench_->SetFormula(formula, &table);
   pages_->setVisible(any || pages_->currentWidget() == finder_);
   const QString uncertainty =
-      any ? UncertaintyNote(weighing.weight, *weighing.uncertainty, QLocale()) : QString();
+      any ? UncertaintyNote(*weighing.uncertainty, QLocale()) : QString();
   uncertainty_->setText(uncertainty);
   uncertainty_->setAccessibleDescription(uncertainty);
   uncertainty_->setVisible(any);

@@ -36,6 +36,12 @@ class FormulaDetailsAreaTest : public QObject {
   QString atomsPath_;
 
   void Bind(FrmChemical& window) { fixtures::BindAtoms(window.elementView(), atomsPath_); }
+  // An element table written beside the others as `name`.
+  QString Written(const QString& name, const jet4::Table& atoms) const {
+    const QString path = dir_.filePath(name);
+    jet4::WriteDatabase(path, {atoms});
+    return path;
+  }
 
   static QStringList Rows(const CompositionTable& table) {
     QStringList rows;
@@ -55,29 +61,31 @@ class FormulaDetailsAreaTest : public QObject {
   // 0.017/√12, u(O) = 0.00074/√12, u(H) = 0.00027/√12, u(Co) = 0.000003/√3,
   // u(N) = 0.00085/√12, u(Cl) = 0.011/√12: 2 × 0.0056024 for the hydrate,
   // 2 × 0.0097410 for the complex, 2 × 0.0053374 with O 5.5, 2 × 0.0053149
-  // without the 5H2O.
+  // without the 5H2O; about the weights from the standard atomic weights'
+  // own values (Cu 63.546, S 32.0675, O 15.9994, H 1.007975, Co 58.933194,
+  // N 14.006855, Cl 35.4515): 249.68785, 267.472374, 185.62615, 177.62645.
   void followsText1_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("rows");  // symbol, amount, percent
     QTest::addColumn<QString>("counted");
     QTest::addColumn<QString>("uncertainty");
     QTest::addColumn<QString>("hint");
-    const QString expanded = QStringLiteral("\n標準原子量による拡張不確かさ");
+    const QString expanded = QStringLiteral("\n標準原子量の値（区間は中央）と拡張不確かさ");
     QTest::newRow("hydrate") << QStringLiteral("CuSO4･5H2O")
                              << QStringList{"Cu 1 25.45", "S 1 12.84", "O 9 57.67", "H 10 4.04"}
-                             << QStringLiteral("CuH10O9S") << QStringLiteral("249.677 ± 0.011 (k = 2)") + expanded
+                             << QStringLiteral("CuH10O9S") << QStringLiteral("249.688 ± 0.011 (k = 2)") + expanded
                              << QString();
     QTest::newRow("complex") << QStringLiteral("[Co(NH3)6]Cl3")
                              << QStringList{"Co 1 22.03", "N 6 31.42", "H 18 6.78", "Cl 3 39.76"}
                              << QStringLiteral("Cl3CoH18N6")
-                             << QStringLiteral("267.469 ± 0.019 (k = 2)") + expanded << QString();
+                             << QStringLiteral("267.472 ± 0.019 (k = 2)") + expanded << QString();
     QTest::newRow("hydrate with a point")
         << QStringLiteral("CuSO4.5H2O") << QStringList{"Cu 1 34.24", "S 1 17.27", "O 5.5 47.41", "H 2 1.09"}
-        << QStringLiteral("CuH2O5.5S") << QStringLiteral("185.617 ± 0.011 (k = 2)") + expanded
+        << QStringLiteral("CuH2O5.5S") << QStringLiteral("185.626 ± 0.011 (k = 2)") + expanded
         << QStringLiteral("「4.5」の「.」は小数点と読みました（水和物なら「CuSO4･5H2O」、249.677）。");
     QTest::newRow("input method's dot")
         << QStringLiteral("CuSO4・5H2O") << QStringList{"Cu 1 35.78", "S 1 18.05", "O 5 45.04", "H 2 1.14"}
-        << QStringLiteral("CuH2O5S") << QStringLiteral("177.617 ± 0.011 (k = 2)") + expanded
+        << QStringLiteral("CuH2O5S") << QStringLiteral("177.626 ± 0.011 (k = 2)") + expanded
         << QStringLiteral("「・5」は読み飛ばしました。"
                           "「・」は全角の中黒で区切りではありません（半角中黒「･」なら「CuSO4･5H2O」、249.677）。");
     QTest::newRow("nothing readable") << QStringLiteral("・") << QStringList{} << QString() << QString()
@@ -85,7 +93,7 @@ class FormulaDetailsAreaTest : public QObject {
                                                         "「・」は全角の中黒で区切りではありません（区切りは半角中黒「･」か「+」）。");
     // The weight is the rules'; the note says what the exact figures read.
     QTest::newRow("ion") << QStringLiteral("NH4+") << QStringList{"N 1 77.65", "H 4 22.35"} << QStringLiteral("H4N")
-                         << QStringLiteral("18.0390 ± 0.0008 (k = 2)") + expanded
+                         << QStringLiteral("18.0388 ± 0.0008 (k = 2)") + expanded
                          << QStringLiteral("精密な値は「NH4+」を、電荷⁺は電子を数えて読みます：単同位体質量18.033826、"
                                            "モル質量18.038。式量は規則どおりの読みです。");
     QTest::newRow("empty") << QString() << QStringList{} << QString() << QString() << QString();
@@ -332,12 +340,10 @@ class FormulaDetailsAreaTest : public QObject {
   // What the page says where it has no figures: an element of the user's
   // own, an ion of atoms the formula lacks, a pattern too broad to draw.
   void saysWhyThePageHasNoFigures() {
-    const QString own = dir_.filePath(QStringLiteral("own.mdb"));
     jet4::Table atoms = fixtures::OrdinaryAtoms();
     atoms.rows.push_back({100, QStringLiteral("Me"), 15.035});
-    jet4::WriteDatabase(own, {atoms});
     FrmChemical window;
-    fixtures::BindAtoms(window.elementView(), own);
+    fixtures::BindAtoms(window.elementView(), Written(QStringLiteral("own.mdb"), atoms));
     window.showNormal();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.Text1()->setText(QStringLiteral("MeOH"));
@@ -348,13 +354,36 @@ class FormulaDetailsAreaTest : public QObject {
 
     window.Text1()->setText(QStringLiteral("NaCl"));
     page->ion()->setCurrentText(QStringLiteral("[M-H]-"));
-    // NaCl has no H to lose: no m/z, no pattern
+    // No ion of NaCl loses an H: no m/z for it either, and the plot says why.
     QCOMPARE(page->mass()->text(), QStringLiteral("このイオンになる原子がありません"));
     QCOMPARE(page->plot()->note(), QStringLiteral("このイオンになる原子がありません"));
+    QVERIFY(page->plot()->peaks().empty());
 
     page->ion()->setCurrentIndex(0);
     window.Text1()->setText(QStringLiteral("Cl100000"));
     QCOMPARE(page->plot()->note(), QStringLiteral("パターンが広すぎて描けません"));
+  }
+
+  // A table whose H weighs 2.016: the exact figures are the isotope
+  // table's, and the page says they do not follow the table.
+  void theExactFiguresSayWhenTheTableHasOtherWeights() {
+    jet4::Table atoms = fixtures::OrdinaryAtoms();
+    for (auto& row : atoms.rows)
+      if (std::get<QString>(row[1]) == QLatin1String("H")) row[2] = 2.016;
+    FrmChemical window;
+    fixtures::BindAtoms(window.elementView(), Written(QStringLiteral("heavy.mdb"), atoms));
+    window.showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.detailsArea().pages()->setCurrentIndex(1);
+    IsotopePage* page = window.detailsArea().isotopes();
+    window.Text1()->setText(QStringLiteral("H2O"));
+    QCOMPARE(page->mass()->text(), QStringLiteral("M 18.010565"));
+    QCOMPARE(page->plot()->note(), QStringLiteral("※元素表の原子量によらない値"));
+    QVERIFY(!page->plot()->peaks().empty());
+    QVERIFY(page->mass()->toolTip().contains(QStringLiteral("元素表の H の原子量 2.016 (付属の表では 1.008) には従いません。")));
+    window.Text1()->setText(QStringLiteral("NaCl"));
+    QCOMPARE(page->mass()->text(), QStringLiteral("M 57.958622"));
+    QCOMPARE(page->plot()->note(), QString());
   }
 
   // On the page 同位体, Tab reaches the ion, the resolving power, the mass

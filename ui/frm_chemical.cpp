@@ -342,6 +342,10 @@ bool FrmChemical::event(QEvent* event) {
   return QMainWindow::event(event);
 }
 
+void FrmChemical::WeighAgain() {
+  if (controlsMade_) Recalculate();
+}
+
 void FrmChemical::Recalculate() {
   // The weighing rewrites the brackets of the text it is given; weighing a
   // copy keeps Text1 as the user typed it and raises no second change.

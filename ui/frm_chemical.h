@@ -57,6 +57,9 @@ class FrmChemical : public QMainWindow {
   // The menu commands, also reachable from code.
   void HelpContents();  // "目次(&C)" and F1: the help viewer at the contents
   void About();         // "ﾊﾞｰｼﾞｮﾝ情報(&A)...": the modal About box
+  // Weighs Text1 again, for an element table bound anew under it; nothing
+  // while the controls are not made (a window no user has seen).
+  void WeighAgain();
 
   // The two lines of the About box, joined by a carriage return and a line feed.
   static QString AboutText();

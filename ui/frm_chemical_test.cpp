@@ -36,6 +36,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include <algorithm>
@@ -325,11 +326,6 @@ class FrmChemicalTest : public QObject {
   void f1RunsTheSameCommandAsTheContentsEntry() {
     QFETCH(bool, byKey);
     FrmChemical window;
-    QList<QUrl> opened;
-    window.commonDialog().openUrl = [&](const QUrl& url) {
-      opened << url;
-      return true;
-    };
     window.showNormal();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -339,12 +335,13 @@ class FrmChemicalTest : public QObject {
       window.findChild<QAction*>(QStringLiteral("mnuHelpIndexItem"))->trigger();
     QCOMPARE(window.commonDialog().HelpCommand, int16_t{3});
     QCOMPARE(window.commonDialog().HelpFile, QStringLiteral("Chemical.hlp"));
-    QCOMPARE(opened.size(), 1);
-    QCOMPARE(opened.at(0).fileName(), QStringLiteral("Chemical.html"));
+    // The shipped document, in the program's own help window.
+    QTextBrowser* viewer = window.commonDialog().helpViewer();
+    QVERIFY(viewer);
+    QVERIFY(viewer->isVisible());
+    QCOMPARE(viewer->source().fileName(), QStringLiteral("Chemical.html"));
     // The document credits the data it ships and states the licence.
-    QFile document(opened.at(0).toLocalFile());
-    QVERIFY(document.open(QIODevice::ReadOnly));
-    const QString help = QString::fromUtf8(document.readAll());
+    const QString help = viewer->toPlainText();
     for (const char* credit : {"CIAAW", "2021", "AME 2020", "NIST", "MIT ライセンス"})
       QVERIFY2(help.contains(QString::fromUtf8(credit)), credit);
     QVERIFY(window.isVisible());

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLocale>
 
 #include <optional>
 
@@ -164,14 +165,29 @@ void IsotopePage::Update() {
     return;
   }
   const bool charged = weighing->chemist && weighing->chemist->charge != 0;
+  const QString what = adduct    ? QStringLiteral("単同位体ピークのm/z")
+                       : charged ? QStringLiteral("イオンの単同位体質量（電子を含む）")
+                                 : QStringLiteral("単同位体質量");
   mass_->setText((adduct ? QStringLiteral("m/z ") : QStringLiteral("M ")) + MassText(*weighing->mass, 6));
-  mass_->setToolTip(adduct    ? QStringLiteral("単同位体ピークのm/z")
-                    : charged ? QStringLiteral("イオンの単同位体質量（電子を含む）")
-                              : QStringLiteral("単同位体質量"));
-  mass_->setAccessibleDescription(mass_->toolTip());
+  // A table of other weights: these figures do not follow it, which the
+  // plot says and the mass's tip explains.
+  QString note;
+  QString tip = what;
+  if (!weighing->differentWeights.empty()) {
+    QStringList weights;
+    for (const DifferentWeight& element : weighing->differentWeights)
+      weights << QStringLiteral("%1 の原子量 %2 (付属の表では %3)")
+                     .arg(element.symbol, QLocale().toString(element.tableWeight, 'g', 15),
+                          QLocale().toString(element.shippedWeight, 'g', 15));
+    note = QStringLiteral("※元素表の原子量によらない値");
+    tip += QStringLiteral("\n精密質量と同位体パターンは組み込みの同位体表の質量によるもので、元素表の ") +
+           weights.join(QStringLiteral("、")) + QStringLiteral(" には従いません。");
+  }
+  mass_->setToolTip(tip);
+  mass_->setAccessibleDescription(tip);
   plot_->SetMonoisotopic(*weighing->mass);
   // A mass can stand without a pattern: decimal amounts have none.
-  if (weighing->pattern) plot_->SetProfile(*weighing->pattern, weighing->profile);
+  if (weighing->pattern) plot_->SetProfile(*weighing->pattern, weighing->profile, note);
   else plot_->SetProfile({}, {}, NoFiguresText(weighing->pattern.failure->fault));
 }
 

@@ -201,6 +201,9 @@ void IsotopePlot::paintEvent(QPaintEvent*) {
     painter.drawText(layout.marker.box, Qt::AlignCenter, layout.marker.text);
     painter.setPen(colors.text);
     for (const PlotLayout::Text& label : layout.peakLabels) painter.drawText(label.box, Qt::AlignCenter, label.text);
+    // Beside peaks, the note says what they stand on (a table of other
+    // weights), in the top right corner above the plot area.
+    if (!note_.isEmpty()) painter.drawText(QRectF(rect()).adjusted(4, 1, -4, -1), Qt::AlignRight | Qt::AlignTop, note_);
     if (dragFrom_) {
       QColor band = colors.sticks;
       band.setAlpha(60);

@@ -56,7 +56,7 @@ class IsotopePlot : public QWidget {
   explicit IsotopePlot(QWidget* parent = nullptr);
 
   // The peaks to plot, all of them shown; with none, `note` says why in the
-  // plot's place.
+  // plot's place, and with some it stands in the top right corner.
   void SetPeaks(std::vector<IsotopePeak> peaks, const QString& note = QString());
   // The monoisotopic mass or m/z, marked "M" where it lies in the range
   // shown; none when there is none to mark.

@@ -111,10 +111,10 @@ QString ExpandedUncertaintyText(double weight, double standardUncertainty, const
   return QStringLiteral("%1 ± %2 (k = %3)").arg(weightText, uncertaintyText).arg(kCoverageFactor);
 }
 
-QString UncertaintyNote(double weight, const WeightUncertainty& uncertainty, const QLocale& locale) {
+QString UncertaintyNote(const WeightUncertainty& uncertainty, const QLocale& locale) {
   if (uncertainty.standard)
-    return ExpandedUncertaintyText(weight, *uncertainty.standard, locale) +
-           QStringLiteral("\n標準原子量による拡張不確かさ");
+    return ExpandedUncertaintyText(uncertainty.standardWeight, *uncertainty.standard, locale) +
+           QStringLiteral("\n標準原子量の値（区間は中央）と拡張不確かさ");
   if (!uncertainty.shippedWeight) {
     const QString none = QStringLiteral("不確かさ: 不明\n%1 には標準原子量がありません。").arg(uncertainty.symbol);
     // A whole weight of such an element is the mass number of its

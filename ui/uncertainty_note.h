@@ -17,8 +17,10 @@ namespace pelorin {
 //   207.2 with u = 0.52 gives "207.2 ± 1.0 (k = 2)"
 QString ExpandedUncertaintyText(double weight, double standardUncertainty, const QLocale& locale);
 
-// The window's Japanese note beside the composition: that text and what it
-// is, or why the uncertainty is unknown.
-QString UncertaintyNote(double weight, const WeightUncertainty& uncertainty, const QLocale& locale);
+// The window's Japanese note beside the composition: that text of the
+// weight from the standard atomic weights' own values (an interval's
+// midpoint), which the range is about, and what it is; or why the
+// uncertainty is unknown.
+QString UncertaintyNote(const WeightUncertainty& uncertainty, const QLocale& locale);
 
 }  // namespace pelorin

@@ -71,7 +71,7 @@ TEST(UncertaintyNote, SaysWhyThereIsNone) {
        u"不確かさ: 不明\n元素表の H の原子量 1.0079 は、付属の元素表の 1.008 と異なります。"},
   };
   for (const Row& row : rows)
-    EXPECT_EQ(UncertaintyNote(210.00026928, row.uncertainty, QLocale::c()), QString::fromUtf16(row.note)) << row.name;
+    EXPECT_EQ(UncertaintyNote(row.uncertainty, QLocale::c()), QString::fromUtf16(row.note)) << row.name;
 }
 
 }  // namespace

@@ -14,13 +14,16 @@
 
 namespace pelorin::weigh {
 
-// One option: its name, its value's name (none for a flag), and what the
+// One option of a command that is not the weigher's (the finder's, the
+// bench's): its name, its value's name (none for a flag), and what the
 // value (or the flag) does; the work raises calc's Error for a wrong value,
-// whose message is the complaint.
+// whose message is the complaint. Its line of --help, where it has one,
+// also follows a missing value's complaint.
 struct FinderOption {
   const char* name;
   const char* argument;
   std::function<void(const QString& value)> apply;
+  const char* help = nullptr;
 };
 
 // "`command`: `message`" on stderr.

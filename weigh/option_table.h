@@ -71,7 +71,8 @@ bool ParseRows(std::span<const Row> rows, int first, int argc, char** argv, std:
       value = argv[++i];
     } else {
       QString missing = QStringLiteral("%1 needs %2").arg(name, QString::fromLatin1(row->argument));
-      if constexpr (requires { row->help; }) missing += QStringLiteral(": ") + QString::fromUtf8(row->help);
+      if constexpr (requires { row->help; })
+        if (row->help) missing += QStringLiteral(": ") + QString::fromUtf8(row->help);
       complain(missing);
       return false;
     }
@@ -89,16 +90,21 @@ bool ParseOptionRows(std::span<const OptionRow<Options>> rows, int first, int ar
 }
 
 // The rows as --help lists them: each option on its own line with its
-// argument, its help beside it.
-template <typename Options>
-QString OptionRowsHelp(std::span<const OptionRow<Options>> rows, const char* indent) {
+// argument, its help beside it; any rows with a name, an argument and a help.
+template <typename Row>
+QString RowsHelp(std::span<const Row> rows, const char* indent) {
   QString text;
-  for (const OptionRow<Options>& row : rows) {
+  for (const Row& row : rows) {
     QString left = QString::fromLatin1(row.name);
     if (row.argument) left += u' ' + QString::fromLatin1(row.argument);
     text += QString::fromLatin1(indent) + left.leftJustified(22) + u' ' + QString::fromUtf8(row.help) + u'\n';
   }
   return text;
+}
+
+template <typename Options>
+QString OptionRowsHelp(std::span<const OptionRow<Options>> rows, const char* indent) {
+  return RowsHelp(rows, indent);
 }
 
 }  // namespace pelorin::weigh

@@ -121,6 +121,11 @@ class Weigher {
       Tell(line, record.error);
       return false;
     }
+    std::string different;
+    if (!weighing.differentWeights.empty()) [[unlikely]] {
+      different = DifferentWeightsNote(weighing.differentWeights).toStdString();
+      record.remarks.push_back(different);
+    }
     std::string unknown;
     if (options_.uncertainty && !weighing.uncertainty->standard) {
       unknown = "the uncertainty is unknown: " + weighing.uncertainty->Reason().toStdString();
@@ -128,6 +133,9 @@ class Weigher {
     }
     writer_->Write(record);
     if (!remarks.empty()) Tell(line, remarks.bytes());
+    // Said, but no failure: the figures are given, of the isotope table.
+    if (!different.empty()) [[unlikely]]
+      Tell(line, different);
     if (!unknown.empty()) Tell(line, unknown);
     return unknown.empty();
   }

@@ -245,6 +245,32 @@ TEST_F(WeighCommandTest, SaysWhyAnExactMassOrPatternIsMissing) {
             "a neutral formula\n"
             "chemical --weigh: line 2: The isotope table holds no C of mass number 99, which the label [99C] names\n");
   EXPECT_EQ(charged.exitCode, 1);
+  // A table of other weights: the exact figures are the isotope table's,
+  // and stderr says so; the average mass follows the table, with nothing said.
+  jet4::Table heavy = fixtures::OrdinaryAtoms();
+  for (auto& row : heavy.rows)
+    if (std::get<QString>(row[1]) == QLatin1String("H")) row[2] = 2.016;
+  const QString heavyPath = home_.filePath(QStringLiteral("heavy.mdb"));
+  jet4::WriteDatabase(heavyPath, {heavy});
+  const Run exact = Weigh({QStringLiteral("--table"), heavyPath, QStringLiteral("--mass"), QStringLiteral("monoisotopic"),
+                           QStringLiteral("H2O"), QStringLiteral("NaCl")});
+  EXPECT_EQ(exact.out.toStdString(), "H2O\t18.010564683056\nNaCl\t57.95862197595\n");
+  EXPECT_EQ(exact.err.toStdString(),
+            "chemical --weigh: line 1: the element table gives H the weight 2.016, not the shipped 1.008: the exact "
+            "figures take the isotope table's masses, not the element table's\n");
+  EXPECT_EQ(exact.exitCode, 0);
+  const Run average = Weigh({QStringLiteral("--table"), heavyPath, QStringLiteral("H2O")});
+  EXPECT_EQ(average.err.toStdString(), "");
+
+  // An ion the formula cannot form has no m/z, of any mass.
+  const Run none = Weigh({QStringLiteral("--table"), own, QStringLiteral("--adduct"), QStringLiteral("[M-H]-"),
+                          QStringLiteral("NaCl"), QStringLiteral("H"), QStringLiteral("")});
+  EXPECT_EQ(none.out.toStdString(), "NaCl\t\nH\t\n\t\n");
+  EXPECT_EQ(none.err.toStdString(),
+            "chemical --weigh: line 1: [M-H]- takes away 1 H, and the formula holds none\n"
+            "chemical --weigh: line 2: [M-H]- leaves no atoms of the formula to carry the charge\n"
+            "chemical --weigh: line 3: [M-H]- is no ion of the formula: it holds no atoms\n");
+  EXPECT_EQ(none.exitCode, 1);
 }
 
 // Water's standard uncertainty by hand: sqrt((2 × 0.00027/√12)² +

@@ -1,13 +1,13 @@
 // chemical --weigh's output formats read back by readers of their own, its
 // numbers in a locale of decimal commas, its options wherever they stand,
 // and the lines it refuses.
+#include "weigh/testing/german_locale.h"
+#include "weigh/testing/record_readers.h"
 #include "weigh/testing/weigh_fixture.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 
 #include <gtest/gtest.h>
 
@@ -22,63 +22,15 @@ namespace {
 
 using fixtures::kShipped;
 
-// RFC 4180 as a reader sees it, written here so that the writer is checked
-// by other code than its own: fields split at commas outside quotes, a
-// quoted field's "" read as one quote, records ended by a line break
-// outside quotes.
-std::vector<QStringList> ReadCsv(const QString& text) {
-  std::vector<QStringList> records;
-  QStringList record;
-  QString field;
-  bool quoted = false;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (quoted) {
-      if (c != u'"') field += c;
-      else if (i + 1 < text.size() && text[i + 1] == u'"') field += text[++i];
-      else quoted = false;
-    } else if (c == u'"') {
-      quoted = true;
-    } else if (c == u',') {
-      record << field;
-      field.clear();
-    } else if (c == u'\n') {
-      record << field;
-      records.push_back(record);
-      record.clear();
-      field.clear();
-    } else {
-      field += c;
-    }
-  }
-  EXPECT_TRUE(record.isEmpty() && field.isEmpty() && !quoted) << "the last record has no line break";
-  return records;
-}
-
-std::vector<QJsonObject> ReadJsonLines(const QString& text) {
-  std::vector<QJsonObject> objects;
-  for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts)) {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(line.toUtf8(), &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << ": " << line.toStdString();
-    EXPECT_TRUE(document.isObject()) << line.toStdString();
-    objects.push_back(document.object());
-  }
-  return objects;
-}
+using fixtures::ReadCsv;
+using fixtures::ReadJsonLines;
 
 class WeighFormatsTest : public fixtures::WeighFixture {
  protected:
-  // A locale of decimal commas for the C library too, made from Debian's
-  // locale sources when the system has none: the weigher is run under it
-  // as a German user runs it.
+  // The weigher is run under a locale of decimal commas as a German user runs it.
   static void SetUpTestSuite() {
     locales_ = std::make_unique<QTemporaryDir>();
-    QProcess localedef;
-    localedef.start(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
-                                                  QStringLiteral("UTF-8"), locales_->filePath(QStringLiteral("de_DE.UTF-8"))});
-    ASSERT_TRUE(localedef.waitForFinished(60000)) << "localedef did not end within 60 s";
-    ASSERT_EQ(localedef.exitCode(), 0) << localedef.readAllStandardError().toStdString();
+    fixtures::MakeGermanLocale(locales_->path());
   }
   static void TearDownTestSuite() { locales_.reset(); }
 

@@ -353,7 +353,8 @@ TEST(Waiting, UserInputWaitsWhileTheServerCallsBack) {
 // A client that does not answer the server's call back for its put holds
 // every other client while the server waits, but only for a bounded time:
 // the other client's call is answered while the silent one still sleeps,
-// and the silent one's put fails with a clear error.
+// the silent one's put fails with a clear error, and so does its next put,
+// at once.
 TEST(Waiting, AClientThatDoesNotAnswerItsCallBackHoldsOthersOnlyBriefly) {
   const QString id = InstallToy();
   Object mine = CreateObject(id);
@@ -367,9 +368,16 @@ TEST(Waiting, AClientThatDoesNotAnswerItsCallBackHoldsOthersOnlyBriefly) {
   EXPECT_EQ(mine.Get(QStringLiteral("Ratio")).toDouble(), static_cast<double>(1.0f / 3.0f));
   EXPECT_FALSE(silent.canReadLine()) << "the server waited until the silent client woke up";
   ASSERT_TRUE(silent.waitForFinished(30000)) << "the silent client did not end";
-  EXPECT_EQ(QString::fromUtf8(silent.readAll()).trimmed(),
-            QStringLiteral("Automation: The caller did not answer the call back for the default member of object "
-                           "/exported/1 within 2 s, so Text was not put"));
+  const QStringList told = QString::fromUtf8(silent.readAll()).trimmed().split(u'\n');
+  ASSERT_EQ(told.size(), 2) << told.join(u'|').toStdString();
+  EXPECT_EQ(told[0], QStringLiteral("Automation: The caller did not answer the call back for the default member of object "
+                                    "/exported/1 within 2 s, so Text was not put"));
+  // Its next put, a plain one, is refused without being served: a broken
+  // client cannot hold the others again and again.
+  EXPECT_TRUE(told[1].startsWith(QStringLiteral("Automation: org.freedesktop.DBus.Error.LimitsExceeded: ") + id +
+                                 QStringLiteral(" refuses this connection's puts for 10 s after it left a call back for "
+                                                "an object argument's default member unanswered; ")))
+      << told[1].toStdString();
   EXPECT_EQ(mine.Get(QStringLiteral("Text")).toString(), QString());
 }
 
@@ -628,12 +636,17 @@ static int SilentClient(const QString& id) {
     QThread::sleep(6);
     return QStringLiteral("too late");
   });
-  try {
-    object.Put(QStringLiteral("Text"), box);
-    std::cout << "put" << std::endl;
-  } catch (const pelorin::Error& e) {
-    std::cout << pelorin::ErrorCodeName(e.code()) << ": " << e.message().toStdString() << std::endl;
-  }
+  const auto tell = [](const std::function<void()>& put) {
+    try {
+      put();
+      std::cout << "put" << std::endl;
+    } catch (const pelorin::Error& e) {
+      std::cout << pelorin::ErrorCodeName(e.code()) << ": " << e.message().toStdString() << std::endl;
+    }
+  };
+  tell([&] { object.Put(QStringLiteral("Text"), box); });
+  // Then a plain put at once, which the server refuses for a while.
+  tell([&] { object.Put(QStringLiteral("Text"), QStringLiteral("plain")); });
   return 0;
 }
 

@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -11,6 +10,10 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QUrl>
+#include <QTimer>
 #include <QTreeView>
 #include <QWidget>
 
@@ -106,10 +109,7 @@ QString HelpDocumentFor(const QString& helpFile, const QString& executablePath) 
   return QString();
 }
 
-CommonDialog::CommonDialog(QWidget* owner)
-    : QObject(owner),
-      openUrl([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
-      owner_(owner) {}
+CommonDialog::CommonDialog(QWidget* owner) : QObject(owner), owner_(owner) {}
 
 void CommonDialog::ShowOpen() {
   const std::vector<FileType> types = ParseFilter(Filter);
@@ -144,6 +144,13 @@ void CommonDialog::ShowOpen() {
   // file-name box as it stands.
   if (!FileName.isEmpty()) dialog.selectFile(FileName);
 
+  // In front of every other window and with the keyboard, once it is up:
+  // a server started for a client asks with its own window hidden, and the
+  // user at the desktop must see the prompt over the client's.
+  QTimer::singleShot(0, &dialog, [&dialog] {
+    dialog.raise();
+    dialog.activateWindow();
+  });
   if (dialog.exec() != QDialog::Accepted) return;
   const QStringList chosen = dialog.selectedFiles();
   if (!chosen.isEmpty()) FileName = chosen.first();
@@ -159,10 +166,26 @@ void CommonDialog::ShowHelp() {
     tellUser(QStringLiteral("ヘルプファイル %1 が見つかりません。").arg(HelpFile));
     return;
   }
-  if (!openUrl || !openUrl(QUrl::fromLocalFile(document))) {
-    tellUser(QStringLiteral("ヘルプファイル %1 を表示できるビューアが見つかりません。")
-                 .arg(QDir::toNativeSeparators(document)));
+  if (!helpViewer_) {
+    // A window of its own beside the owner, not over it, gone when closed.
+    helpViewer_ = new QTextBrowser(owner_);
+    helpViewer_->setObjectName(QStringLiteral("helpViewer"));
+    helpViewer_->setWindowFlag(Qt::Window);
+    helpViewer_->setAttribute(Qt::WA_DeleteOnClose);
+    // Links within the document stay here; a link to the web goes to the
+    // desktop's browser, where there is one.
+    helpViewer_->setOpenExternalLinks(true);
+    helpViewer_->resize(720, 640);
+    QTextBrowser* viewer = helpViewer_;
+    connect(viewer, &QTextBrowser::sourceChanged, viewer,
+            [viewer] { viewer->setWindowTitle(viewer->documentTitle()); });
   }
+  // At the contents, its top, every time.
+  helpViewer_->setSource(QUrl::fromLocalFile(document));
+  helpViewer_->moveCursor(QTextCursor::Start);
+  helpViewer_->show();
+  helpViewer_->raise();
+  helpViewer_->activateWindow();
 }
 
 void CommonDialog::tellUser(const QString& text) {

@@ -4,10 +4,9 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QUrl>
+#include <QTextBrowser>
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 class QWidget;
@@ -50,33 +49,35 @@ class CommonDialog : public QObject {
   // Open-file prompt. Filter is "label|pattern|label|pattern...", FilterIndex
   // counts from 1 (outside the types, the first is selected). FileName is the
   // name in the file-name box when the prompt opens, a pattern such as
-  // "*.mdb" included. ShowOpen() is modal, with Qt's own file dialog; on
-  // accept FileName holds the chosen path and FilterIndex the type last
-  // selected, on cancel both keep what they held.
+  // "*.mdb" included. ShowOpen() is modal, with Qt's own file dialog,
+  // raised and active once it is up; on accept FileName holds the chosen
+  // path and FilterIndex the type last selected, on cancel both keep what
+  // they held.
   QString Filter;
   int FilterIndex = 1;
   QString FileName;
   void ShowOpen();
 
-  // Help: HelpCommand 3 opens the help document of HelpFile (see
-  // HelpDocumentFor) at its contents with the desktop's viewer, detached,
-  // and returns at once; other commands do nothing. When there is no
-  // document or no viewer takes it, a message box says so without blocking
-  // the window.
+  // Help: HelpCommand 3 shows the help document of HelpFile (see
+  // HelpDocumentFor) at its contents in a help window of the program's own,
+  // which reads the shipped HTML, so help works on any desktop, with or
+  // without a browser; it returns at once, and the window is raised and
+  // active, the same one again when it is still open. Other commands do
+  // nothing. When there is no document, a message box says so without
+  // blocking the window.
   static constexpr int16_t HelpContents = 3;
   int16_t HelpCommand = 0;
   QString HelpFile;
   void ShowHelp();
 
-  // How ShowHelp hands a document to the desktop (QDesktopServices::openUrl
-  // unless replaced); tests put a recorder here. Answers false when no viewer
-  // took it.
-  std::function<bool(const QUrl&)> openUrl;
+  // The help window while it is open, or nullptr.
+  QTextBrowser* helpViewer() const { return helpViewer_; }
 
  private:
   void tellUser(const QString& text);
 
   QPointer<QWidget> owner_;
+  QPointer<QTextBrowser> helpViewer_;
 };
 
 }  // namespace pelorin

@@ -15,6 +15,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTreeView>
 
 namespace pelorin {
@@ -242,46 +243,58 @@ class CommonDialogTest : public QObject {
     QCOMPARE(found, expected.isEmpty() ? QString() : QDir::cleanPath(root.filePath(expected)));
   }
 
-  void showHelpOpensTheDocumentWithTheViewer() {
+  // The program's own help window reads the document: no browser needed.
+  void showHelpShowsTheDocumentInAWindowOfItsOwn() {
     QTemporaryDir dir;
-    QVERIFY(Touch(dir.filePath(u"ヘルプ/Chemical.html"_qs)));
-    CommonDialog common;
-    QList<QUrl> opened;
-    common.openUrl = [&](const QUrl& url) { opened << url; return true; };
+    const QString document = dir.filePath(u"ヘルプ/Chemical.html"_qs);
+    QVERIFY(Touch(document));
+    {
+      QFile file(document);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(u"<html><head><title>ヘルプの題</title></head><body><h1>目次</h1></body></html>"_qs.toUtf8());
+    }
+    QWidget owner;
+    owner.show();
+    CommonDialog common(&owner);
     common.HelpCommand = 3;
     common.HelpFile = dir.filePath(u"ヘルプ/Chemical.hlp"_qs);
-    common.ShowHelp();
-    QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(dir.filePath(u"ヘルプ/Chemical.html"_qs))});
+    common.ShowHelp();  // returns at once
+    QTextBrowser* viewer = common.helpViewer();
+    QVERIFY(viewer);
+    QVERIFY(viewer->isVisible());
+    QVERIFY(viewer->isWindow());
+    QCOMPARE(viewer->windowModality(), Qt::NonModal);
+    QCOMPARE(viewer->source(), QUrl::fromLocalFile(document));
+    QCOMPARE(viewer->windowTitle(), u"ヘルプの題"_qs);
+    QVERIFY(viewer->toPlainText().contains(u"目次"_qs));
+    QVERIFY(QTest::qWaitForWindowActive(viewer));
     QVERIFY(VisibleMessageBoxes().isEmpty());
 
-    common.HelpCommand = 2;  // not a command we run
+    // Again: the same window, in front again.
+    owner.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&owner));
     common.ShowHelp();
-    QCOMPARE(opened.size(), 1);
+    QCOMPARE(common.helpViewer(), viewer);
+    QVERIFY(QTest::qWaitForWindowActive(viewer));
+
+    common.HelpCommand = 2;  // not a command we run
+    viewer->close();
+    QTRY_VERIFY(!common.helpViewer());
+    common.ShowHelp();
+    QVERIFY(!common.helpViewer());
   }
 
-  void showHelpTellsTheUserWithoutBlocking_data() {
-    QTest::addColumn<bool>("documentPresent");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("no help document") << false << u"ヘルプファイル %1 が見つかりません。"_qs;
-    QTest::newRow("no viewer") << true << u"ヘルプファイル %1 を表示できるビューアが見つかりません。"_qs;
-  }
-  void showHelpTellsTheUserWithoutBlocking() {
-    QFETCH(bool, documentPresent);
-    QFETCH(QString, message);
+  void showHelpWithoutADocumentTellsTheUserWithoutBlocking() {
     QTemporaryDir dir;
-    if (documentPresent) QVERIFY(Touch(dir.filePath("Chemical.html")));
     CommonDialog common;
-    int calls = 0;
-    common.openUrl = [&](const QUrl&) { ++calls; return false; };
     common.HelpCommand = 3;
     common.HelpFile = dir.filePath("Chemical.hlp");
     common.ShowHelp();  // returns at once: nothing here answers a modal box
-    QCOMPARE(calls, documentPresent ? 1 : 0);
+    QVERIFY(!common.helpViewer());
     const QList<QMessageBox*> boxes = VisibleMessageBoxes();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0]->windowModality(), Qt::NonModal);
-    QCOMPARE(boxes[0]->text(),
-             message.arg(documentPresent ? dir.filePath("Chemical.html") : dir.filePath("Chemical.hlp")));
+    QCOMPARE(boxes[0]->text(), u"ヘルプファイル %1 が見つかりません。"_qs.arg(dir.filePath("Chemical.hlp")));
   }
 };
 

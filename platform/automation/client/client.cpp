@@ -14,6 +14,7 @@
 namespace pelorin::automation {
 
 using namespace wire;
+using namespace client;
 
 class Object::Remote {
  public:
@@ -120,7 +121,7 @@ bool g_closed = false;
 
 }  // namespace
 
-BusConnection& wire::ClientConnection() {
+BusConnection& client::ClientConnection() {
   std::unique_ptr<BusConnection>& bus = ConnectionSlot();
   if (bus) return *bus;
   if (!QCoreApplication::instance() || g_closed)
@@ -138,7 +139,7 @@ BusConnection& wire::ClientConnection() {
   return *bus;
 }
 
-Message wire::CallAndWait(const Message& call) {
+Message client::CallAndWait(const Message& call) {
   // An answer or an error: a call that gets none has an error made for it.
   const Message reply = ClientConnection().CallServing(call);
   if (reply.IsError()) throw ErrorFromReply(reply);

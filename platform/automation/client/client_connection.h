@@ -7,15 +7,15 @@
 #include "platform/automation/wire/bus_connection.h"
 #include "platform/automation/wire/bus_message.h"
 
-namespace pelorin::automation::wire {
+namespace pelorin::automation::client {
 
 // Opened by the first call that needs the bus, on the application's thread,
 // and closed with the application. Calls reaching it are served by the
 // objects the client exports. Throws Automation when there is no bus.
-BusConnection& ClientConnection();
+wire::BusConnection& ClientConnection();
 
 // A call of ours, waited for while the server's calls to our exported
 // objects are served; an error answer throws it as Error.
-Message CallAndWait(const Message& call);
+wire::Message CallAndWait(const wire::Message& call);
 
-}  // namespace pelorin::automation::wire
+}  // namespace pelorin::automation::client

@@ -9,7 +9,9 @@
 
 #include <dbus/dbus-protocol.h>
 
-namespace pelorin::automation::wire {
+namespace pelorin::automation::host {
+
+using namespace wire;
 
 namespace {
 
@@ -21,6 +23,11 @@ namespace {
 // on a loaded machine. So a client that has not answered in 2 s is not
 // going to, and the others must not wait on it any longer.
 constexpr int kCallbackTimeoutMs = 2000;
+
+// After a connection has left a call back unanswered that long, its puts
+// are refused at once for this long: a broken client that puts again and
+// again would otherwise hold every other client, and the window, 2 s a put.
+constexpr int kPutsRefusedMs = 10000;
 
 // Connections whose user the bus has told, remembered. Far more than the
 // clients that live at once; past it the memory starts afresh, and a
@@ -65,8 +72,35 @@ void CallAnswerer::OnCall(const Message& message) {
     bus_.SendAnswer(message, message.NoSuchObjectReply());
     return;
   }
-  calls_.Enqueue({[this, message] { Serve(message); },
+  if (PutsRefused(message)) return;
+  calls_.Enqueue(message.Sender(), {[this, message] { Serve(message); },
                   [this, message](const Error& e) { bus_.SendAnswer(message, message.ErrorReply(e)); }});
+}
+
+bool CallAnswerer::PutsRefused(const Message& message) {
+  const auto refused = putsRefused_.find(message.Sender());
+  if (refused == putsRefused_.end()) return false;
+  if (refused->second.hasExpired()) {
+    putsRefused_.erase(refused);
+    return false;
+  }
+  if (!IsCallOf(message, PropertiesInterface(), "Set")) return false;
+  bus_.SendAnswer(message,
+                  message.ErrorReply(QLatin1String(DBUS_ERROR_LIMITS_EXCEEDED),
+                                     QStringLiteral("%1 refuses this connection's puts for %2 s after it left a call "
+                                                    "back for an object argument's default member unanswered; %3 s "
+                                                    "are left")
+                                         .arg(description_.classDescription.programmaticIdentifier)
+                                         .arg(kPutsRefusedMs / 1000)
+                                         .arg((refused->second.remainingTime() + 999) / 1000)));
+  return true;
+}
+
+void CallAnswerer::RefusePutsFrom(const QString& sender) {
+  // Bounded by the connections that time out within the refusal: drop
+  // those whose time is over first.
+  std::erase_if(putsRefused_, [](const auto& entry) { return entry.second.hasExpired(); });
+  putsRefused_[sender] = QDeadlineTimer(kPutsRefusedMs);
 }
 
 // A session bus lets in only its own user unless configured otherwise; we
@@ -239,13 +273,15 @@ QVariant CallAnswerer::ReadDefaultMember(const Message& message, const QString& 
   // Waited for without serving anything, so that no other call or window
   // event slips in while a put is half done.
   const Message reply = bus_.Call(get, kCallbackTimeoutMs);
-  if (reply.ErrorName() == QLatin1String(DBUS_ERROR_NO_REPLY))
+  if (reply.ErrorName() == QLatin1String(DBUS_ERROR_NO_REPLY)) {
+    RefusePutsFrom(message.Sender());
     throw Error(ErrorCode::Automation,
                 QStringLiteral("The caller did not answer the call back for the default member of object %1 within "
                                "%2 s, so %3 was not put")
                     .arg(path)
                     .arg(kCallbackTimeoutMs / 1000)
                     .arg(m.name));
+  }
   if (!reply.IsReturn() || reply.Arguments().isEmpty())
     throw Error(ErrorCode::TypeMismatch,
                 QStringLiteral("Cannot read the default member of object %1 on the caller's connection for %2: %3")
@@ -274,4 +310,4 @@ void CallAnswerer::Introspect(const Message& message) {
   bus_.SendAnswer(message, message.Reply({xml}));
 }
 
-}  // namespace pelorin::automation::wire
+}  // namespace pelorin::automation::host

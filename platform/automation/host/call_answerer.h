@@ -13,14 +13,19 @@
 #include "platform/automation/wire/bus_connection.h"
 #include "platform/automation/wire/bus_message.h"
 
+#include <QDeadlineTimer>
+
 #include <functional>
 #include <map>
 #include <memory>
 
-namespace pelorin::automation::wire {
+namespace pelorin::automation::host {
 
 class CallAnswerer {
  public:
+  using BusConnection = wire::BusConnection;
+  using Message = wire::Message;
+
   // What answering asks of the host's life.
   struct HostSteps {
     // Makes an object of the class, counted as living; may throw.
@@ -40,12 +45,17 @@ class CallAnswerer {
 
   // Every call that reaches the connection. A call from another user's
   // connection is refused at once; introspection, which touches no object,
-  // is answered at once; any other call to a path we serve waits its turn in
-  // the call queue.
+  // is answered at once, and so is the refusal of a put (PutsRefused); any
+  // other call to a path we serve waits its turn in the call queue, in its
+  // connection's queue.
   void OnCall(const Message& message);
 
  private:
   bool FromServedUser(const QString& sender);
+  // Answers a put of a connection whose call back timed out lately with a
+  // refusal, at once; true when it did.
+  bool PutsRefused(const Message& message);
+  void RefusePutsFrom(const QString& sender);
   bool IsApplicationPath(const QString& path) const;
   QStringList ApplicationChild(const QString& path) const;
   void Serve(const Message& message);
@@ -71,8 +81,11 @@ class CallAnswerer {
   // Whether each connection that has called is the served user's, as the
   // bus said when it first called; unique names are never used again.
   std::map<QString, bool> senderServed_;
+  // Connections that left a call back unanswered, and until when their
+  // puts are refused.
+  std::map<QString, QDeadlineTimer> putsRefused_;
   // The object whose Release is being answered, released once it is.
   std::shared_ptr<Dispatch> answeredRelease_;
 };
 
-}  // namespace pelorin::automation::wire
+}  // namespace pelorin::automation::host

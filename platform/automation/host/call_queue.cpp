@@ -1,22 +1,45 @@
 #include "platform/automation/host/call_queue.h"
 
-namespace pelorin::automation::wire {
+#include <algorithm>
 
-void CallQueue::Enqueue(Task task) {
+namespace pelorin::automation::host {
+
+void CallQueue::Enqueue(const QString& connection, Task task) {
   if (refusal_) {
     task.refuse(*refusal_);
     return;
   }
-  queue_.push_back(std::move(task));
+  std::deque<Task>& queue = waiting_[connection];
+  if (queue.empty()) turns_.push_back(connection);
+  queue.push_back(std::move(task));
   Drain();
 }
 
 void CallQueue::Drain() {
-  while (busy_ == 0 && !queue_.empty()) {
-    Task task = std::move(queue_.front());
-    queue_.pop_front();
+  // The reading below delivers calls, which enqueue and so come back here:
+  // the loop that reads serves them.
+  if (draining_) return;
+  draining_ = true;
+  while (busy_ == 0) {
+    if (readWaiting_) readWaiting_();
+    if (turns_.empty()) break;
+    const QString connection = std::move(turns_.front());
+    turns_.pop_front();
+    const auto queue = waiting_.find(connection);
+    Task task = std::move(queue->second.front());
+    queue->second.pop_front();
+    if (queue->second.empty())
+      waiting_.erase(queue);
+    else
+      turns_.push_back(connection);
+    // A task may run a nested event loop that reads and enqueues; this loop
+    // serves what came after the task. Cleared meanwhile, so that a task
+    // that throws leaves no queue stuck.
+    draining_ = false;
     RunAsTask(task.run);
+    draining_ = true;
   }
+  draining_ = false;
   if (busy_ == 0) quiet_();
 }
 
@@ -32,8 +55,16 @@ void CallQueue::RunAsTask(const std::function<void()>& step) {
 
 void CallQueue::RefuseAll(const Error& failure) {
   refusal_ = failure;
-  for (Task& waiting : queue_) waiting.refuse(failure);
-  queue_.clear();
+  std::map<QString, std::deque<Task>> waiting = std::move(waiting_);
+  waiting_.clear();
+  turns_.clear();
+  for (auto& [connection, queue] : waiting)
+    for (Task& task : queue) task.refuse(failure);
 }
 
-}  // namespace pelorin::automation::wire
+void CallQueue::DropFrom(const QString& connection) {
+  if (waiting_.erase(connection) == 0) return;
+  turns_.erase(std::remove(turns_.begin(), turns_.end(), connection), turns_.end());
+}
+
+}  // namespace pelorin::automation::host

@@ -10,7 +10,9 @@
 #include <cfloat>
 #include <cmath>
 
-namespace pelorin::automation::wire {
+namespace pelorin::automation::host {
+
+using namespace wire;
 
 namespace {
 
@@ -91,4 +93,4 @@ QString DescribeType(const QVariant& value) {
   return QStringLiteral("type %1").arg(QLatin1String(value.metaType().name()));
 }
 
-}  // namespace pelorin::automation::wire
+}  // namespace pelorin::automation::host

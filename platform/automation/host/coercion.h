@@ -7,7 +7,7 @@
 
 #include <QVariant>
 
-namespace pelorin::automation::wire {
+namespace pelorin::automation::host {
 
 // The argument of a put, turned into the member's declared type the way late
 // binding does. Text: from text as it is; from a boolean "True"/"False"; from
@@ -32,4 +32,4 @@ QVariant ToWire(const MemberDescription& member, const QVariant& value);
 // empty value".
 QString DescribeType(const QVariant& value);
 
-}  // namespace pelorin::automation::wire
+}  // namespace pelorin::automation::host

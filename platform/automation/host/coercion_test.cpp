@@ -58,7 +58,7 @@ TEST_F(CoercionTest, ConvertsTheArgumentToTheMembersType) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const QVariant got = wire::ToMemberType(*row.member, row.argument);
+    const QVariant got = host::ToMemberType(*row.member, row.argument);
     EXPECT_EQ(got.metaType(), row.expected.metaType());
     EXPECT_EQ(got, row.expected);
   }
@@ -88,7 +88,7 @@ TEST_F(CoercionTest, RefusesWhatHasNoValueOfTheMembersType) {
   for (const Refusal& row : rows) {
     SCOPED_TRACE(row.name);
     try {
-      wire::ToMemberType(*row.member, row.argument);
+      host::ToMemberType(*row.member, row.argument);
       ADD_FAILURE() << "no error";
     } catch (const Error& e) {
       EXPECT_EQ(e.code(), row.code);
@@ -98,10 +98,10 @@ TEST_F(CoercionTest, RefusesWhatHasNoValueOfTheMembersType) {
 }
 
 TEST_F(CoercionTest, SendsASingleAsTheDoubleOfExactlyItsValue) {
-  EXPECT_EQ(wire::ToWire(kSingle, QVariant(18.015f)), QVariant(double(18.015f)));
-  EXPECT_EQ(wire::ToWire(kText, QVariant(QStringLiteral("H2O"))), QVariant(QStringLiteral("H2O")));
+  EXPECT_EQ(host::ToWire(kSingle, QVariant(18.015f)), QVariant(double(18.015f)));
+  EXPECT_EQ(host::ToWire(kText, QVariant(QStringLiteral("H2O"))), QVariant(QStringLiteral("H2O")));
   try {
-    wire::ToWire(kSingle, QVariant(QStringLiteral("H2O")));
+    host::ToWire(kSingle, QVariant(QStringLiteral("H2O")));
     ADD_FAILURE() << "no error";
   } catch (const Error& e) {
     EXPECT_EQ(e.code(), ErrorCode::TypeMismatch);

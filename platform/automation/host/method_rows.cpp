@@ -4,7 +4,9 @@
 
 #include "platform/core/error.h"
 
-namespace pelorin::automation::wire {
+namespace pelorin::automation::host {
+
+using namespace wire;
 
 namespace {
 
@@ -56,4 +58,4 @@ QVariant MethodAnswer(const MethodDescription& method, const std::vector<QVarian
   return QVariant::fromValue(StructureRows{method.Signature(), rows});
 }
 
-}  // namespace pelorin::automation::wire
+}  // namespace pelorin::automation::host

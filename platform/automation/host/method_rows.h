@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace pelorin::automation::wire {
+namespace pelorin::automation::host {
 
 // The D-Bus value of an answer of `method`: its rows, checked, as
 // StructureRows (values.h) in a QVariant, or for a method that answers a
@@ -16,4 +16,4 @@ namespace pelorin::automation::wire {
 // method's raises TypeMismatch naming the method.
 QVariant MethodAnswer(const MethodDescription& method, const std::vector<QVariantList>& rows);
 
-}  // namespace pelorin::automation::wire
+}  // namespace pelorin::automation::host

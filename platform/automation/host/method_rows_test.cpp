@@ -22,7 +22,7 @@ MethodDescription Composition() {
 TEST(MethodRows, SendsAnArrayOfTheDescribedStructures) {
   for (const std::vector<QVariantList>& rows :
        {std::vector<QVariantList>{}, {{QStringLiteral("H"), 2.0, 0.1}, {QStringLiteral("O"), 1.0, 0.9}}}) {
-    const QVariant answer = wire::MethodAnswer(Composition(), rows);
+    const QVariant answer = host::MethodAnswer(Composition(), rows);
     EXPECT_EQ(wire::SignatureOf(answer), QStringLiteral("a(sdd)"));
     EXPECT_EQ(answer.value<wire::StructureRows>().rows, rows);
   }
@@ -30,7 +30,7 @@ TEST(MethodRows, SendsAnArrayOfTheDescribedStructures) {
                                   {{QStringLiteral("position"), FieldType::Int32},
                                    {QStringLiteral("text"), FieldType::Text}},
                                   2};
-  EXPECT_EQ(wire::SignatureOf(wire::MethodAnswer(skipped, {{6, QStringLiteral("・5")}})), QStringLiteral("a(is)"));
+  EXPECT_EQ(wire::SignatureOf(host::MethodAnswer(skipped, {{6, QStringLiteral("・5")}})), QStringLiteral("a(is)"));
 }
 
 TEST(MethodRows, AValueTravelsBare) {
@@ -39,7 +39,7 @@ TEST(MethodRows, AValueTravelsBare) {
                                   4,
                                   AnswerShape::Value};
   EXPECT_EQ(counted.Signature(), QStringLiteral("s"));
-  const QVariant answer = wire::MethodAnswer(counted, {{QStringLiteral("H2O")}});
+  const QVariant answer = host::MethodAnswer(counted, {{QStringLiteral("H2O")}});
   EXPECT_EQ(wire::SignatureOf(answer), QStringLiteral("s"));
   EXPECT_EQ(answer.toString(), QStringLiteral("H2O"));
 }
@@ -50,7 +50,7 @@ TEST(MethodRows, AMethodsArgumentsAreItsInSignature) {
   EXPECT_EQ(mass.Signature(), QStringLiteral("d"));
   EXPECT_EQ(mass.InSignature(), QStringLiteral("s"));
   EXPECT_EQ(Composition().InSignature(), QString());
-  const QVariant answer = wire::MethodAnswer(mass, {{203.05}});
+  const QVariant answer = host::MethodAnswer(mass, {{203.05}});
   EXPECT_EQ(wire::SignatureOf(answer), QStringLiteral("d"));
   EXPECT_EQ(answer.toDouble(), 203.05);
 }
@@ -77,7 +77,7 @@ TEST(MethodRows, ARowOfAnotherShapeIsAnError) {
   };
   for (const Case& c : cases) {
     try {
-      wire::MethodAnswer(c.method, c.rows);
+      host::MethodAnswer(c.method, c.rows);
       ADD_FAILURE() << c.name << ": no error";
     } catch (const Error& error) {
       EXPECT_EQ(error.code(), c.code) << c.name;

@@ -2,7 +2,9 @@
 
 #include "platform/automation/wire/wire.h"
 
-namespace pelorin::automation::wire {
+namespace pelorin::automation::host {
+
+using namespace wire;
 
 quint64 ObjectTable::IdOf(const QString& path) {
   const QString prefix = QLatin1String(kObjectsPath) + u'/';
@@ -57,4 +59,4 @@ QStringList ObjectTable::Ids() const {
   return ids;
 }
 
-}  // namespace pelorin::automation::wire
+}  // namespace pelorin::automation::host

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-namespace pelorin::automation::wire {
+namespace pelorin::automation::host {
 
 class ObjectTable {
  public:
@@ -46,4 +46,4 @@ class ObjectTable {
   quint64 nextId_ = 0;
 };
 
-}  // namespace pelorin::automation::wire
+}  // namespace pelorin::automation::host

@@ -39,7 +39,10 @@ ServerHost::Impl::Impl(ServerDescription description, const QStringList& argumen
     : description_(std::move(description)),
       startMode_(arguments.mid(1).contains(QLatin1String(kEmbeddingMarker)) ? 1 : 0),
       live_(std::make_shared<LiveState>()),
-      calls_([this] { ScheduleEndCheck(); }),
+      calls_([this] { ScheduleEndCheck(); },
+             [this] {
+               if (bus_) bus_->ReadWaiting();
+             }),
       applicationPath_(wire::ApplicationPath(description_.classDescription.programmaticIdentifier)),
       idleTimeout_(IdleTimeoutFromEnvironment()),
       servedUser_(::getuid()) {
@@ -117,12 +120,12 @@ int ServerHost::Impl::Exec() {
                  noBus.what());
     return RunMain();
   }
-  wire::CallAnswerer::HostSteps steps;
+  host::CallAnswerer::HostSteps steps;
   steps.createObject = [this] { return CreateObject(); };
   steps.watchClient = [this](const QString& client) { WatchClient(client); };
   steps.rearmIdle = [this] { ArmIdle(); };
   answerer_ =
-      std::make_unique<wire::CallAnswerer>(description_, *bus_, calls_, objects_, servedUser_, std::move(steps));
+      std::make_unique<host::CallAnswerer>(description_, *bus_, calls_, objects_, servedUser_, std::move(steps));
 
   wire::BusConnection::NameRequest owned;
   try {
@@ -254,7 +257,7 @@ void ServerHost::Impl::ArmIdle() {
 
 void ServerHost::Impl::OnIdle() {
   if (!Idle()) return;
-  calls_.Enqueue({[this] {
+  calls_.Enqueue(host::CallQueue::HostsOwn(), {[this] {
                     if (Idle()) ReportingOnStderr(description_.idle);
                   },
                   [](const Error&) {}});
@@ -271,7 +274,9 @@ void ServerHost::Impl::WatchClient(const QString& owner) {
 }
 
 void ServerHost::Impl::OnClientGone(const QString& owner) {
-  calls_.Enqueue({[this, owner] {
+  // Nobody waits for the answers to its calls any more.
+  calls_.DropFrom(owner);
+  calls_.Enqueue(host::CallQueue::HostsOwn(), {[this, owner] {
                     std::vector<std::shared_ptr<Dispatch>> orphans = objects_.TakeOwnedBy(owner);
                     if (watched_.erase(owner)) bus_->UnwatchPeer(owner);
                     // The final release of each, in this task, together.

@@ -72,10 +72,10 @@ class ServerHost::Impl : public QObject {
   std::shared_ptr<LiveState> live_;
   std::unique_ptr<wire::BusConnection> bus_;
   std::set<QString> watched_;
-  wire::ObjectTable objects_;
-  wire::CallQueue calls_;
+  host::ObjectTable objects_;
+  host::CallQueue calls_;
   // Made with the bus, and gone before the objects and the queue it uses.
-  std::unique_ptr<wire::CallAnswerer> answerer_;
+  std::unique_ptr<host::CallAnswerer> answerer_;
   bool mainDone_ = false;
   bool windowLoaded_ = false;
   bool windowShown_ = false;

@@ -23,10 +23,10 @@ bool ReadAsAPeerSentIt(const uint8_t* data, size_t size) {
   static const MemberDescription single{QStringLiteral("Weight"), MemberAccess::ReadOnly, MemberType::Single, 2};
   QVariantList writable;
   for (const QVariant& argument : message.Arguments()) {
-    (void)wire::DescribeType(argument);
+    (void)host::DescribeType(argument);
     for (const MemberDescription* member : {&text, &single}) {
       try {
-        (void)wire::ToMemberType(*member, argument);
+        (void)host::ToMemberType(*member, argument);
       } catch (const Error&) {
       }
     }

@@ -1,7 +1,8 @@
 // A small server of one generic class, for the host's own tests: a text
 // member, a read-only single, a member that raises errors and one whose put
-// runs a nested event loop the way a modal prompt does. It writes what
-// happens to $XDG_DATA_HOME/<identifier>.log, one line per event.
+// runs a nested event loop the way a modal prompt does (for so many ms, or
+// with "hold" until the file <identifier>.go appears beside the log). It
+// writes what happens to $XDG_DATA_HOME/<identifier>.log, one line per event.
 //
 //   toy_server [--embedding] [--id=<bus name>] [--main=keep|release|fail|shown] [--idle-ms=<n>]
 //              [--served-uid=<n>]
@@ -33,6 +34,9 @@ void Log(const QString& line) {
   if (file.open(QIODevice::Append | QIODevice::Text)) file.write((line + u'\n').toUtf8());
 }
 
+// A put of Modal "hold" runs its loop until this file exists.
+QString HoldFile() { return qEnvironmentVariable("XDG_DATA_HOME") + u'/' + g_identifier + QLatin1String(".go"); }
+
 enum : uint32_t { kText = 0x40030001, kRatio = 0x68030002, kBroken = 0x40030003, kModal = 0x40030004 };
 
 class Toy : public Dispatch {
@@ -61,8 +65,19 @@ class Toy : public Dispatch {
         modal_ = value.toString();
         Log(QStringLiteral("modal begin %1").arg(number_));
         QEventLoop loop;
-        QTimer::singleShot(modal_.toInt(), &loop, &QEventLoop::quit);
-        loop.exec();
+        if (modal_ == QLatin1String("hold")) {
+          // Held until the test lets go (HoldFile), at most 30 s.
+          QTimer look;
+          QObject::connect(&look, &QTimer::timeout, [&loop] {
+            if (QFile::exists(HoldFile())) loop.quit();
+          });
+          look.start(10);
+          QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+          loop.exec();
+        } else {
+          QTimer::singleShot(modal_.toInt(), &loop, &QEventLoop::quit);
+          loop.exec();
+        }
         Log(QStringLiteral("modal end %1").arg(number_));
         return;
       }

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <dbus/dbus.h>
+#include <poll.h>
 
 namespace pelorin::automation::wire {
 
@@ -14,6 +15,9 @@ namespace {
 constexpr char kBusName[] = "org.freedesktop.DBus";
 constexpr char kBusPath[] = "/org/freedesktop/DBus";
 constexpr char kBusInterface[] = "org.freedesktop.DBus";
+// How many reads of the socket that end no message ReadWaiting makes before
+// it leaves the rest for later (64 reads of libdbus's 2 KiB).
+constexpr int kReadTurnsWithoutMessage = 64;
 // A round trip to the bus itself; the bus answers at once.
 constexpr int kBusCallTimeoutMs = 25000;
 
@@ -190,6 +194,28 @@ void BusConnection::Pump() {
     inbox_.pop_front();
     Deliver(message);
   }
+}
+
+void BusConnection::ReadWaiting() {
+  int fd = -1;
+  if (dbus_connection_get_unix_fd(connection_, &fd) && fd >= 0) {
+    // libdbus reads a few kilobytes a turn. A stretch of turns that ends no
+    // message is a large one, or reading held back by libdbus's limit on
+    // the messages we keep: the next read goes on with it.
+    int turnsWithoutMessage = 0;
+    while (turnsWithoutMessage < kReadTurnsWithoutMessage) {
+      pollfd readable{fd, POLLIN, 0};
+      if (::poll(&readable, 1, 0) <= 0 || !(readable.revents & POLLIN)) break;
+      if (!dbus_connection_read_write(connection_, 0)) break;
+      bool read = false;
+      while (dbus_connection_get_dispatch_status(connection_) == DBUS_DISPATCH_DATA_REMAINS) {
+        dbus_connection_dispatch(connection_);
+        read = true;
+      }
+      turnsWithoutMessage = read ? 0 : turnsWithoutMessage + 1;
+    }
+  }
+  Pump();
 }
 
 void BusConnection::Deliver(const Message& message) {

@@ -42,6 +42,10 @@ class BusConnection {
   BusConnection(const BusConnection&) = delete;
   BusConnection& operator=(const BusConnection&) = delete;
 
+  // Reads everything the bus has written to us so far, without waiting, and
+  // delivers it: the calls of every connection and the news of those that
+  // left, in the order the bus sent them.
+  void ReadWaiting();
   // Sends `answer` to `call` at once; a call that wants no answer gets none.
   void SendAnswer(const Message& call, const Message& answer);
   // Sends `call` and waits for its answer, blocking the thread: nothing

@@ -52,7 +52,7 @@ TEST(BusMessage, ContainersItDoesNotReadAreKnownByTheirSignature) {
       {{QStringLiteral("symbol"), FieldType::Text}, {QStringLiteral("amount"), FieldType::Double}},
       1};
   const Message call =
-      CallWith({map, wire::MethodAnswer(composition, {{QStringLiteral("H"), 2.0}, {QStringLiteral("O"), 1.0}})});
+      CallWith({map, host::MethodAnswer(composition, {{QStringLiteral("H"), 2.0}, {QStringLiteral("O"), 1.0}})});
   EXPECT_EQ(call.Signature(), QStringLiteral("a{sv}a(sd)"));
   ASSERT_EQ(call.Arguments().size(), 2);
   EXPECT_EQ(call.Arguments()[0].value<wire::UnreadValue>().signature, QStringLiteral("a{sv}"));

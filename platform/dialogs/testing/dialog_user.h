@@ -45,6 +45,9 @@ class DialogUser {
   DialogUser(const DialogUser&) = delete;
   DialogUser& operator=(const DialogUser&) = delete;
 
+  // Dialogs answered so far.
+  int Answered() const { return answered_; }
+
   // Serves events until `expected` dialogs have been answered and have
   // closed, or the deadline passes. True when all went as expected.
   bool WaitUntilDone();
