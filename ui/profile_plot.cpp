@@ -121,7 +121,7 @@ void ProfilePlot::keyPressEvent(QKeyEvent* event) {
 void ProfilePlot::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
   QAction* peaks = menu.addAction(QStringLiteral("ピーク一覧をCSVで保存(&S)..."));
-  QAction* picture = menu.addAction(QStringLiteral("図をPNGで保存(&P)..."));
+  menu.addAction(QStringLiteral("図をPNGで保存(&P)..."));  // any other choice saves the picture
   peaks->setEnabled(!this->peaks().empty());
   QAction* chosen = menu.exec(event->globalPos());
   if (!chosen) return;
