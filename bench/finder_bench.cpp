@@ -67,8 +67,8 @@ IsotopeFormula Parse(const QString& formula) {
 int Accuracy(const char* path) {
   Xorshift64 random(2007);
   auto uniform = [&](double half) { return (double(random() >> 11) / 9007199254740992.0 * 2 - 1) * half; };
-  const Adduct& protonated = FindAdduct(u"[M+H]+");
-  const Adduct& charged = FindAdduct(u"[M]+");
+  const Adduct protonated = ParseAdduct(u"[M+H]+");
+  const Adduct charged = ParseAdduct(u"[M]+");
 
   const std::vector<ElementRange> ranges = ParseElementRanges(DefaultElementRanges());
   int inRanges = 0, queries = 0, cations = 0, molecules = 0, first = 0, topFive = 0, byMass = 0, withRules = 0;
@@ -81,9 +81,9 @@ int Accuracy(const char* path) {
     for (const IsotopeAmount& part : truth)
       twiceRdbe += int(part.amount) * (RdbeValence(part.element->principal->atomicNumber) - 2);
     FormulaQuery query;
-    query.adduct = twiceRdbe % 2 ? &charged : &protonated;
+    query.adduct = twiceRdbe % 2 ? charged : protonated;
     ++(twiceRdbe % 2 ? cations : molecules);
-    for (const IsotopePeak& peak : IsotopePattern(truth, 1, query.adduct))
+    for (const IsotopePeak& peak : IsotopePattern(truth, 1, &*query.adduct))
       query.peaks.push_back({peak.mass * (1 + uniform(3e-6)), peak.intensity * (1 + uniform(0.05))});
     query.mz = query.peaks.front().mz;
     const FormulaSearch ranked = FindFormulas(query);

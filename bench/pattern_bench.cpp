@@ -1,8 +1,10 @@
-// Isotope patterns a second, of the formulas given on the command line (or
-// a mix of small molecules and proteins), at a cut-off of 0.1 %: the pattern
-// alone, from the formula matched with the isotope table once, as
-// bench/compare_isotope_patterns.sh measures CDK; and a keystroke's whole
-// way, from the text through the parse against the shipped chemical.mdb.
+// Isotope patterns a second, and the mass of the most abundant
+// isotopologue (beside CDK's in bench/compare_most_abundant.sh), of the
+// formulas given on the command line (or a mix of small molecules and
+// proteins), at a cut-off of 0.1 %: the pattern alone, from the formula
+// matched with the isotope table once, as bench/compare_isotope_patterns.sh
+// measures CDK; and a keystroke's whole way, from the text through the parse
+// against the shipped chemical.mdb.
 //
 //   build/bin/pattern_bench [benchmark options] [FORMULA...]
 #include "bench/shipped_table.h"
@@ -42,6 +44,11 @@ void Pattern(benchmark::State& state, const QString& formula) {
   state.counters["peaks"] = double(peaks);
 }
 
+void MostAbundant(benchmark::State& state, const QString& formula) {
+  const IsotopeFormula matched = Matched(formula);
+  for (auto _ : state) benchmark::DoNotOptimize(MostAbundantMass(matched));
+}
+
 void Keystroke(benchmark::State& state, const QString& formula) {
   for (auto _ : state) {
     const std::vector<IsotopePeak> pattern = IsotopePattern(Matched(formula), kCutOff);
@@ -60,6 +67,9 @@ int main(int argc, char** argv) {
     const QString text = QString::fromStdString(formula);
     benchmark::RegisterBenchmark(("BM_IsotopePattern/" + formula).c_str(),
                                  [text](benchmark::State& state) { Pattern(state, text); })
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("BM_MostAbundantMass/" + formula).c_str(),
+                                 [text](benchmark::State& state) { MostAbundant(state, text); })
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("BM_KeystrokePattern/" + formula).c_str(),
                                  [text](benchmark::State& state) { Keystroke(state, text); })

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "calc/formula_details.h"
+#include "calc/ion_notation.h"
 #include "calc/isotope_table.h"
 
 #include <QStringView>
 
 #include <optional>
-#include <span>
 #include <vector>
 
 namespace pelorin {
@@ -29,38 +29,36 @@ double MonoisotopicMass(const IsotopeFormula& formula);
 // Σ amount × that isotope's mass number.
 double NominalMass(const IsotopeFormula& formula);
 
-// An ion of a formula M: what joins M or leaves it, and the charge. The
-// electrons that make the charge are counted in its mass.
-struct Adduct {
-  struct Part {
-    const char16_t* symbol;
-    int count;  // negative for what leaves M: -1 H in [M-H]-
-  };
-  const char16_t* name;  // "[M+Na]+"
-  std::span<const Part> parts;
-  int charge;  // +1, -2
-};
+// NoPattern unless `part` counts whole atoms, at most 2^53 of them (a
+// double holds such counts exactly): isotopologues come in whole atoms.
+void CheckWholeAtoms(const IsotopeAmount& part);
 
-// The ions we know, in the order they are listed to users.
-std::span<const Adduct> KnownAdducts();
-// The ion named `name` exactly as KnownAdducts writes it ("[M+H]+"); NoIon,
-// whose message lists the known ones, for any other name.
-const Adduct& FindAdduct(QStringView name);
+// The mass of the most abundant isotopologue: for each element the
+// likeliest counts of its isotopes (the mode of their multinomial
+// distribution), the masses of those isotopes added up. Raises what
+// CheckWholeAtoms raises.
+double MostAbundantMass(const IsotopeFormula& formula);
 
 // Why `adduct` cannot be formed of the formula whose elements are
 // `composition`: it holds no atoms at all ([M+H]+ of nothing is a bare
-// proton, no ion of a molecule), fewer atoms of an element than the ion
-// takes away ([M-H]- of NaCl), or no atoms left once it has ([M-H]- of H);
-// none when it can be.
+// proton, no ion of a molecule), fewer atoms of an element in its n
+// molecules than the ion takes away ([M-H]- of NaCl), or no atoms left
+// once it has ([M-H]- of H); none when it can be.
 std::optional<QString> WhyNoIon(const std::vector<ElementAmount>& composition, const Adduct& adduct);
 
-// M with the adduct's atoms added or taken away: an element M lacks comes
-// last; an element M holds too few of goes below 0 (which only a pattern
-// refuses).
+// n × M with the adduct's atoms added or taken away, an element M lacks
+// coming last: the atoms of the ion. NoIon, naming what is wrong, for an M
+// of no atoms, for an adduct that takes away more of an element than n × M
+// holds, and for a charge beyond the ion's electrons.
 IsotopeFormula WithAdduct(IsotopeFormula formula, const Adduct& adduct);
-// m/z of an ion of mass `mass` (the mass of its atoms, as WithAdduct gives
-// them): (mass - charge × electron) / |charge|, always positive. NoIon when
-// the ion has no mass of atoms to carry the charge ([M]+ of an empty formula).
+// NoIon, naming `ion`, where a positive `charge` takes more electrons than
+// the atoms have (Σ amount × atomic number): [M]3+ of H.
+void CheckElectrons(const IsotopeFormula& atoms, int charge, QStringView ion);
+// The mass of an ion of charge `charge` whose atoms weigh `mass`: they less
+// `charge` electrons (a negative charge adds them).
+double IonMass(double mass, int charge);
+// m/z of an ion whose atoms weigh `mass`: IonMass / |charge|.
+double MassToCharge(double mass, int charge);
 double MassToCharge(double mass, const Adduct& adduct);
 // The m/z of the monoisotopic peak of the ion `adduct` of `formula`.
 double MonoisotopicMassToCharge(const IsotopeFormula& formula, const Adduct& adduct);

@@ -10,8 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <span>
+
 namespace pelorin {
 namespace {
+
+using namespace Qt::StringLiterals;
 
 IsotopeFormula Isotopes(const char16_t* formula) {
   QString text = QString::fromUtf16(formula);
@@ -61,6 +66,52 @@ TEST(ExactMass, ASymbolTheIsotopeTableLacksMakesTheFiguresUnknown) {
   }
 }
 
+// The likeliest isotopologue by a second method: every way of sharing n
+// atoms of each element among its isotopes, weighed by the multinomial.
+double LikeliestByEnumeration(const IsotopeFormula& formula) {
+  double mass = 0;
+  for (const IsotopeAmount& part : formula) {
+    const int n = int(part.amount);
+    const std::span<const double> p = part.element->abundances;
+    double best = -1, bestMass = 0;
+    std::vector<int> k(p.size(), 0);
+    // each sharing of n among the isotopes, in turn
+    const auto visit = [&](auto&& self, std::size_t i, int left) -> void {
+      if (i + 1 == p.size()) {
+        k[i] = left;
+        double logP = std::lgamma(n + 1.0), m = 0;
+        for (std::size_t j = 0; j < p.size(); ++j) {
+          logP += k[j] * std::log(p[j]) - std::lgamma(k[j] + 1.0);
+          m += k[j] * part.element->isotopes[j].mass;
+        }
+        if (logP > best || best == -1) best = logP, bestMass = m;
+        return;
+      }
+      for (int c = 0; c <= left; ++c) {
+        k[i] = c;
+        self(self, i + 1, left - c);
+      }
+    };
+    visit(visit, 0, n);
+    mass += bestMass;
+  }
+  return mass;
+}
+
+TEST(MostAbundantMass, IsThatOfTheLikeliestIsotopologue) {
+  const std::vector<std::vector<ElementAmount>> formulas = {
+      {{u"C"_s, 100}},           {{u"Cl"_s, 2}},           {{u"Br"_s, 2}},
+      {{u"C"_s, 6}, {u"H"_s, 12}, {u"O"_s, 6}}, {{u"Cl"_s, 7}}, {{u"Br"_s, 5}, {u"Cl"_s, 3}},
+      {{u"C"_s, 40}, {u"H"_s, 82}, {u"S"_s, 4}}, {{u"Sn"_s, 2}, {u"Cl"_s, 4}}};
+  for (const std::vector<ElementAmount>& composition : formulas) {
+    const IsotopeFormula formula = MatchIsotopes(composition);
+    EXPECT_NEAR(MostAbundantMass(formula), LikeliestByEnumeration(formula), 1e-9) << composition.front().symbol.toStdString();
+  }
+  // one 13C in C100: 100 × 1.07 / 98.93 > 1, and 99/2 × that < 1
+  EXPECT_NEAR(MostAbundantMass(Isotopes(u"C100")), 99 * 12 + 13.00335483534, 1e-9);
+  EXPECT_THROW(MostAbundantMass(Isotopes(u"CH1.5")), Error);
+}
+
 struct IonCase {
   const char16_t* adduct;
   double massToCharge;  // of glucose, to 6 places
@@ -69,47 +120,60 @@ struct IonCase {
 using Ions = ::testing::TestWithParam<IonCase>;
 
 TEST_P(Ions, CountTheAdductAndTheElectrons) {
-  const Adduct& adduct = FindAdduct(GetParam().adduct);
-  const double mz = MassToCharge(MonoisotopicMass(WithAdduct(Isotopes(u"C6H12O6"), adduct)), adduct);
-  EXPECT_NEAR(mz, GetParam().massToCharge, 5e-7);
+  const Adduct adduct = ParseAdduct(GetParam().adduct);
+  EXPECT_NEAR(MonoisotopicMassToCharge(Isotopes(u"C6H12O6"), adduct), GetParam().massToCharge, 5e-7);
 }
 
-INSTANTIATE_TEST_SUITE_P(Glucose, Ions,
-                         ::testing::Values(IonCase{u"[M]+", 180.062840}, IonCase{u"[M+H]+", 181.070665},
-                                           IonCase{u"[M+Na]+", 203.052609}, IonCase{u"[M+K]+", 219.026546},
-                                           IonCase{u"[M+NH4]+", 198.097214}, IonCase{u"[M+2H]2+", 91.038971},
-                                           IonCase{u"[M]-", 180.063937}, IonCase{u"[M-H]-", 179.056112},
-                                           IonCase{u"[M+Cl]-", 215.032789}, IonCase{u"[M]2-", 90.032243}));
+INSTANTIATE_TEST_SUITE_P(
+    Glucose, Ions,
+    ::testing::Values(IonCase{u"[M]+", 180.062840}, IonCase{u"[M+H]+", 181.070665}, IonCase{u"[M+Na]+", 203.052609},
+                      IonCase{u"[M+K]+", 219.026546}, IonCase{u"[M+NH4]+", 198.097214},
+                      IonCase{u"[M+2H]2+", 91.038971}, IonCase{u"[M]-", 180.063937}, IonCase{u"[M-H]-", 179.056112},
+                      IonCase{u"[M+Cl]-", 215.032789}, IonCase{u"[M]2-", 90.032243},
+                      IonCase{u"[M+3H]3+", 61.028406}, IonCase{u"[2M+Na]+", 383.115997},
+                      IonCase{u"[M-H2O+H]+", 163.060100}, IonCase{u"[M+HCOO]-", 225.061591},
+                      IonCase{u"[M-2H]2-", 89.024418}, IonCase{u"[M+CH3CN+H]+", 222.097214},
+                      IonCase{u"[M+Na-2H]-", 201.038056}));
 
-TEST(Ions, EveryKnownAdductIsFoundByItsName) {
-  ASSERT_EQ(KnownAdducts().size(), 10u);
-  for (const Adduct& adduct : KnownAdducts()) EXPECT_EQ(&FindAdduct(QStringView(adduct.name)), &adduct);
-}
+struct NoIonCase {
+  const char* name;
+  const char16_t* formula;
+  const char16_t* adduct;
+  const char16_t* message;
+};
 
-TEST(Ions, AnUnknownAdductNamesTheKnownOnes) {
-  for (const char16_t* name : {u"[M+Li]+", u"[m+h]+", u"M+H", u""}) {
-    try {
-      FindAdduct(name);
-      FAIL() << "no error";
-    } catch (const Error& e) {
-      EXPECT_EQ(e.code(), ErrorCode::NoIon);
-      EXPECT_EQ(e.message(), QStringLiteral("Unknown adduct '%1'; the known ones are [M]+ [M+H]+ [M+Na]+ [M+K]+ "
-                                            "[M+NH4]+ [M+2H]2+ [M]- [M-H]- [M+Cl]- [M]2-")
-                                 .arg(QString::fromUtf16(name)))
-          << e.what();
-    }
+using NoIons = ::testing::TestWithParam<NoIonCase>;
+
+TEST_P(NoIons, SayWhatTheFormulaLacks) {
+  const NoIonCase& c = GetParam();
+  try {
+    WithAdduct(Isotopes(c.formula), ParseAdduct(c.adduct));
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.code(), ErrorCode::NoIon);
+    EXPECT_EQ(e.message().toStdString(), QString::fromUtf16(c.message).toStdString());
   }
 }
 
-TEST(Ions, AnIonOfNothingHasNoMassToCharge) {
-  const Adduct& adduct = FindAdduct(u"[M]+");
-  EXPECT_ERROR(MassToCharge(MonoisotopicMass(WithAdduct({}, adduct)), adduct), ErrorCode::NoIon,
-               "[M]+ of a formula of no mass has no atoms to carry the charge");
-  // H less H leaves nothing to charge; H+ is the proton.
-  const Adduct& deprotonated = FindAdduct(u"[M-H]-");
-  EXPECT_ERROR(MassToCharge(MonoisotopicMass(WithAdduct(Isotopes(u"H"), deprotonated)), deprotonated),
-               ErrorCode::NoIon, "[M-H]- of a formula of no mass has no atoms to carry the charge");
-  EXPECT_NEAR(MassToCharge(MonoisotopicMass(Isotopes(u"H")), adduct), 1.007276452, 1e-9);  // the proton, less its binding
+INSTANTIATE_TEST_SUITE_P(
+    Formulas, NoIons,
+    ::testing::Values(
+        NoIonCase{"NoHydrogenToLose", u"NaCl", u"[M-H]-",
+                  u"[M-H]- takes away 1 H, and the formula holds 0 H: it lacks the atoms of this ion"},
+        NoIonCase{"NoWaterToLose", u"CH4", u"[M-H2O+H]+",
+                  u"[M-H2O+H]+ takes away 1 O, and the formula holds 0 O: it lacks the atoms of this ion"},
+        NoIonCase{"NothingToCharge", u"", u"[M+H]+", u"[M+H]+ of a formula of no atoms is no ion"},
+        NoIonCase{"NoughtOfAnything", u"0H2O", u"[M]+", u"[M]+ of a formula of no atoms is no ion"},
+        NoIonCase{"NothingLeft", u"H", u"[M-H]-", u"[M-H]- leaves no atoms to carry the charge"},
+        NoIonCase{"TooFewElectrons", u"H", u"[M]2+", u"[M]2+ takes 2 electrons, and its atoms have 1"},
+        // Twice M holds two H, which is what it takes.
+        NoIonCase{"TwiceTooFew", u"H", u"[2M-3H]-",
+                  u"[2M-3H]- takes away 3 H, and the formula holds 2 H: it lacks the atoms of this ion"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Ions, TheProtonIsHydrogenLessItsElectron) {
+  EXPECT_NEAR(MonoisotopicMassToCharge(Isotopes(u"H"), ParseAdduct(u"[M]+")), 1.007276452, 1e-9);
+  EXPECT_NEAR(MonoisotopicMassToCharge(Isotopes(u"H"), ParseAdduct(u"[2M-H]+")), 1.007276452, 1e-9);
 }
 
 }  // namespace

@@ -177,7 +177,7 @@ class Search {
   // A formula of M's mass `mass` (less the slack), held to the window.
   void Hit(double mass) {
     const double z = std::abs(query_.adduct->charge);
-    const double mz = (mass + ionShift_ - query_.adduct->charge * kElectronMass) / z;
+    const double mz = (mass * query_.adduct->molecules + ionShift_ - query_.adduct->charge * kElectronMass) / z;
     if (std::abs(mz - query_.mz) > query_.ppm * 1e-6 * query_.mz) return;
     if (query_.rules && !rules_->Plausible(counts_)) return;
     hits.insert(hits.end(), counts_.begin(), counts_.end());
@@ -203,7 +203,10 @@ class Search {
   } pair_;
 };
 
-const Adduct& Protonated() { return FindAdduct(u"[M+H]+"); }
+const Adduct& Protonated() {
+  static const Adduct protonated = ParseAdduct(u"[M+H]+");
+  return protonated;
+}
 
 }  // namespace
 
@@ -224,7 +227,7 @@ std::vector<MeasuredPeak> ParsePeaks(QStringView text) {
 
 FormulaSearch FindFormulas(const FormulaQuery& given) {
   FormulaQuery query = given;
-  if (!query.adduct) query.adduct = &Protonated();
+  if (!query.adduct) query.adduct = Protonated();
   if (query.ranges.empty()) query.ranges = ParseElementRanges(DefaultElementRanges());
   if (!(query.mz > 0) || !std::isfinite(query.mz))
     Refuse(QStringLiteral("The m/z %1 is no mass to search: give one above 0").arg(query.mz));
@@ -243,16 +246,19 @@ FormulaSearch FindFormulas(const FormulaQuery& given) {
     const double mass = element->principal->mass;
     levels.push_back({element, mass, 1 / mass, range.minimum, range.maximum});
   }
+  // An ion of n molecules takes what leaves from all n: each M gives at
+  // least its share, rounded up.
   double ionShift = 0;
   for (const Adduct::Part& part : adduct.parts) {
-    const ElementIsotopes* element = IsotopesOf(QStringView(part.symbol));
+    const ElementIsotopes* element = part.element;
     ionShift += part.count * element->principal->mass;
     if (part.count >= 0) continue;
+    const int least = (-part.count + adduct.molecules - 1) / adduct.molecules;
     auto level = std::find_if(levels.begin(), levels.end(), [&](const Level& l) { return l.element == element; });
-    if (level == levels.end() || level->most < -part.count)
+    if (level == levels.end() || level->most < least)
       Refuse(QStringLiteral("%1 takes %2 %3 from M, more than the ranges allow")
-                 .arg(QString::fromUtf16(adduct.name)).arg(-part.count).arg(element->symbol.toString()));
-    level->least = std::max(level->least, -part.count);
+                 .arg(adduct.name).arg(-part.count).arg(element->symbol.toString()));
+    level->least = std::max(level->least, least);
   }
   std::sort(levels.begin(), levels.end(), [](const Level& a, const Level& b) { return a.mass > b.mass; });
   for (std::size_t i = levels.size(); i-- > 0;)
@@ -263,16 +269,16 @@ FormulaSearch FindFormulas(const FormulaQuery& given) {
     }
 
   // The window of M's mass: m/z × |z| plus the electrons the charge took,
-  // less the adduct's atoms.
+  // less the adduct's atoms, shared among the n molecules.
   const double z = std::abs(adduct.charge);
   const double tolerance = query.ppm * 1e-6 * query.mz;
-  auto massOf = [&](double mz) { return mz * z + adduct.charge * kElectronMass - ionShift; };
+  auto massOf = [&](double mz) { return (mz * z + adduct.charge * kElectronMass - ionShift) / adduct.molecules; };
   const double low = massOf(query.mz - tolerance), high = massOf(query.mz + tolerance);
   const double lightest = levels.front().restLeast + levels.front().least * levels.front().mass;
   const double heaviest = levels.front().restMost + levels.front().most * levels.front().mass;
   if (heaviest < low || lightest > high)
     Refuse(QStringLiteral("The ranges weigh %1 to %2 u as M, which cannot make %3 at m/z %4")
-               .arg(Number(lightest, 4), Number(heaviest, 4), QString::fromUtf16(adduct.name), Number(query.mz, 4)));
+               .arg(Number(lightest, 4), Number(heaviest, 4), adduct.name, Number(query.mz, 4)));
 
   Search search(levels, query, low, high, ionShift);
   FormulaSearch result;
@@ -313,7 +319,7 @@ QString IonFormula(const IsotopeFormula& formula, const Adduct& adduct) {
 
 QString HrmsLine(const FormulaCandidate& candidate, const Adduct& adduct, double measured) {
   return QStringLiteral("HRMS m/z: %1 calcd for %2 %3; found %4.")
-      .arg(QString::fromUtf16(adduct.name), IonFormula(candidate.formula, adduct), Number(candidate.mz, 4),
+      .arg(adduct.name, IonFormula(candidate.formula, adduct), Number(candidate.mz, 4),
            Number(measured, 4));
 }
 

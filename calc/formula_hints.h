@@ -25,6 +25,11 @@ enum class HintKind {
   UnknownSymbol,      // Xx: no such element in the table
   WidthForm,          // full-width, subscript or superscript characters
   MiddleDot,          // "・" and other dots where "･" separates terms
+  RomanNumeral,       // an oxidation state in brackets: Fe(III), read as iodine
+  LowerCase,          // a common formula typed in small letters: co2, kmno4
+  Dash,               // a dash between terms, which adds what follows: C6H12O6–H2O
+  IndefiniteCount,    // n or x for a count: Fe2O3·nH2O
+  ChemistReading,     // labels or a charge, which only the exact figures read: [13C]6H12O6, NH4+
 };
 
 struct FormulaHint {
@@ -39,6 +44,14 @@ struct FormulaHint {
   // there is nothing to suggest or it cannot be weighed.
   QString suggestion;
   std::optional<double> suggestedWeight;
+  // ChemistReading: what the exact figures read of the whole text; `read`
+  // holds the charge as superscripts ("²⁻").
+  QString labels;          // the labels as written, blank between them: "[13C] D"
+  int charge = 0;
+  QString ion;             // the ion a bare sign likely meant: "Fe³⁺" for Fe3+, "SO₄²⁻" for SO42-
+  QString ionWritten;      // that ion as the chemist's reading takes it: "Fe^3+"
+  double exactMass = 0;    // monoisotopic, of the ion where charged (electrons counted); NaN where unknown
+  double molarMass = 0;    // labelled atoms at their nuclides' masses, the rest at the table's weights
 };
 
 // The hints for `formula` (after the rewrite of its brackets, as

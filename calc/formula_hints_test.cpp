@@ -53,6 +53,16 @@ TEST_P(FormulaHintCases, SayWhatWasReadAndWhatToType) {
   }
   EXPECT_EQ(japanese.toStdString(), QString::fromUtf16(GetParam().japanese).toStdString());
   EXPECT_EQ(english.join(QLatin1String("; ")).toStdString(), GetParam().english);
+  // Every suggestion was weighed: read by the rules it is whole and draws
+  // no hint, and weighs what the hint says.
+  for (const FormulaHint& hint : hints) {
+    if (hint.suggestion.isEmpty()) continue;
+    QString suggested = hint.suggestion;
+    const FormulaDetails read = FormulaWeightDetails(suggested, table);
+    EXPECT_TRUE(std::none_of(read.skipped.begin(), read.skipped.end(), IsTellingRun)) << hint.suggestion.toStdString();
+    EXPECT_TRUE(FormulaHints(suggested, read.skipped, table).empty()) << hint.suggestion.toStdString();
+    EXPECT_EQ(read.weight, *hint.suggestedWeight) << hint.suggestion.toStdString();
+  }
   // A hint changes nothing of what was weighed.
   QString again = typed;
   EXPECT_EQ(FormulaWeightDetails(again, table).weight, details.weight);
@@ -69,11 +79,12 @@ TEST_P(FormulaHintCases, SayWhatWasReadAndWhatToType) {
 TEST_F(FormulaHintCases, AQuietParseHasNoHints) {
   const ElementTable table([]() -> DataControl& { return *view_; });
   for (const char16_t* quiet : {u"H2O", u"2H2O", u"CuSO4\uFF655H2O", u"(Co(NH3)6)Cl3", u"CH3COOH", u"Ca3(PO4)2",
-                                u"C6H12O6+3O2", u"Na", u""}) {
+                                u"C6H12O6+3O2", u"Na", u"K3[Fe(CN)6]", u"NaCl", u"Co(NH3)6Cl3", u"3H2O", u""}) {
     QString text = QString::fromUtf16(quiet);
     EXPECT_TRUE(FormulaWeightNotingSkips(text, table).quiet) << text.toStdString();
   }
   for (const char16_t* loud : {u"13CO2", u"14CO2", u"PrOH", u"PrCl3", u"AcOH", u"Fe0.95O", u"CuSO4.5H2O", u"D2O",
+                               u"Fe3+", u"NH4+", u"[2H]2O", u"Fe(III)", u"co2", u"Ac2O",
                                u"H 2O", u"H2O)", u"\uFF28\uFF12\uFF2F", u"CuSO4\u30FB5H2O"}) {
     QString text = QString::fromUtf16(loud);
     EXPECT_FALSE(FormulaWeightNotingSkips(text, table).quiet) << text.toStdString();
@@ -125,14 +136,21 @@ const HintCase kHintCases[] = {
     {"HydrateOfTenWithAPoint", u"Na2CO3.10H2O",
      u"「3.10」の「.」は小数点と読みました（水和物なら「Na2CO3･10H2O」、286.13753856）。",
      "'.' in 3.10 read as a decimal point; a hydrate is Na2CO3･10H2O (286.13753856)"},
-    {"IsotopeLabel", u"13CO2", u"「13C」の13は係数と読みました（同位体は書けません）。",
-     "13 in 13C read as a coefficient, not a mass number; isotopes cannot be written"},
-    {"IsotopeLabelInABracket", u"[13C]O2", u"「13C」の13は係数と読みました（同位体は書けません）。",
-     "13 in 13C read as a coefficient, not a mass number; isotopes cannot be written"},
-    {"IsotopeLabelOfNitrogen", u"15NH3", u"「15N」の15は係数と読みました（同位体は書けません）。",
-     "15 in 15N read as a coefficient, not a mass number; isotopes cannot be written"},
-    {"Deuterium", u"D2O", u"重水素「D」は元素表にありません。", "D (deuterium) is not in the element table"},
-    {"Tritium", u"T2O", u"三重水素「T」は元素表にありません。", "T (tritium) is not in the element table"},
+    {"IsotopeLabel", u"13CO2",
+     u"「13C」の13は係数と読みました（式量に同位体は書けません。精密な値は標識「[13C]」を読みます）。",
+     "13 in 13C read as a coefficient, not a mass number; the weight counts no isotope, and the exact figures read the label [13C]"},
+    {"IsotopeLabelInABracket", u"[13C]O2",
+     u"",
+     ""},
+    {"IsotopeLabelOfNitrogen", u"15NH3",
+     u"「15N」の15は係数と読みました（式量に同位体は書けません。精密な値は標識「[15N]」を読みます）。",
+     "15 in 15N read as a coefficient, not a mass number; the weight counts no isotope, and the exact figures read the label [15N]"},
+    {"Deuterium", u"D2O",
+     u"重水素「D」は元素表にありません（精密な値は水素2と読みます）。",
+     "D (deuterium) is not in the element table; the exact figures read it as hydrogen-2"},
+    {"Tritium", u"T2O",
+     u"三重水素「T」は元素表にありません（精密な値は水素3と読みます）。",
+     "T (tritium) is not in the element table; the exact figures read it as hydrogen-3"},
     {"GroupReadAsAnotherElement", u"Ph3P",
      u"「Ph」は「H」と読みました（フェニル基なら「(C6H5)3P」、262.291761998）。",
      "Ph was read as H; as phenyl it is (C6H5)3P (262.291761998)"},
@@ -146,15 +164,15 @@ const HintCase kHintCases[] = {
     {"GroupThatIsAnElementBeforeOH", u"PrOH",
      u"「Pr」は元素記号と読みました（プロピル基なら「(C3H7)OH」、60.096）。",
      "Pr was read as an element; as propyl it is (C3H7)OH (60.096)"},
-    {"IsotopeLabelBehindASeparator", u"H2O+13CO2", u"「13C」の13は係数と読みました（同位体は書けません）。",
-     "13 in 13C read as a coefficient, not a mass number; isotopes cannot be written"},
-    {"IsotopeLabelOfThreeDigits", u"127I", u"「127I」の127は係数と読みました（同位体は書けません）。",
-     "127 in 127I read as a coefficient, not a mass number; isotopes cannot be written"},
+    {"IsotopeLabelBehindASeparator", u"H2O+13CO2",
+     u"「13C」の13は係数と読みました（式量に同位体は書けません。精密な値は標識「[13C]」を読みます）。",
+     "13 in 13C read as a coefficient, not a mass number; the weight counts no isotope, and the exact figures read the label [13C]"},
+    {"IsotopeLabelOfThreeDigits", u"127I",
+     u"「127I」の127は係数と読みました（式量に同位体は書けません。精密な値は標識「[127I]」を読みます）。",
+     "127 in 127I read as a coefficient, not a mass number; the weight counts no isotope, and the exact figures read the label [127I]"},
     {"GroupsTogether", u"EtOAc",
-     u"「Et」は読み飛ばしました（エチル基なら「(C2H5)OAc」、272.061）。"
-     u"「Ac」は元素記号と読みました（アセチル基なら「EtO(C2H3O)」、59.044）。",
-     "Et was skipped; as ethyl it is (C2H5)OAc (272.061); "
-     "Ac was read as an element; as acetyl it is EtO(C2H3O) (59.044)"},
+     u"「Et」は読み飛ばしました（エチル基なら「(C2H5)O(C2H3O)」、88.106）。「Ac」は元素記号と読みました（アセチル基なら「(C2H5)O(C2H3O)」、88.106）。",
+     "Et was skipped; as ethyl it is (C2H5)O(C2H3O) (88.106); Ac was read as an element; as acetyl it is (C2H5)O(C2H3O) (88.106)"},
     {"GroupWithNothingToSuggest", u"Me", u"「Me」は読み飛ばしました（メチル基なら「(CH3)」、15.035）。",
      "Me was skipped; as methyl it is (CH3) (15.035)"},
     {"DotWithNothingToSuggest", u"\u30FB",
@@ -174,13 +192,76 @@ const HintCase kHintCases[] = {
      u"「・」は全角の中黒で区切りではありません（半角中黒「･」なら「CuSO4･5H2O」、249.677）。",
      "・ is U+30FB, no separator; with the halfwidth middle dot U+FF65 it is CuSO4･5H2O (249.677)"},
 
+    {"RomanNumeral", u"Fe(III)",
+     u"「(III)」は酸化数ではなく3 Iと読みました（酸化数は重さを変えません：「Fe」、55.845）。",
+     "(III) read as 3 I, not as an oxidation state, which changes no weight: Fe (55.845)"},
+    {"AceticAnhydride", u"Ac2O",
+     u"「Ac」は元素記号と読みました（アセチル基なら「(C2H3O)2O」、102.089）。",
+     "Ac was read as an element; as acetyl it is (C2H3O)2O (102.089)"},
+    {"Acetate", u"NaOAc",
+     u"「Ac」は元素記号と読みました（アセチル基なら「NaO(C2H3O)」、82.03376928）。",
+     "Ac was read as an element; as acetyl it is NaO(C2H3O) (82.03376928)"},
+    {"AcetateInBrackets", u"Pd(OAc)2",
+     u"「Ac」は元素記号と読みました（アセチル基なら「Pd(O(C2H3O))2」、224.508）。",
+     "Ac was read as an element; as acetyl it is Pd(O(C2H3O))2 (224.508)"},
+    {"LowerCaseCarbonDioxide", u"co2",
+     u"「co2」はCoと読みました（大文字なら「CO2」、44.009）。",
+     "co2 read as Co; in capitals it is CO2 (44.009)"},
+    {"LowerCasePermanganate", u"kmno4",
+     u"「kmno4」はNoと読みました（大文字なら「KMnO4」、158.032343）。",
+     "kmno4 read as No; in capitals it is KMnO4 (158.032343)"},
+    {"RadioactiveLabel", u"235UF6",
+     u"「235U」の235は係数と読みました（式量に同位体は書けません。精密な値は標識「[235U]」を読みます）。",
+     "235 in 235U read as a coefficient, not a mass number; the weight counts no isotope, and the exact figures read the label [235U]"},
+    {"LabelOfPotassium40", u"40KCl",
+     u"「40K」の40は係数と読みました（式量に同位体は書けません。精密な値は標識「[40K]」を読みます）。",
+     "40 in 40K read as a coefficient, not a mass number; the weight counts no isotope, and the exact figures read the label [40K]"},
+    {"CoefficientOfWater", u"3H2O",
+     u"",
+     ""},
+    {"DashBetweenTerms", u"C6H12O6\u2013H2O",
+     u"「–」は区切りではなく、後ろも足しました（差し引く式は書けません）。",
+     "– is no separator: what follows it is added, and a loss cannot be written"},
+    {"SuperscriptMassNumber", u"\u00B9\u00B3CO2",
+     u"",
+     ""},
+    {"SuperscriptMassNumberOfHydrogen", u"\u00B2H2O",
+     u"",
+     ""},
+    {"SubscriptsAndACharge", u"SO\u2084\u00B2\u207B",
+     u"「₄」は下付き文字です（半角なら「SO4」、96.056）。",
+     "₄ is subscript; in ASCII it is SO4 (96.056)"},
+    {"DotAndBlank", u"CuSO4\u2219 5H2O",
+     u"「∙」は中黒に似た記号で区切りではありません（半角中黒「･」なら「CuSO4･5H2O」、249.677）。",
+     "∙ is U+2219, no separator; with the halfwidth middle dot U+FF65 it is CuSO4･5H2O (249.677)"},
+    {"IsoPrefix", u"iPrOH",
+     u"「iPr」は「Pr」と読みました（プロピル基なら「(C3H7)OH」、60.096）。",
+     "iPr was read as Pr; as propyl it is (C3H7)OH (60.096)"},
+    {"NormalPrefix", u"nBu4NBr",
+     u"「nBu」は「U」と読みました（ブチル基なら「(C4H9)4NBr」、322.375）。",
+     "nBu was read as U; as butyl it is (C4H9)4NBr (322.375)"},
+    {"TertiaryPrefixWithHyphen", u"t-BuOH",
+     u"「t-Bu」は「U」と読みました（ブチル基なら「(C4H9)OH」、74.123）。",
+     "t-Bu was read as U; as butyl it is (C4H9)OH (74.123)"},
+    {"IndefiniteHydrate", u"Fe2O3\u00B7nH2O",
+     u"「·」は中黒に似た記号で区切りではありません（区切りは半角中黒「･」か「+」）。「n」は数ではなくNと読みました（数は数字で書きます）。",
+     "· is U+00B7, no separator; the separators are U+FF65 and +; n is no number and was read as N; write the count in digits"},
+    {"Ferricyanide", u"K3[Fe(CN)6]",
+     u"",
+     ""},
+    {"Salt", u"NaCl",
+     u"",
+     ""},
+    {"Hexaammine", u"Co(NH3)6Cl3",
+     u"",
+     ""},
     // Ordinary formulas, and fractions and coefficients as meant.
     {"Water", u"H2O", u"", ""},
     {"CoefficientOfHydrogen", u"2H2O", u"", ""},
     {"CoefficientOfTheHydrate", u"CuSO4\uFF655H2O", u"", ""},
     {"CoefficientAsATerm", u"5H2O", u"", ""},
     {"CoefficientOfSalt", u"3NaCl", u"", ""},
-    {"CoefficientOfCarbonBeyondItsIsotopes", u"14CO2", u"", ""},
+    {"CoefficientOfCarbonBeyondItsMassNumbers", u"12H2O", u"", ""},
     {"Complex", u"[Co(NH3)6]Cl3", u"", ""},
     {"AceticAcid", u"CH3COOH", u"", ""},
     {"FractionAtTheEnd", u"H1.5", u"", ""},

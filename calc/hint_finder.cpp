@@ -2,7 +2,7 @@
 
 #include "calc/formula_weight.h"
 #include "calc/hint_rules.h"
-#include "calc/stable_isotopes.h"
+#include "calc/isotope_table.h"
 
 #include <QStringList>
 
@@ -14,6 +14,7 @@ namespace pelorin {
 namespace {
 
 using calc_internal::AsciiOf;
+using calc_internal::SuperscriptDigit;
 using calc_internal::Group;
 using calc_internal::IsDotLookAlike;
 using calc_internal::kGroups;
@@ -87,18 +88,31 @@ bool MayBeMassNumber(QStringView text, qsizetype at, qsizetype end) {
 
 class HintFinder {
  public:
-  HintFinder(QStringView formula, const std::vector<SkippedRun>& skipped, const ElementTable& table)
-      : text_(formula), skipped_(skipped), table_(table), lookups_(table) {}
+  // A `nested` finder looks at a suggestion, and suggests nothing itself.
+  HintFinder(QStringView formula, const std::vector<SkippedRun>& skipped, const ElementTable& table,
+             bool nested = false)
+      : text_(formula), skipped_(skipped), table_(table), lookups_(table), nested_(nested) {}
 
   std::vector<FormulaHint> Find() {
+    LowerCase();
     for (qsizetype at = 0; at < text_.size() && hints_.size() < kMostHints;) {
       const QChar c = text_[at];
+      const bool followed = at + 1 < text_.size() && (IsUpper(text_[at + 1]) || IsDigit(text_[at + 1]));
       if (IsDigit(c) && StartsGroupOrTerm(text_, at)) {
         at = Coefficient(at);
       } else if (IsNumberChar(c)) {
         at = Subscript(at);
       } else if (IsUpper(c)) {
         at = Letters(at);
+      } else if (at > 0 && followed && QStringView(u"-\u2013\u2014\u2212").contains(c) && PrefixBefore(at + 1) == 0) {
+        // C6H12O6–H2O: the dash is skipped, and the water added.
+        Add(HintKind::Dash, at, text_.sliced(at, 1));
+        ++at;
+      } else if (c == u'n' && followed && IsUpper(text_[at + 1]) && PrefixBefore(at + 1) == 0 &&
+                 (StartsGroupOrTerm(text_, at) || IsDotLookAlike(text_[at - 1].unicode()))) {
+        // Fe2O3·nH2O: n for a count the formula does not give.
+        Add(HintKind::IndefiniteCount, at, text_.sliced(at, 1)).read = ReadOf(text_.sliced(at, 1), table_);
+        ++at;
       } else {
         ++at;
       }
@@ -112,17 +126,25 @@ class HintFinder {
 
  private:
   FormulaHint& Add(HintKind kind, qsizetype at, QStringView text) {
-    hints_.push_back({kind, int(at + 1), text.toString(), QString(), -1, QString(), std::nullopt});
+    FormulaHint hint;
+    hint.kind = kind;
+    hint.position = int(at + 1);
+    hint.text = text.toString();
+    hints_.push_back(std::move(hint));
     return hints_.back();
   }
 
-  // Nothing is suggested that weighs nothing or cannot be weighed either.
+  // A suggestion is weighed before it is offered: one that weighs nothing,
+  // cannot be weighed, or that the rules would read otherwise again (it is
+  // not quiet) is none, and the hint says in words what was meant.
   void Suggest(FormulaHint& hint, QString suggestion) {
     QString weighed = suggestion;
+    if (nested_) return;
     try {
-      const double weight = FormulaWeight(weighed, table_);
-      if (weight == 0) return;
-      hint.suggestedWeight = weight;
+      const NotedWeight noted = FormulaWeightNotingSkips(weighed, table_);
+      if (noted.weight == 0 || !noted.skipped.empty()) return;
+      if (!noted.quiet && !HintFinder(weighed, noted.skipped, table_, true).Find().empty()) return;
+      hint.suggestedWeight = noted.weight;
       hint.suggestion = std::move(suggestion);
     } catch (const std::exception&) {
     }
@@ -133,10 +155,14 @@ class HintFinder {
   // coefficients, whatever isotopes H, O or Na have.
   qsizetype Coefficient(qsizetype at) {
     const qsizetype end = NumberRunEnd(text_, at);
-    if (MayBeMassNumber(text_, at, end)) {
+    // In brackets of its own, (13C) was the label [13C], which the exact
+    // figures' hint tells of.
+    const bool bracketed = at > 0 && text_[at - 1] == u'(' && end < text_.size() &&
+                           text_.sliced(LetterRunEnd(text_, end)).startsWith(u')');
+    if (MayBeMassNumber(text_, at, end) && !bracketed) {
       const QStringView digits = text_.sliced(at, end - at);
       const QStringView symbol = SymbolOf(text_.sliced(end, LetterRunEnd(text_, end) - end));
-      if (!symbol.isEmpty() && calc_internal::IsStableMassNumber(symbol, digits.toInt())) {
+      if (!symbol.isEmpty() && NuclideOf(symbol, digits.toInt())) {
         FormulaHint& hint = Add(HintKind::IsotopeLabel, at, text_.sliced(at, end - at + symbol.size()));
         hint.read = digits.toString();
       }
@@ -183,13 +209,15 @@ class HintFinder {
     // abbreviation can then be meant otherwise: no need to look it up.
     const Group* const group = GroupOf(run);
     const bool skipped = Skipped(at);
+    if (RomanNumeral(at)) return end;
     if (!group && !skipped) return end;
     const QStringView symbol = SymbolOf(run);
-    if (group && (symbol.isEmpty() || OrganicAround(end))) {
-      FormulaHint& hint = Add(HintKind::GroupAbbreviation, at, run);
+    if (group && IsGroupAt(at, end)) {
+      const qsizetype from = at - PrefixBefore(at);
+      FormulaHint& hint = Add(HintKind::GroupAbbreviation, from, text_.sliced(from, end - from));
       hint.group = int(group - kGroups.data());
       hint.read = symbol.isEmpty() ? ReadOf(run, table_) : symbol.toString();
-      Suggest(hint, text_.first(at).toString() + u'(' + QLatin1String(group->formula) + u')' + text_.sliced(end).toString());
+      Suggest(hint, WithGroupsWritten());
     } else if (symbol.isEmpty() && (run == u"D" || run == u"T")) {
       Add(run == u"D" ? HintKind::Deuterium : HintKind::Tritium, at, run);
     } else if (symbol.isEmpty()) {
@@ -198,11 +226,69 @@ class HintFinder {
     return end;
   }
 
+  // Whether the letter run from `at` to `end` stands for a group: one
+  // the table does not read, or a group among organic parts.
+  bool IsGroupAt(qsizetype at, qsizetype end) {
+    const QStringView run = text_.sliced(at, end - at);
+    return GroupOf(run) && (SymbolOf(run).isEmpty() || OrganicAround(at, end));
+  }
+
+  // The alkyl prefix before a group, i, n, s or t, with or without a
+  // hyphen: iPr in iPrOH, t-Bu in t-BuOH; its length, 0 for none.
+  qsizetype PrefixBefore(qsizetype at) const {
+    const QStringView run = text_.sliced(at, LetterRunEnd(text_, at) - at);
+    if (run != u"Pr" && run != u"Bu") return 0;
+    const qsizetype hyphen = at > 0 && text_[at - 1] == u'-' ? 1 : 0;
+    const qsizetype prefix = at - hyphen - 1;
+    if (prefix < 0 || !QStringView(u"inst").contains(text_[prefix])) return 0;
+    if (prefix > 0 && (IsUpper(text_[prefix - 1]) || IsLower(text_[prefix - 1]))) return 0;
+    return hyphen + 1;
+  }
+
+  // The formula with every group written out and its prefix left away:
+  // EtOAc as (C2H5)O(C2H3O), iPrOH as (C3H7)OH.
+  QString WithGroupsWritten() {
+    QString written;
+    qsizetype copied = 0;
+    for (qsizetype at = 0; at < text_.size(); ++at) {
+      if (!IsUpper(text_[at])) continue;
+      const qsizetype end = LetterRunEnd(text_, at);
+      if (IsGroupAt(at, end)) {
+        written += text_.sliced(copied, at - PrefixBefore(at) - copied);
+        written += u'(' + QLatin1String(GroupOf(text_.sliced(at, end - at))->formula) + u')';
+        copied = end;
+      }
+      at = end - 1;
+    }
+    return written + text_.sliced(copied).toString();
+  }
+
+  // Fe(III): an oxidation state in brackets behind an element, whose
+  // letters the rules read as iodine or vanadium. The suggestion leaves
+  // it away, as it changes no weight.
+  bool RomanNumeral(qsizetype at) {
+    if (at < 2 || text_[at - 1] != u'(' || (!IsUpper(text_[at - 2]) && !IsLower(text_[at - 2]))) return false;
+    qsizetype close = at;
+    while (close < text_.size() && QStringView(u"IVX").contains(text_[close])) ++close;
+    if (close == at || close >= text_.size() || text_[close] != u')' || close - at > 4) return false;
+    if (close < text_.size() - 1 && IsNumberChar(text_[close + 1])) return false;  // (V)2 counts vanadium
+    FormulaHint& hint = Add(HintKind::RomanNumeral, at - 1, text_.sliced(at - 1, close + 2 - at));
+    const QStringView numeral = text_.sliced(at, close - at);
+    const bool one = std::all_of(numeral.begin(), numeral.end(), [&](QChar c) { return c == numeral[0]; });
+    hint.read = one && numeral.size() > 1 ? QStringLiteral("%1 %2").arg(numeral.size()).arg(numeral[0])
+                                          : ReadOf(numeral, table_);
+    Suggest(hint, text_.first(at - 1).toString() + text_.sliced(close + 1).toString());
+    return true;
+  }
+
   // A group abbreviation that is also an element (Pr, Ac, Ts) is read as
-  // the group only among organic parts: carbon, another group, or an OH
-  // right behind (AcOH, PrOH); PrCl3 and Pr(OH)3 are praseodymium's.
-  bool OrganicAround(qsizetype end) {
-    if (text_.sliced(end).startsWith(u"OH")) return true;
+  // the group only among organic parts: carbon, another group, an OH right
+  // behind (AcOH, PrOH), an O right before (NaOAc, OTs), or the anhydride
+  // Ac2O; PrCl3, Pr(OH)3 and Pr2O3 are praseodymium's.
+  bool OrganicAround(qsizetype at, qsizetype end) {
+    const QStringView after = text_.sliced(end);
+    if (after.startsWith(u"OH") || (at > 0 && text_[at - 1] == u'O')) return true;
+    if (after == u"2O") return true;
     if (!organic_) {
       organic_ = false;
       for (qsizetype at = 0; at < text_.size() && !*organic_; ++at) {
@@ -217,35 +303,80 @@ class HintFinder {
     return *organic_;
   }
 
+  // co2 and kmno4: a common formula typed in small letters, which the
+  // rules read otherwise (Co2; nobelium).
+  void LowerCase() {
+    if (std::any_of(text_.begin(), text_.end(), IsUpper) || !std::any_of(text_.begin(), text_.end(), IsLower)) return;
+    for (const char* common : calc_internal::kCommonFormulas) {
+      const QString formula = QString::fromLatin1(common);
+      if (text_.compare(formula, Qt::CaseInsensitive) != 0) continue;
+      QString read = formula, typed = text_.toString();
+      if (FormulaWeight(read, table_) == FormulaWeight(typed, table_)) return;  // h2o reads as H2O
+      FormulaHint& hint = Add(HintKind::LowerCase, 0, text_);
+      hint.read = ReadOf(text_, table_);
+      Suggest(hint, formula);
+      return;
+    }
+  }
+
   // Full-width, subscript and superscript characters, and dots that look
   // like the separator: one hint for each kind, at its first run, with the
   // whole formula typed plainly as the suggestion.
+  // A superscript mass number (¹³C) and a superscript charge at the end
+  // (SO₄²⁻) are the chemist's reading's, not the rules': the plain text
+  // leaves the charge away, and no plain text counts a nuclide.
   void LookAlikes() {
     qsizetype widthAt = -1, widthEnd = -1, dotAt = -1;
+    bool massNumber = false;
+    qsizetype end = text_.size();
+    while (end > 0 && (text_[end - 1] == u'\u207A' || text_[end - 1] == u'\u207B')) --end;
+    if (end < text_.size())
+      while (end > 0 && SuperscriptDigit(text_[end - 1].unicode())) --end;
     for (qsizetype at = 0; at < text_.size(); ++at) {
       const char16_t c = text_[at].unicode();
       if (c < 0x80) [[likely]]
         continue;
+      const auto ascii = AsciiOf(c);
       if (IsDotLookAlike(c)) {
         if (dotAt < 0) dotAt = at;
-      } else if (AsciiOf(c)) {
+      } else if (SuperscriptDigit(c) && at + 1 < text_.size()) {
+        qsizetype digits = at;
+        while (digits < text_.size() && SuperscriptDigit(text_[digits].unicode())) ++digits;
+        if (digits < text_.size() && IsUpper(text_[digits])) {
+          massNumber = true;
+          at = digits - 1;
+          continue;
+        }
+      }
+      if (ascii && at < end) {
         if (widthAt < 0) widthAt = widthEnd = at;
         if (widthEnd == at) widthEnd = at + 1;
       }
     }
     if (widthAt < 0 && dotAt < 0) return;
-    // Each character stands for one: written in place, not appended one
-    // at a time.
-    QString plain(text_.size(), Qt::Uninitialized);
-    QChar* out = plain.data();
-    for (QChar c : text_) {
-      if (c.unicode() < 0x80) *out++ = c;
-      else if (IsDotLookAlike(c.unicode())) *out++ = u'\uFF65';
-      else if (const auto ascii = AsciiOf(c.unicode())) *out++ = QChar(ascii->first);
-      else *out++ = c;
+    // The blanks behind a dot go with it: CuSO4∙ 5H2O as CuSO4･5H2O.
+    QString plain;
+    plain.reserve(end);
+    for (qsizetype at = 0; at < end; ++at) {
+      const QChar c = text_[at];
+      if (c.unicode() < 0x80) plain += c;
+      else if (IsDotLookAlike(c.unicode())) {
+        plain += u'\uFF65';
+        while (at + 1 < end && text_[at + 1].isSpace()) ++at;
+      } else if (const auto ascii = AsciiOf(c.unicode())) plain += QChar(ascii->first);
+      else plain += c;
     }
-    if (widthAt >= 0) Suggest(Add(HintKind::WidthForm, widthAt, text_.sliced(widthAt, widthEnd - widthAt)), plain);
-    if (dotAt >= 0) Suggest(Add(HintKind::MiddleDot, dotAt, text_.sliced(dotAt, 1)), plain);
+    if (widthAt >= 0) {
+      FormulaHint& hint = Add(HintKind::WidthForm, widthAt, text_.sliced(widthAt, widthEnd - widthAt));
+      if (!massNumber) Suggest(hint, plain);
+    }
+    // Fe2O3·nH2O has no count to suggest.
+    const bool indefinite = std::any_of(hints_.begin(), hints_.end(),
+                                        [](const FormulaHint& h) { return h.kind == HintKind::IndefiniteCount; });
+    if (dotAt >= 0) {
+      FormulaHint& hint = Add(HintKind::MiddleDot, dotAt, text_.sliced(dotAt, 1));
+      if (!massNumber && !indefinite) Suggest(hint, plain);
+    }
   }
 
   // Whether the parse passed over the character at `at`; asked in order
@@ -275,6 +406,7 @@ class HintFinder {
   ElementLookups lookups_;
   std::size_t nextSkipped_ = 0;
   std::optional<bool> organic_;  // carbon or a group elsewhere in the formula
+  const bool nested_;
   std::vector<FormulaHint> hints_;
 };
 

@@ -85,10 +85,15 @@ inline constexpr GroupIndex kGroupIndex;
 // character was read by the grammar and none of these was read:
 //   an element whose letters may begin a group abbreviation: "Pr" in PrOH,
 //     "Ac" in AcOH, where the hints look further;
-//   an element that begins with anything but an ASCII letter, which only a
-//     table of the user's could hold, and which the hints look at;
+//   an element that begins with anything but a capital, which the hints
+//     look at: co in co2, a symbol of the user's own;
+//   a Roman numeral in brackets behind a letter, with no count behind it:
+//     (III) in Fe(III);
 //   a number run with a point: 0.95 in Fe0.95O, 4.5 in CuSO4.5H2O;
-//   a coefficient of two or three digits before a capital: 13 in 13CO2.
+//   a coefficient of two or three digits before a capital: 13 in 13CO2;
+//   a coefficient right behind "(" and before a symbol and ")": the label
+//     [2H] in [2H]2O, its brackets rewritten;
+//   a "+" that ends the text: the charge of NH4+.
 // Everything else a hint looks for is a character the parse skips.
 class HintWatch {
  public:
@@ -100,8 +105,10 @@ class HintWatch {
     const unsigned capital = unsigned(chars_[at] - u'A');
     if (capital < 26) [[likely]] {
       if (size >= 2) loud_ |= kGroupIndex.MayBeginLetters(capital, unsigned(chars_[at + 1] - u'a'));
+      else if (at > 1 && chars_[at - 1] == u'(') [[unlikely]]
+        loud_ |= NumeralFrom(at);
     } else {
-      loud_ |= unsigned(chars_[at] - u'a') >= 26;
+      loud_ = true;
     }
   }
   // A number run from `begin` to `end`: a coefficient or a subscript, with
@@ -109,14 +116,43 @@ class HintWatch {
   void Number(qsizetype begin, qsizetype end, bool point, bool coefficient) {
     loud_ |= point || (coefficient && end - begin >= 2 && end - begin <= 3 && end < size_ &&
                        unsigned(chars_[end] - u'A') < 26);
+    if (coefficient && begin > 0 && chars_[begin - 1] == u'(') [[unlikely]]
+      loud_ |= LabelFollows(end);
   }
-  bool Quiet() const { return !loud_; }
+  bool Quiet() const { return !loud_ && (size_ == 0 || chars_[size_ - 1] != u'+'); }
 
  private:
+  // I, V and X from `at` to a ")" with no number behind, behind a letter
+  // and "(": III) in Fe(III).
+  bool NumeralFrom(qsizetype at) const {
+    if (unsigned((chars_[at - 2] | 0x20) - u'a') >= 26) return false;
+    for (; at < size_ && (chars_[at] == u'I' || chars_[at] == u'V' || chars_[at] == u'X'); ++at) {
+    }
+    return at < size_ && chars_[at] == u')' &&
+           (at + 1 == size_ || !((chars_[at + 1] >= u'0' && chars_[at + 1] <= u'9') || chars_[at + 1] == u'.'));
+  }
+
+  // A symbol and ")" from `at`: 13C) in (13C)6H12O6.
+  bool LabelFollows(qsizetype at) const {
+    if (at >= size_ || unsigned((chars_[at] | 0x20) - u'a') >= 26) return false;
+    for (++at; at < size_ && unsigned(chars_[at] - u'a') < 26; ++at) {
+    }
+    return at < size_ && chars_[at] == u')';
+  }
+
   const char16_t* chars_;
   qsizetype size_;
   bool loud_ = false;
 };
+
+// Common formulas, which a text in small letters most likely means: co2 is
+// CO2 where the rules read Co2.
+inline constexpr std::array kCommonFormulas{
+    "CO2",   "CO",    "NO2",   "NO",    "N2O",   "SO2",   "SO3",   "H2O2",  "NaCl",  "KCl",    "HCl",
+    "HF",    "HBr",   "HI",    "NaOH",  "KOH",   "KMnO4", "CaCO3", "NH3",   "CH4",   "CH3OH",  "C2H5OH",
+    "HNO3",  "H2SO4", "H3PO4", "NaHCO3", "Na2CO3", "MgSO4", "CuSO4", "AgNO3", "CaCl2", "MgCl2", "KNO3",
+    "NaNO3", "CS2",   "SiO2",  "TiO2",  "Al2O3", "Fe2O3", "ZnO",   "MnO2",  "NaBr",  "KI",     "CaO",
+    "MgO",   "BaSO4", "C6H12O6", "C6H6", "CCl4", "CHCl3", "CH2Cl2", "NaF",  "LiCl",  "KBr",    "SnCl2"};
 
 // Dots that look like the hydrate separator "･" and are not it: the
 // katakana middle dot an input method gives, and those of other scripts.
@@ -145,5 +181,12 @@ constexpr std::optional<std::pair<char16_t, Width>> AsciiOf(char16_t c) {
   }
 }
 
+// The value of a superscript digit, 2 for ²; none for anything else: the
+// mass numbers and charges a chemist writes raised (¹³C, SO₄²⁻).
+constexpr std::optional<int> SuperscriptDigit(char16_t c) {
+  const std::optional<std::pair<char16_t, Width>> ascii = AsciiOf(c);
+  if (!ascii || ascii->second != Width::Superscript || ascii->first < u'0' || ascii->first > u'9') return std::nullopt;
+  return ascii->first - u'0';
+}
 
 }  // namespace pelorin::calc_internal

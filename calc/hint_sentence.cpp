@@ -2,10 +2,12 @@
 
 #include "calc/hint_rules.h"
 
+#include <QStringList>
 #include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -31,17 +33,20 @@ struct HintWording {
   std::u16string_view englishWithoutSuggestion;
 };
 
-constexpr std::array<HintWording, 8> kWordings{{
+constexpr std::array<HintWording, 12> kWordings{{
     {HintKind::HydratePoint, u"「{text}」の「.」は小数点と読みました（水和物なら{suggestion}）。",
      u"'.' in {text} read as a decimal point; a hydrate is {suggestion}",
      u"「{text}」の「.」は小数点と読みました（水和物の区切りは「･」か「+」）。",
      u"'.' in {text} read as a decimal point; hydrates are separated by U+FF65 or +"},
-    {HintKind::IsotopeLabel, u"「{text}」の{read}は係数と読みました（同位体は書けません）。",
-     u"{read} in {text} read as a coefficient, not a mass number; isotopes cannot be written", {}, {}},
-    {HintKind::Deuterium, u"重水素「{text}」は元素表にありません。",
-     u"{text} (deuterium) is not in the element table", {}, {}},
-    {HintKind::Tritium, u"三重水素「{text}」は元素表にありません。",
-     u"{text} (tritium) is not in the element table", {}, {}},
+    {HintKind::IsotopeLabel,
+     u"「{text}」の{read}は係数と読みました（式量に同位体は書けません。精密な値は標識「[{text}]」を読みます）。",
+     u"{read} in {text} read as a coefficient, not a mass number; the weight counts no isotope, and the exact "
+     u"figures read the label [{text}]",
+     {}, {}},
+    {HintKind::Deuterium, u"重水素「{text}」は元素表にありません（精密な値は水素2と読みます）。",
+     u"{text} (deuterium) is not in the element table; the exact figures read it as hydrogen-2", {}, {}},
+    {HintKind::Tritium, u"三重水素「{text}」は元素表にありません（精密な値は水素3と読みます）。",
+     u"{text} (tritium) is not in the element table; the exact figures read it as hydrogen-3", {}, {}},
     {HintKind::GroupAbbreviation, u"「{text}」は{read}（{name}なら{suggestion}）。",
      u"{text} {read}; as {name} it is {suggestion}", u"「{text}」は{read}（{name}の略号は読みません）。",
      u"{text} {read}, not as {name}"},
@@ -54,6 +59,16 @@ constexpr std::array<HintWording, 8> kWordings{{
      u"{text} is {name}, no separator; with the halfwidth middle dot U+FF65 it is {suggestion}",
      u"「{text}」は{name}で区切りではありません（区切りは半角中黒「･」か「+」）。",
      u"{text} is {name}, no separator; the separators are U+FF65 and +"},
+    {HintKind::RomanNumeral, u"「{text}」は酸化数ではなく{read}と読みました（酸化数は重さを変えません：{suggestion}）。",
+     u"{text} read as {read}, not as an oxidation state, which changes no weight: {suggestion}",
+     u"「{text}」は酸化数ではなく{read}と読みました。", u"{text} read as {read}, not as an oxidation state"},
+    {HintKind::LowerCase, u"「{text}」は{read}と読みました（大文字なら{suggestion}）。",
+     u"{text} read as {read}; in capitals it is {suggestion}", u"「{text}」は{read}と読みました。",
+     u"{text} read as {read}"},
+    {HintKind::Dash, u"「{text}」は区切りではなく、後ろも足しました（差し引く式は書けません）。",
+     u"{text} is no separator: what follows it is added, and a loss cannot be written", {}, {}},
+    {HintKind::IndefiniteCount, u"「{text}」は数ではなく{read}と読みました（数は数字で書きます）。",
+     u"{text} is no number and was read as {read}; write the count in digits", {}, {}},
 }};
 
 // Each wording in pieces: the text before each {part}, and the part; found
@@ -136,9 +151,39 @@ QString ReadPhrase(const FormulaHint& hint, HintLanguage language) {
   return japanese ? QStringLiteral("「%1」と読みました").arg(hint.read) : QStringLiteral("was read as %1").arg(hint.read);
 }
 
+// What the exact figures read of a text with labels or a charge, and
+// which ion a bare sign likely meant; no figure in parentheses, which are
+// for the suggestions.
+QString ChemistSentence(const FormulaHint& hint, HintLanguage language) {
+  const bool japanese = language == HintLanguage::Japanese;
+  QStringList parts;
+  if (!hint.labels.isEmpty())
+    parts << (japanese ? QStringLiteral("標識%1は核種の質量で").arg(hint.labels)
+                       : QStringLiteral("the labels %1 at their nuclides' masses").arg(hint.labels));
+  if (hint.charge != 0)
+    parts << (japanese ? QStringLiteral("電荷%1は電子を数えて").arg(hint.read)
+                       : QStringLiteral("the charge %1 with its electrons").arg(hint.read));
+  QStringList figures;
+  if (!std::isnan(hint.exactMass))
+    figures << (japanese ? QStringLiteral("単同位体質量%1") : QStringLiteral("monoisotopic mass %1"))
+                   .arg(hint.exactMass, 0, 'f', 6);
+  figures << (japanese ? QStringLiteral("モル質量%1") : QStringLiteral("molar mass %1")).arg(hint.molarMass, 0, 'f', 3);
+  QString sentence =
+      japanese ? QStringLiteral("精密な値は「%1」を、%2読みます：%3。式量は規則どおりの読みです。")
+                     .arg(hint.text, parts.join(u'、'), figures.join(u'、'))
+               : QStringLiteral("the exact figures read %1 as a chemist means it, %2: %3; the weight keeps the "
+                                "rules' reading")
+                     .arg(hint.text, parts.join(QStringLiteral(" and ")), figures.join(QStringLiteral(", ")));
+  if (!hint.ion.isEmpty())
+    sentence += japanese ? QStringLiteral("イオン%1なら「%2」と書きます。").arg(hint.ion, hint.ionWritten)
+                         : QStringLiteral("; for the ion %1 write %2").arg(hint.ion, hint.ionWritten);
+  return sentence;
+}
+
 }  // namespace
 
 QString HintSentence(const FormulaHint& hint, HintLanguage language, const GeneralNumberForm& numbers) {
+  if (hint.kind == HintKind::ChemistReading) return ChemistSentence(hint, language);
   const bool japanese = language == HintLanguage::Japanese;
   const auto wordings = std::find_if(kWordings.begin(), kWordings.end(),
                                      [&](const HintWording& w) { return w.kind == hint.kind; });

@@ -26,9 +26,6 @@ constexpr double kPrunedBelow = 1e-12;
 // that spread takes about 0.1 s, and the proteins of a mass spectrometer
 // stay far below it (insulin 1.6 u, a 1 MDa complex about 25 u).
 constexpr double kBroadest = 100;
-// Counts go to the squaring as whole numbers: up to 2^53 a double holds them
-// exactly (an element of one isotope has no spread to stop it sooner).
-constexpr double kMostAtoms = 9007199254740992.0;
 
 // The isotopologues binned by nominal mass: the share of each bin, and the
 // sum of share × mass, from which the bin's mean mass follows. No bins at
@@ -160,8 +157,6 @@ double MassNumberVariance(const ElementIsotopes& element) {
   return std::max(square - mean * mean, 0.0);
 }
 
-QString AmountText(double amount) { return QString::number(amount, 'g', 15); }
-
 }  // namespace
 
 std::vector<IsotopePeak> IsotopePattern(const IsotopeFormula& formula, double minimumRelativeIntensity,
@@ -169,16 +164,7 @@ std::vector<IsotopePeak> IsotopePattern(const IsotopeFormula& formula, double mi
   const IsotopeFormula atoms = adduct ? WithAdduct(formula, *adduct) : formula;
   double variance = 0;
   for (const IsotopeAmount& part : atoms) {
-    if (part.amount < 0)
-      throw Error(ErrorCode::NoPattern, QStringLiteral("%1 takes more %2 than the formula holds: no pattern")
-                                            .arg(QString::fromUtf16(adduct->name), part.element->symbol.toString()));
-    if (part.amount != std::floor(part.amount))
-      throw Error(ErrorCode::NoPattern,
-                  QStringLiteral("A decimal amount (%1 %2) has no isotope pattern: isotopologues come in whole atoms")
-                      .arg(AmountText(part.amount), part.element->symbol.toString()));
-    if (part.amount > kMostAtoms)
-      throw Error(ErrorCode::NoPattern, QStringLiteral("%1 %2 are too many atoms for a pattern")
-                                            .arg(AmountText(part.amount), part.element->symbol.toString()));
+    CheckWholeAtoms(part);
     variance += part.amount * MassNumberVariance(*part.element);
   }
   if (const double spread = std::sqrt(variance); !(spread <= kBroadest)) {

@@ -135,7 +135,7 @@ TEST(IsotopePattern, OfAProteinIsTheAtomByAtomConvolution) {
 }
 
 TEST(IsotopePattern, OfAnIonIsInMassToCharge) {
-  const Adduct& adduct = FindAdduct(u"[M+2H]2+");
+  const Adduct adduct = ParseAdduct(u"[M+2H]2+");
   const std::vector<IsotopePeak> ion = IsotopePattern(Isotopes(u"C6H12O6"), 0.1, &adduct);
   const std::vector<IsotopePeak> atoms = IsotopePattern(WithAdduct(Isotopes(u"C6H12O6"), adduct), 0.1);
   ASSERT_EQ(ion.size(), atoms.size());
@@ -154,7 +154,6 @@ TEST(IsotopePattern, OfNothingHasNoPeaks) {
 struct RefusalCase {
   const char* name;
   const char16_t* formula;
-  const char16_t* adduct;  // null: none
   const char16_t* message;
 };
 
@@ -162,9 +161,8 @@ using NoPatterns = ::testing::TestWithParam<RefusalCase>;
 
 TEST_P(NoPatterns, SayWhy) {
   const RefusalCase& c = GetParam();
-  const Adduct* adduct = c.adduct ? &FindAdduct(c.adduct) : nullptr;
   try {
-    IsotopePattern(Isotopes(c.formula), 0.1, adduct);
+    IsotopePattern(Isotopes(c.formula), 0.1);
     FAIL() << "no error";
   } catch (const Error& e) {
     EXPECT_EQ(e.code(), ErrorCode::NoPattern);
@@ -175,16 +173,15 @@ TEST_P(NoPatterns, SayWhy) {
 INSTANTIATE_TEST_SUITE_P(
     Formulas, NoPatterns,
     ::testing::Values(
-        RefusalCase{"DecimalAmount", u"CH1.5", nullptr,
+        RefusalCase{"DecimalAmount", u"CH1.5",
                     u"A decimal amount (1.5 H) has no isotope pattern: isotopologues come in whole atoms"},
-        RefusalCase{"NothingToTake", u"NaCl", u"[M-H]-", u"[M-H]- takes more H than the formula holds: no pattern"},
-        RefusalCase{"TooBroad", u"Cl100000000", nullptr,
+        RefusalCase{"TooBroad", u"Cl100000000",
                     u"The pattern is too broad to work out (a spread of 8571 u; at most 100 u)"},
         // Just past the limit: as many digits as show it.
-        RefusalCase{"JustTooBroad", u"Cl13614", nullptr,
+        RefusalCase{"JustTooBroad", u"Cl13614",
                     u"The pattern is too broad to work out (a spread of 100.002 u; at most 100 u)"},
         // Sodium has one isotope and no spread: its count is what stops it.
-        RefusalCase{"TooManyAtoms", u"Na100000000000000000000", nullptr,
+        RefusalCase{"TooManyAtoms", u"Na100000000000000000000",
                     u"1e+20 Na are too many atoms for a pattern"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,6 +1,5 @@
 #include "calc/isotope_table.h"
 
-#include "calc/stable_isotopes.h"
 #include "calc/symbol_key.h"
 
 #include <QString>
@@ -31,6 +30,8 @@ struct Table {
   std::vector<double> abundances;
   std::array<IsotopeRow, 2> heavyHydrogen{};
   calc_internal::SymbolIndex<ElementIsotopes> index;  // over entries, once they are all in
+  // Every row as a nuclide of its own, in the order of kRows.
+  std::vector<ElementIsotopes> nuclides;
 
   Table() {
     abundances.reserve(std::size(kRows) + 2);
@@ -55,6 +56,10 @@ struct Table {
       Add(std::span<const IsotopeRow>(&heavyHydrogen[i], 1));
     }
     for (const Entry& entry : entries) index.Add(entry.isotopes.symbol, &entry.isotopes);
+    static constexpr double kWhole[] = {1.0};
+    nuclides.reserve(rows.size());
+    for (const IsotopeRow& row : rows)
+      nuclides.push_back({QStringView(row.symbol), std::span<const IsotopeRow>(&row, 1), kWhole, &row});
   }
 
   // One element's rows. Where some have a composition, those are its
@@ -90,18 +95,14 @@ const ElementIsotopes* IsotopesOf(QStringView symbol) {
   return key == kNoSymbolKey ? nullptr : TheTable().index.Find(key);
 }
 
-std::span<const IsotopeRow> IsotopeRows() { return kRows; }
-
-namespace calc_internal {
-
-bool IsStableMassNumber(QStringView symbol, int massNumber) {
+const ElementIsotopes* NuclideOf(QStringView symbol, int massNumber) {
   const uint32_t key = SymbolKey(symbol);
-  if (key == kNoSymbolKey) return false;
-  return std::any_of(std::begin(kRows), std::end(kRows), [&](const IsotopeRow& row) {
-    return row.stable && row.massNumber == massNumber && SymbolKey(QStringView(row.symbol)) == key;
-  });
+  if (key == kNoSymbolKey) return nullptr;
+  for (const ElementIsotopes& nuclide : TheTable().nuclides)
+    if (nuclide.principal->massNumber == massNumber && SymbolKey(nuclide.symbol) == key) return &nuclide;
+  return nullptr;
 }
 
-}  // namespace calc_internal
+std::span<const IsotopeRow> IsotopeRows() { return kRows; }
 
 }  // namespace pelorin

@@ -35,6 +35,12 @@ struct ElementIsotopes {
 // Null for a symbol the isotope table does not hold.
 const ElementIsotopes* IsotopesOf(QStringView symbol);
 
+// One nuclide alone, as a label names it ([13C], [235U]): the row of
+// `symbol` (matched without regard to case) and `massNumber`, radioactive
+// ones included, as an element of that one isotope. Null for a nuclide the
+// isotope table does not hold.
+const ElementIsotopes* NuclideOf(QStringView symbol, int massNumber);
+
 // Every row, in the order of isotopes.csv.
 std::span<const IsotopeRow> IsotopeRows();
 

@@ -3,7 +3,6 @@
 // mass is the element's standard atomic weight.
 #include "calc/isotope_table.h"
 
-#include "calc/stable_isotopes.h"
 #include "data/csv_rows.h"
 
 #include <QString>
@@ -100,29 +99,39 @@ INSTANTIATE_TEST_SUITE_P(
                       LookupCase{"NotALetter", u"H2", nullptr, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-struct StableCase {
+struct NuclideCase {
   const char* name;
   const char16_t* symbol;
   int massNumber;
+  bool found;
   bool stable;
 };
 
-using StableNuclides = ::testing::TestWithParam<StableCase>;
+using Nuclides = ::testing::TestWithParam<NuclideCase>;
 
-// Stable is no decay observed, not a natural composition: potassium-40 and
+// A label names any row of the table alone, radioactive ones too; stable is
+// no decay observed, not a natural composition: potassium-40 and
 // uranium-238 are in nature and decay.
-TEST_P(StableNuclides, AreThoseTheTableMarks) {
-  const StableCase& c = GetParam();
-  EXPECT_EQ(calc_internal::IsStableMassNumber(QStringView(c.symbol), c.massNumber), c.stable);
+TEST_P(Nuclides, AreTheTablesRowsAlone) {
+  const NuclideCase& c = GetParam();
+  const ElementIsotopes* nuclide = NuclideOf(QStringView(c.symbol), c.massNumber);
+  ASSERT_EQ(nuclide != nullptr, c.found);
+  if (!nuclide) return;
+  ASSERT_EQ(nuclide->isotopes.size(), 1u);
+  EXPECT_EQ(nuclide->principal->massNumber, c.massNumber);
+  EXPECT_EQ(nuclide->abundances[0], 1.0);
+  EXPECT_EQ(nuclide->principal->stable, c.stable);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Nuclides, StableNuclides,
-    ::testing::Values(StableCase{"Carbon13", u"C", 13, true}, StableCase{"Carbon14", u"C", 14, false},
-                      StableCase{"AnyCase", u"cL", 37, true}, StableCase{"Deuterium", u"H", 2, true},
-                      StableCase{"Tritium", u"H", 3, false}, StableCase{"Potassium40", u"K", 40, false},
-                      StableCase{"Potassium41", u"K", 41, true}, StableCase{"Uranium238", u"U", 238, false},
-                      StableCase{"Technetium", u"Tc", 97, false}, StableCase{"NoElement", u"Xx", 1, false}),
+    Rows, Nuclides,
+    ::testing::Values(NuclideCase{"Carbon13", u"C", 13, true, true}, NuclideCase{"Carbon14", u"C", 14, true, false},
+                      NuclideCase{"AnyCase", u"cL", 37, true, true}, NuclideCase{"Deuterium", u"H", 2, true, true},
+                      NuclideCase{"Tritium", u"H", 3, true, false}, NuclideCase{"Potassium40", u"K", 40, true, false},
+                      NuclideCase{"Uranium235", u"U", 235, true, false},
+                      NuclideCase{"Technetium", u"Tc", 97, true, false},
+                      NuclideCase{"NoSuchNuclide", u"C", 99, false, false},
+                      NuclideCase{"NoElement", u"Xx", 1, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IsotopeTable, HeavyHydrogenIsPure) {

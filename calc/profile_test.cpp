@@ -71,8 +71,9 @@ class CentroidsAtUnit : public ::testing::TestWithParam<UnitCase> {};
 TEST_P(CentroidsAtUnit, AreThePatternByNominalMass) {
   const UnitCase& c = GetParam();
   const std::vector<IsotopePeak> centroids = Centroids(c.atoms, c.resolvingPower, 0.1, c.charge);
+  const Adduct cation = ParseAdduct(u"[M]+");
   const std::vector<IsotopePeak> unit =
-      c.charge ? IsotopePattern(c.atoms, 0.1, &FindAdduct(u"[M]+")) : IsotopePattern(c.atoms, 0.1);
+      c.charge ? IsotopePattern(c.atoms, 0.1, &cation) : IsotopePattern(c.atoms, 0.1);
   ASSERT_EQ(centroids.size(), unit.size());
   for (std::size_t i = 0; i < unit.size(); ++i) {
     EXPECT_NEAR(centroids[i].mass, unit[i].mass, 1e-8 * unit[i].mass) << i;

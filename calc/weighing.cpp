@@ -48,22 +48,25 @@ void CheckResolvingPower(double r, QStringView what) {
 
 namespace {
 
-// Whether an exact figure is asked for, whose masses come from the isotope
-// table rather than from the element table.
+// Whether an exact figure is asked for (every mass but the average, the
+// pattern): its masses come from the isotope table rather than from the
+// element table, and it reads the text as a chemist means it.
 inline bool AsksExactFigure(const WeighingRequest& request) {
   return request.pattern != PatternKind::None || (request.mass && *request.mass != MassKind::Average);
 }
 
 // Whether the request needs the elements the parse read, beyond the weight
 // and its runs: the average mass of the molecule is the weight itself.
+
 inline bool NeedsComposition(const WeighingRequest& request) {
   return request.composition || request.counted || request.uncertainty || request.pattern != PatternKind::None ||
          (request.mass && (*request.mass != MassKind::Average || !request.ion.isEmpty()));
 }
 
-// Why the figures of `formula`'s ion `adduct` (none: the molecule) failed
-// with `error`, as far as the formula tells.
-FigureFault FaultOf(const Error& error, const FormulaDetails& details, const Adduct* adduct) {
+// Why the figures of `formula`'s ion `adduct` (none: the molecule, or an
+// ion that could not be read) failed with `error`, as far as the formula
+// tells.
+FigureFault FaultOf(const Error& error, const Weighing& details, const std::optional<Adduct>& adduct) {
   using Kind = FigureFault::Kind;
   switch (error.code()) {
     case ErrorCode::NoIsotopes:
@@ -73,21 +76,29 @@ FigureFault FaultOf(const Error& error, const FormulaDetails& details, const Add
     case ErrorCode::NoPattern:
       for (const ElementAmount& element : details.composition)
         if (element.amount != std::floor(element.amount)) return {Kind::DecimalAmount, {}};
-      if (adduct)
-        for (const IsotopeAmount& part : WithAdduct(MatchIsotopes(details.composition), *adduct))
-          if (part.amount < 0) return {Kind::NoIonAtoms, {}};
       return {Kind::TooBroad, {}};
+    // An ion read whole that the formula cannot make lacks its atoms.
     case ErrorCode::NoIon:
-      if (adduct && WhyNoIon(details.composition, *adduct)) return {Kind::NoIonAtoms, {}};
-      return {Kind::NoIon, {}};
+      if (adduct && details.chemist && details.chemist->charge != 0) return {Kind::ChargedFormula, {}};
+      return {adduct ? Kind::NoIonAtoms : Kind::NoIon, {}};
     default: break;
   }
   return {};
 }
 
+// The hints of the rules' reading, and first the one that says what the
+// exact figures read otherwise (labels, a charge) in `written`.
+std::vector<FormulaHint> HintsOf(QStringView text, QStringView written, const std::vector<SkippedRun>& skipped,
+                                 const ElementTable& table) {
+  std::vector<FormulaHint> hints = FormulaHints(text, skipped, table);
+  if (std::optional<FormulaHint> chemist = ChemistReadingHint(written, table))
+    hints.insert(hints.begin(), std::move(*chemist));
+  return hints;
+}
+
 // The figure `work` gives, or the error it raised and why.
 template <typename T, typename Work>
-void WorkOut(Figure<T>& figure, const FormulaDetails& details, const Adduct* const& adduct, Work work) {
+void WorkOut(Figure<T>& figure, const Weighing& details, const std::optional<Adduct>& adduct, Work work) {
   try {
     figure.value = work();
   } catch (const Error& error) {
@@ -95,15 +106,16 @@ void WorkOut(Figure<T>& figure, const FormulaDetails& details, const Adduct* con
   }
 }
 
-// The request's ion, also set in `ion` once known. An unknown one, and one
+// The request's ion, also set in `ion` once read. An unknown one, and one
 // the formula cannot form, raise NoIon saying why, but after the formula's
 // own error where the figure is exact (`exact`) and the formula has one.
-const Adduct& IonOf(const WeighingRequest& request, const FormulaDetails& details, bool exact, const Adduct*& ion) {
+const Adduct& IonOf(const WeighingRequest& request, const FormulaDetails& details, bool exact,
+                    std::optional<Adduct>& ion) {
   const auto formulasOwnErrorFirst = [&] {
     if (exact) MatchIsotopes(details.composition);
   };
   try {
-    ion = &FindAdduct(request.ion);
+    ion = ParseAdduct(request.ion);
   } catch (const Error&) {
     formulasOwnErrorFirst();
     throw;
@@ -115,17 +127,22 @@ const Adduct& IonOf(const WeighingRequest& request, const FormulaDetails& detail
   return *ion;
 }
 
-std::vector<IsotopePeak> PatternOf(const FormulaDetails& details, const WeighingRequest& request,
-                                   const Adduct*& adduct, std::vector<IsotopePeak>& profile) {
-  const IsotopeFormula formula = MatchIsotopes(details.composition);
+std::vector<IsotopePeak> PatternOf(const Weighing& details, const WeighingRequest& request,
+                                   std::optional<Adduct>& adduct, std::vector<IsotopePeak>& profile) {
+  const std::optional<ChemistFormula>& chemist = details.chemist;
+  const IsotopeFormula formula = chemist ? chemist->Isotopes() : MatchIsotopes(details.composition);
   CheckCutOff(request.cutoff, u"the cut-off");
   if (!request.ion.isEmpty()) IonOf(request, details, false, adduct);
+  CheckNoAdductOnIon(chemist, adduct ? &*adduct : nullptr);
+  // A charged formula is its own ion: [M]2- for SO4^2-.
+  std::optional<Adduct> ion = adduct;
+  if (chemist && chemist->charge != 0) ion = Adduct{SuperscriptCharge(chemist->charge), 1, {}, chemist->charge};
   switch (request.pattern) {
     case PatternKind::None: break;
-    case PatternKind::Unit: return IsotopePattern(formula, request.cutoff, adduct);
+    case PatternKind::Unit: return IsotopePattern(formula, request.cutoff, ion ? &*ion : nullptr);
     case PatternKind::Fine: {
-      const IsotopeFormula atoms = adduct ? WithAdduct(formula, *adduct) : formula;
-      const int charge = adduct ? adduct->charge : 0;
+      const IsotopeFormula atoms = ion ? WithAdduct(formula, *ion) : formula;
+      const int charge = ion ? ion->charge : 0;
       if (request.resolvingPower == 0) return FineIsotopePattern(atoms, request.cutoff, charge);
       CheckResolvingPower(request.resolvingPower, u"the resolving power");
       if (!request.profile) return Centroids(atoms, request.resolvingPower, request.cutoff, charge);
@@ -145,81 +162,104 @@ std::vector<IsotopePeak> PatternOf(const FormulaDetails& details, const Weighing
   if (!weighing.hints.empty()) [[unlikely]]
     weighing.hints.clear();
   weighing.mass.value.reset();
+  weighing.quiet = false;
   if (!weighing.composition.empty() || !weighing.counted.isNull() || weighing.uncertainty || weighing.mass.failure ||
-      weighing.pattern.value || weighing.pattern.failure || !weighing.differentWeights.empty()) [[unlikely]] {
+      weighing.pattern.value || weighing.pattern.failure || weighing.chemist || !weighing.differentWeights.empty())
+      [[unlikely]] {
+    weighing.chemist.reset();
     weighing.composition.clear();
     weighing.counted.truncate(0);  // its storage kept for the next
     weighing.uncertainty.reset();
     weighing.mass.failure.reset();
     weighing.pattern.value.reset();
     weighing.pattern.failure.reset();
+    weighing.profile.clear();
     weighing.differentWeights.clear();
   }
 }
 
 // The figures of the request beyond what the parse read itself; a
 // formula the parse finds `quiet` has no hints to look for.
-void Figures(QStringView text, const ElementTable& table, const WeighingRequest& request, bool quiet,
-             Weighing& weighing) {
-  if (request.hints && !quiet) weighing.hints = FormulaHints(text, weighing.skipped, table);
+void Figures(QStringView text, QStringView written, const ElementTable& table, const WeighingRequest& request,
+             bool quiet, Weighing& weighing) {
+  if (request.hints && !quiet) weighing.hints = HintsOf(text, written, weighing.skipped, table);
   if (request.counted) CountedFormula(weighing, weighing.counted);
   if (request.uncertainty) weighing.uncertainty = FormulaWeightUncertainty(weighing);
-  const Adduct* adduct = nullptr;
+  // A text the chemist reads otherwise (a label, a charge) and cannot read
+  // ([99C], a charge of 0) has no exact figures, and says why in each.
+  std::optional<Error> unread;
+  if (AsksExactFigure(request)) try {
+      weighing.chemist = ReadAsChemist(written, table);
+    } catch (const Error& error) {
+      unread = error;
+    }
+  std::optional<Adduct> adduct;
   if (request.mass)
     WorkOut(weighing.mass, weighing, adduct, [&] {
+      if (unread && *request.mass != MassKind::Average) throw *unread;
       if (!request.ion.isEmpty()) IonOf(request, weighing, *request.mass != MassKind::Average, adduct);
-      return WeighedMass(weighing, *request.mass, adduct, table);
+      return WeighedMass(weighing, weighing.chemist, *request.mass, adduct ? &*adduct : nullptr, table);
     });
   if (request.pattern != PatternKind::None)
-    WorkOut(weighing.pattern, weighing, adduct, [&] { return PatternOf(weighing, request, adduct, weighing.profile); });
+    WorkOut(weighing.pattern, weighing, adduct, [&] {
+      if (unread) throw *unread;
+      return PatternOf(weighing, request, adduct, weighing.profile);
+    });
   if (AsksExactFigure(request)) weighing.differentWeights = DifferentWeights(weighing);
   if (!request.composition) weighing.composition.clear();
   if (!request.skipped && !request.hints) weighing.skipped.clear();
 }
 
-void Finish(FormulaDetails&& details, QStringView text, const ElementTable& table, const WeighingRequest& request,
-            Weighing& weighing) {
+void Finish(FormulaDetails&& details, QStringView text, QStringView written, const ElementTable& table,
+            const WeighingRequest& request, Weighing& weighing) {
   Clear(weighing);
   static_cast<FormulaDetails&>(weighing) = std::move(details);
-  Figures(text, table, request, false, weighing);
+  Figures(text, written, table, request, false, weighing);
 }
 
 // The weight and its runs alone: a formula the parse finds quiet has no
 // hints to look for.
-[[gnu::always_inline]] inline void Noted(NotedWeight&& noted, QStringView text, const ElementTable& table,
-                                        const WeighingRequest& request, Weighing& into) {
+[[gnu::always_inline]] inline void Noted(NotedWeight&& noted, QStringView text, QStringView written,
+                                        const ElementTable& table, const WeighingRequest& request, Weighing& into) {
   Clear(into);
   into.weight = noted.weight;
   if (request.mass) into.mass.value = noted.weight;
+  into.quiet = noted.quiet;
   if (noted.quiet) [[likely]]
     return;
   if (request.skipped || request.hints) into.skipped = std::move(noted.skipped);
-  if (request.hints) into.hints = FormulaHints(text, into.skipped, table);
+  if (request.hints) into.hints = HintsOf(text, written, into.skipped, table);
 }
 
 }  // namespace
 
 Weighing Weigh(QString& text, const ElementTable& table, const WeighingRequest& request) {
+  // The text as written, for the chemist's reading: shared until the
+  // rewrite of its brackets parts them.
+  const QString written = text;
+  return Weigh(text, written, table, request);
+}
+
+Weighing Weigh(QString& text, QStringView written, const ElementTable& table, const WeighingRequest& request) {
   // The text is looked at only once rewritten: a view taken before would
   // see the buffer the rewrite detached from.
+  Weighing weighing;
   if (!NeedsComposition(request)) {
     NotedWeight noted = FormulaWeightNotingSkips(text, table);
-    Weighing weighing;
-    Noted(std::move(noted), text, table, request, weighing);
+    Noted(std::move(noted), text, written, table, request, weighing);
     return weighing;
   }
   FormulaDetails details = FormulaWeightDetails(text, table);
-  Weighing weighing;
-  Finish(std::move(details), text, table, request, weighing);
+  Finish(std::move(details), text, written, table, request, weighing);
   return weighing;
 }
 
 void Weigh(RewrittenFormula formula, const ElementTable& table, const WeighingRequest& request, Weighing& into) {
   if (!NeedsComposition(request)) [[likely]]
-    return Noted(RewrittenWeightNotingSkips(formula.text, table), formula.text, table, request, into);
+    return Noted(RewrittenWeightNotingSkips(formula.text, table), formula.text, formula.text, table, request, into);
   Clear(into);
   const bool quiet = RewrittenWeightDetails(formula.text, table, into);
-  Figures(formula.text, table, request, quiet, into);
+  Figures(formula.text, formula.text, table, request, quiet, into);
 }
 
 Weighing Weigh(RewrittenFormula formula, const ElementTable& table, const WeighingRequest& request) {

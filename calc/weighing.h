@@ -7,6 +7,7 @@
 // which formulas fit what was measured (FindFormulas, FitAnalysis).
 
 #include "calc/bench_weighing.h"
+#include "calc/chemist_reading.h"
 #include "calc/counted_formula.h"
 #include "calc/elemental_analysis.h"
 #include "calc/formula_details.h"
@@ -61,7 +62,8 @@ struct WeighingRequest {
   bool uncertainty = false;  // the weight's uncertainty from the standard atomic weights
   // The mass of this kind, of the ion when there is one; none asks no mass.
   std::optional<MassKind> mass;
-  // The ion, as KnownAdducts names it ("[M+H]+"); empty for the molecule.
+  // The ion in the adduct notation ("[M+H]+", "[2M+Na]+", "[M-H2O+H]+");
+  // empty for the molecule, or for the ion a charged formula is itself.
   QString ion;
   PatternKind pattern = PatternKind::None;  // of the ion when there is one
   double cutoff = kDefaultCutOff;  // percent of the largest peak; a peak equal to it is kept
@@ -78,6 +80,7 @@ struct FigureFault {
     NoIonAtoms,      // the formula lacks atoms the ion takes away
     TooBroad,        // a pattern too broad to work out
     NoIon,           // no such ion, or one that cannot be formed
+    ChargedFormula,  // an adduct asked of a formula that is an ion already
   };
   Kind kind = Kind::Other;
   QString symbol;
@@ -138,6 +141,13 @@ struct Weighing : FormulaDetails {
   Figure<double> mass;
   Figure<std::vector<IsotopePeak>> pattern;
   std::vector<IsotopePeak> profile;  // by mass, the highest 100; where asked and the pattern stands
+  // Where an exact figure was asked for (any mass but the average, a
+  // pattern) and the text holds a label or a charge: the text as a chemist
+  // means it, which those figures read.
+  std::optional<ChemistFormula> chemist;
+  // Whether the parse found the formula quiet (read whole, nothing a hint
+  // looks for), where only the weight, the runs and the hints were asked.
+  bool quiet = false;
   // Where an exact figure (a monoisotopic or nominal mass, an ion's exact
   // m/z, a pattern) was asked for: the elements whose table weight it does
   // not follow.
@@ -148,7 +158,10 @@ struct Weighing : FormulaDetails {
 // FormulaWeight does: one with no "[", "{", "]" or "}", at most 32,767
 // characters long. A request of the weight, the runs and the hints alone
 // then weighs at the plain weight's speed when the parse finds the formula
-// quiet (no hint can apply, nothing skipped).
+// quiet (no hint can apply, nothing skipped). Its square brackets being
+// parentheses, the exact figures and the hints read no label [13C] in it:
+// a caller that shows them for a formula that is not quiet weighs the
+// text as written.
 struct RewrittenFormula {
   QStringView text;
 };
@@ -158,6 +171,9 @@ struct RewrittenFormula {
 // Raises what FormulaWeight raises, and what the hints' suggestions raise;
 // a mass or a pattern that cannot be worked out is held in its figure.
 Weighing Weigh(QString& text, const ElementTable& table, const WeighingRequest& request);
+// The same for a caller that keeps `text` as it was written before an
+// earlier weighing rewrote its brackets: the exact figures read `written`.
+Weighing Weigh(QString& text, QStringView written, const ElementTable& table, const WeighingRequest& request);
 Weighing Weigh(RewrittenFormula formula, const ElementTable& table, const WeighingRequest& request);
 // The same into `into`, for a caller weighing formula after formula, whose
 // storage it keeps from one to the next: afterwards it holds this

@@ -218,11 +218,11 @@ const FigureCase kFigureCases[] = {
     {"NominalDoublyCharged", u"H2O", MassKind::Nominal, u"[M+2H]2+", 10, {}, nullptr, {}, ""},
     {"ElementOfTheUsersOwn", u"MeOH", MassKind::Monoisotopic, u"", kNoMass, ErrorCode::NoIsotopes,
      kNoMe, Kind::NoIsotopes, "Me"},
-    {"UnknownIonAfterTheFormulasOwnError", u"MeOH", MassKind::Monoisotopic, u"[M+Li]+", kNoMass,
+    {"UnknownIonAfterTheFormulasOwnError", u"MeOH", MassKind::Monoisotopic, u"[M+Xx]+", kNoMass,
      ErrorCode::NoIsotopes, kNoMe, Kind::NoIsotopes, "Me"},
-    {"UnknownIon", u"H2O", MassKind::Monoisotopic, u"[M+Li]+", kNoMass, ErrorCode::NoIon,
-     "Unknown adduct '[M+Li]+'; the known ones are [M]+ [M+H]+ [M+Na]+ [M+K]+ [M+NH4]+ [M+2H]2+ [M]- [M-H]- [M+Cl]- "
-     "[M]2-",
+    {"UnknownIon", u"H2O", MassKind::Monoisotopic, u"[M+Xx]+", kNoMass, ErrorCode::NoIon,
+     "The adduct '[M+Xx]+' has 'Xx', which is no element symbol of the isotope table; an adduct is written "
+     "[nM ± formula ± …]z±, as [M+H]+, [2M+Na]+ or [M-H2O+H]+",
      Kind::NoIon, ""},
     // An ion the formula cannot form is none, whatever the mass asked for.
     {"IonOfNothing", u"", MassKind::Monoisotopic, u"[M]+", kNoMass, ErrorCode::NoIon,
@@ -241,6 +241,13 @@ const FigureCase kFigureCases[] = {
      "[M-H]- takes away 1 H, and the formula holds 0.5", Kind::NoIonAtoms, ""},
     {"DecimalAmount", u"CH1.5", MassKind::Monoisotopic, u"", 13.511737547847, ErrorCode::NoPattern,
      "A decimal amount (1.5 H) has no isotope pattern: isotopologues come in whole atoms", Kind::DecimalAmount, ""},
+    // N-14 14.00307400425 and four H-1, less an electron
+    {"MostAbundantOfAnIon", u"NH4+", MassKind::MostAbundant, u"", 18.033825551933, {}, nullptr, {}, ""},
+    // the label at hydrogen-2's mass, O at the fixture's 15.999
+    {"MolarOfALabel", u"[2H]2O", MassKind::Molar, u"", 2 * 2.014101777844 + 15.999, {}, nullptr, {}, ""},
+    {"AdductOnAnIon", u"NH4+", MassKind::Monoisotopic, u"[M+H]+", kNoMass, ErrorCode::NoIon,
+     "The formula is an ion already (charge ⁺): the adduct [M+H]+ makes an ion of a neutral formula",
+     Kind::ChargedFormula, ""},
     // A spread of sqrt(100000 x 4 x 0.7576 x 0.2424) u in the mass numbers.
     {"TooBroad", u"Cl100000", MassKind::Average, u"", 100000 * Cl, ErrorCode::NoPattern,
      "The pattern is too broad to work out (a spread of 271 u; at most 100 u)", Kind::TooBroad, ""},
@@ -368,6 +375,9 @@ TEST_P(QuietAndDetailed, GiveTheSameWeightsAndRemarks) {
     for (int count = 1 + int(next() % 8); count > 0; --count) text += QString::fromUtf16(pieces[next() % pieces.size()]);
     const QString typed = text;
     const QString view = Rewritten(text);
+    // Both roads read the text rewritten: as written, its square brackets
+    // may hold labels, which only the text as written shows.
+    text = view;
     QString quietError, detailedError;
     Weighing a, b;
     try {

@@ -86,9 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
   const std::span<const Adduct> adducts = KnownAdducts();
   WeighingRequest request;
-  request.mass = std::array{MassKind::Average, MassKind::Monoisotopic, MassKind::Nominal}[data[0] % 3];
-  const std::size_t ion = (data[0] / 3) % (adducts.size() + 1);
-  if (ion > 0) request.ion = QString::fromUtf16(adducts[ion - 1].name);
+  request.mass = std::array{MassKind::Average, MassKind::Monoisotopic, MassKind::Nominal, MassKind::MostAbundant,
+                            MassKind::Molar}[data[0] % 5];
+  const std::size_t ion = (data[0] / 5) % (adducts.size() + 1);
+  if (ion > 0) request.ion = adducts[ion - 1].name;
   const int cut = data[1] | (data[2] << 8);
   // Mostly 0-100 in hundredths; past it at times, and a few that are no
   // number at all.

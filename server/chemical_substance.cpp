@@ -10,6 +10,7 @@
 #include "ui/window_slot.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 
 namespace pelorin {
@@ -57,9 +58,9 @@ WeighingRequest Asking(bool WeighingRequest::*figure) {
   return request;
 }
 
-WeighingRequest AskingMass(const QString& ion) {
+WeighingRequest AskingMass(const QString& ion, MassKind kind = MassKind::Monoisotopic) {
   WeighingRequest request;
-  request.mass = MassKind::Monoisotopic;
+  request.mass = kind;
   request.ion = ion;
   return request;
 }
@@ -131,10 +132,13 @@ const std::vector<SubstanceMethod>& DetailsMethods() {
          // The ion's monoisotopic peak; the molecule's mass is MonoisotopicMass.
          const QString ion = arguments.value(0).toString();
          const Weighing weighing = substance.Details(AskingMass(ion));
-         // No ion is no ion here, raised once the molecule's own mass stands.
+         // A charged formula is its own ion (SO4^2-); else no ion is no
+         // ion here, raised once the molecule's own mass stands.
+         if (ion.isEmpty() && weighing.chemist && weighing.chemist->charge != 0)
+           return Rows{{*weighing.mass / std::abs(weighing.chemist->charge)}};
          if (ion.isEmpty()) {
            (void)*weighing.mass;
-           FindAdduct(ion);
+           ParseAdduct(ion);
          }
          return Rows{{*weighing.mass}};
        }},
@@ -177,6 +181,17 @@ const std::vector<SubstanceMethod>& DetailsMethods() {
          CheckResolvingPower(resolvingPower, u"Centroids: resolving_power");
          return PatternRows(substance, arguments.value(0).toString(), arguments.value(2).toDouble(),
                             u"Centroids: cutoff", PatternKind::Fine, resolvingPower);
+       }},
+      {{QStringLiteral("MostAbundantMass"), {{QStringLiteral("mass"), FieldType::Double}}, 0x60040014,
+        AnswerShape::Value, {{QStringLiteral("ion"), FieldType::Text}}},
+       [](ChemicalSubstance& substance, const QVariantList& arguments) {
+         // Of the most abundant isotopologue: the molecule's mass, or the ion's m/z.
+         return Rows{{*substance.Details(AskingMass(arguments.value(0).toString(), MassKind::MostAbundant)).mass}};
+       }},
+      {{QStringLiteral("MolarMass"), {{QStringLiteral("mass"), FieldType::Double}}, 0x60040015,
+        AnswerShape::Value},
+       [](ChemicalSubstance& substance, const QVariantList&) {
+         return Rows{{*substance.Details(AskingMass(QString(), MassKind::Molar)).mass}};
        }},
   };
   return methods;
@@ -245,10 +260,29 @@ void ChemicalSubstance::NoteStoredPath() {
 
 float ChemicalSubstance::Weight() { return NarrowToSingle(Details({}).weight); }
 
+namespace {
+
+// Whether `formula` is `written` with its brackets rewritten to
+// parentheses, as a weighing leaves it.
+bool IsRewrittenFrom(QStringView formula, QStringView written) {
+  if (formula.size() != written.size()) return false;
+  for (qsizetype i = 0; i < formula.size(); ++i) {
+    const char16_t w = written[i].unicode();
+    const char16_t rewritten = w == u'[' || w == u'{' ? u'(' : w == u']' || w == u'}' ? u')' : w;
+    if (formula[i].unicode() != rewritten) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 Weighing ChemicalSubstance::Details(const WeighingRequest& request) {
   // Formula itself, as Weight weighs it: the same rewrite of its brackets
-  // and nothing more.
-  Weighing weighing = Weigh(Formula, table_, request);
+  // and nothing more. The exact figures read labels ([13C]) in Formula as
+  // the client put it, which an earlier weighing's rewrite leaves groups.
+  if (!IsRewrittenFrom(Formula, written_)) written_ = Formula;
+  const QString written = written_;
+  Weighing weighing = Weigh(Formula, written, table_, request);
   NarrowToSingle(weighing.weight);
   return weighing;
 }
@@ -274,7 +308,7 @@ QVariant ChemicalSubstance::GetProperty(const automation::MemberDescription& mem
 void ChemicalSubstance::PutProperty(const automation::MemberDescription& member, const QVariant& value) {
   switch (member.id) {
     case kNameId: Name = value.toString(); return;
-    case kFormulaId: Formula = value.toString(); return;
+    case kFormulaId: written_ = Formula = value.toString(); return;
   }
   throw Error(ErrorCode::ReadOnly, QStringLiteral("ChemicalSubstance.%1 is read-only").arg(member.name));
 }

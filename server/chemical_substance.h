@@ -77,13 +77,17 @@ class ChemicalSubstance : public automation::Dispatch {
   // CountedFormula() → s: the formula as counted, in Hill order;
   // WeightUncertainty() → d: the weight's standard uncertainty from the
   // standard atomic weights, or UnknownUncertainty saying which element
-  // they do not cover; MonoisotopicMass() → d; MassToCharge(s adduct) → d,
-  // of the ion's monoisotopic peak; IsotopePattern(d
+  // they do not cover; MonoisotopicMass() → d, of a charged formula its
+  // ion's; MassToCharge(s adduct) → d, of the ion's monoisotopic peak (an
+  // empty adduct for a charged formula's own ion); IsotopePattern(d
   // minimum_relative_intensity) → a(dd): mass and intensity (the largest
   // 100) of each peak; IonIsotopePattern(s ion, d cutoff) → a(dd), the
-  // same of an ion. And the methods of Pelorin.ChemicalSubstance.Finder
-  // (finder_methods.h) and Pelorin.ChemicalSubstance.Bench
-  // (server/bench_methods.cpp), on this object's element table.
+  // same of an ion; MostAbundantMass(s ion) → d, of the most abundant
+  // isotopologue (an ion's m/z); MolarMass() → d, labelled atoms at their
+  // nuclides' masses, the rest at the table's weights. And the methods of
+  // Pelorin.ChemicalSubstance.Finder (finder_methods.h) and
+  // Pelorin.ChemicalSubstance.Bench (server/bench_methods.cpp), on this
+  // object's element table.
   std::vector<QVariantList> CallMethod(const automation::MethodDescription& method,
                                        const QVariantList& arguments) override;
   // The final-release step: stores the path, and unloads the window unless
@@ -107,6 +111,8 @@ class ChemicalSubstance : public automation::Dispatch {
   QString storedAtRead_;
   long long savesAtRead_ = 0;
   bool keepNewerStoredPath_ = false;
+  // Formula as last put, before any rewrite of its brackets.
+  QString written_;
 };
 
 // The description and registration data of the class.

@@ -62,8 +62,9 @@ TEST_F(FinderBusTest, RefusesWhatItCannotSearch) {
       {"BadPeak", QStringLiteral("FindFormulas"), {195.0, QString(), 5.0, QString(), QStringLiteral("195.1"), 1, 10},
        ErrorCode::BadQuery, QStringLiteral("'195.1' is no peak: write mz:intensity, both above 0")},
       {"UnknownIon", QStringLiteral("FindFormulas"), {195.0, QStringLiteral("[M+Q]+"), 5.0, QString(), QString(), 1, 10},
-       ErrorCode::NoIon, QStringLiteral("Unknown adduct '[M+Q]+'; the known ones are [M]+ [M+H]+ [M+Na]+ [M+K]+ "
-                                        "[M+NH4]+ [M+2H]2+ [M]- [M-H]- [M+Cl]- [M]2-")},
+       ErrorCode::NoIon,
+       QStringLiteral("The adduct '[M+Q]+' has 'Q', which is no element symbol of the isotope table; an adduct is "
+                      "written [nM ± formula ± …]z±, as [M+H]+, [2M+Na]+ or [M-H2O+H]+")},
       {"Stopped", QStringLiteral("FindFormulas"),
        {9000.0, QString(), 500.0, QStringLiteral("C0-999 H0-999 N0-99 O0-99"), QString(), 0, 1}, ErrorCode::BadQuery,
        QStringLiteral("The search stopped at 100000 candidates; narrow the ranges or the window to see all")},

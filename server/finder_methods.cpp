@@ -18,7 +18,7 @@ Rows FindFormulasRows(const QVariantList& arguments) {
   FormulaQuery query;
   query.mz = arguments.value(0).toDouble();
   const QString adduct = arguments.value(1).toString();
-  query.adduct = &FindAdduct(adduct.isEmpty() ? QStringLiteral("[M+H]+") : adduct);
+  if (!adduct.isEmpty()) query.adduct = ParseAdduct(adduct);
   query.ppm = arguments.value(2).toDouble();
   const QString elements = arguments.value(3).toString();
   if (!elements.trimmed().isEmpty()) query.ranges = ParseElementRanges(elements);

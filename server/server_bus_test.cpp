@@ -423,6 +423,21 @@ TEST_F(ServerBusTest, DetailsGiveTheExactMassesIonsAndPattern) {
       EXPECT_EQ(error.message().toStdString(), r.says);
     }
   }
+  // Labels, a charge and the most abundant isotopologue: one 13C in C100
+  // (100 × 1.07 / 98.93 > 1, and 99/2 of that < 1).
+  substance.Put(QStringLiteral("Formula"), QStringLiteral("[13C]6H12O6"));
+  EXPECT_NEAR(substance.CallValue(kDetails, QStringLiteral("MonoisotopicMass")).toDouble(), 186.083517, 5e-7);
+  EXPECT_NEAR(substance.CallValue(kDetails, QStringLiteral("MolarMass")).toDouble(), 186.110129, 5e-7);
+  substance.Put(QStringLiteral("Formula"), QStringLiteral("SO4^2-"));
+  EXPECT_NEAR(substance.CallValue(kDetails, QStringLiteral("MonoisotopicMass")).toDouble(), 95.952827, 5e-7);
+  EXPECT_NEAR(substance.CallValue(kDetails, QStringLiteral("MassToCharge"), {QString()}).toDouble(), 47.976413, 5e-7);
+  EXPECT_NEAR(substance.Call(kDetails, QStringLiteral("IsotopePattern"), {0.1}).front().value(0).toDouble(), 47.976413,
+              5e-7);
+  substance.Put(QStringLiteral("Formula"), QStringLiteral("C100H202"));
+  EXPECT_NEAR(substance.CallValue(kDetails, QStringLiteral("MostAbundantMass"), {QString()}).toDouble(), 1404.584011,
+              5e-7);
+  EXPECT_NEAR(substance.CallValue(kDetails, QStringLiteral("MostAbundantMass"), {QStringLiteral("[M+2H]2+")}).toDouble(),
+              (1404.584011 + 2 * 1.007825031898 - 2 * 5.48579909065e-4) / 2, 5e-7);
 }
 
 TEST_F(ServerBusTest, DetailsSayWhyThereAreNoExactFigures) {
@@ -447,8 +462,14 @@ TEST_F(ServerBusTest, DetailsSayWhyThereAreNoExactFigures) {
        QStringLiteral("The isotope table holds no Me, which the element table does")},
       {QStringLiteral("MeH"), QStringLiteral("IsotopePattern"), {0.1}, ErrorCode::NoIsotopes,
        QStringLiteral("The isotope table holds no Me")},
-      {QStringLiteral("H2"), QStringLiteral("MassToCharge"), {QStringLiteral("[M+Li]+")}, ErrorCode::NoIon,
-       QStringLiteral("Unknown adduct '[M+Li]+'; the known ones are [M]+ [M+H]+")},
+      {QStringLiteral("H2"), QStringLiteral("MassToCharge"), {QStringLiteral("[M+Xx]+")}, ErrorCode::NoIon,
+       QStringLiteral("The adduct '[M+Xx]+' has 'Xx', which is no element symbol of the isotope table")},
+      {QStringLiteral("H2"), QStringLiteral("MassToCharge"), {QStringLiteral("[M-O]-")}, ErrorCode::NoIon,
+       QStringLiteral("[M-O]- takes away 1 O, and the formula holds none")},
+      {QStringLiteral("H^+"), QStringLiteral("MassToCharge"), {QStringLiteral("[M+H]+")}, ErrorCode::NoIon,
+       QStringLiteral("The formula is an ion already (charge ⁺): the adduct [M+H]+ makes an ion of a neutral formula")},
+      {QStringLiteral("[99H]2"), QStringLiteral("MolarMass"), {}, ErrorCode::NoIsotopes,
+       QStringLiteral("The isotope table holds no H of mass number 99, which the label [99H] names")},
       {QStringLiteral("H1.5"), QStringLiteral("IsotopePattern"), {0.1}, ErrorCode::NoPattern,
        QStringLiteral("A decimal amount (1.5 H) has no isotope pattern")},
       // An ion the formula cannot form, with the reason.

@@ -41,7 +41,7 @@ void FinderPage::Build() {
   ion_ = new QComboBox(this);
   ion_->setObjectName(QStringLiteral("cboFinderIon"));
   ion_->setAccessibleName(QStringLiteral("イオン"));
-  for (const Adduct& adduct : KnownAdducts()) ion_->addItem(QString::fromUtf16(adduct.name));
+  for (const Adduct& adduct : KnownAdducts()) ion_->addItem(adduct.name);
   ion_->setCurrentText(QStringLiteral("[M+H]+"));
   ranges_ = new QLineEdit(DefaultElementRanges(), this);
   ranges_->setObjectName(QStringLiteral("txtElementRanges"));
@@ -91,7 +91,7 @@ void FinderPage::Search() {
   if (!read) query.mz = QLocale::c().toDouble(text, &read);
   if (!read || !(query.mz > 0)) return Tell(QStringLiteral("m/z を正の数で入れてください"));
   try {
-    query.adduct = &FindAdduct(ion_->currentText());
+    query.adduct = ParseAdduct(ion_->currentText());
     query.ranges = ParseElementRanges(ranges_->text());
     // A keystroke waits for no long search.
     query.mostTime = std::chrono::milliseconds(200);

@@ -91,6 +91,11 @@ class FormulaDetailsAreaTest : public QObject {
     QTest::newRow("nothing readable") << QStringLiteral("・") << QStringList{} << QString() << QString()
                                       << QStringLiteral("「・」は読み飛ばしました。"
                                                         "「・」は全角の中黒で区切りではありません（区切りは半角中黒「･」か「+」）。");
+    // The weight is the rules'; the note says what the exact figures read.
+    QTest::newRow("ion") << QStringLiteral("NH4+") << QStringList{"N 1 77.65", "H 4 22.35"} << QStringLiteral("H4N")
+                         << QStringLiteral("18.0388 ± 0.0008 (k = 2)") + expanded
+                         << QStringLiteral("精密な値は「NH4+」を、電荷⁺は電子を数えて読みます：単同位体質量18.033826、"
+                                           "モル質量18.038。式量は規則どおりの読みです。");
     QTest::newRow("empty") << QString() << QStringList{} << QString() << QString() << QString();
   }
   void followsText1() {
@@ -259,10 +264,28 @@ class FormulaDetailsAreaTest : public QObject {
     QCOMPARE(page->mass()->text(), QStringLiteral("m/z 203.052609"));
     QVERIFY(qAbs(page->plot()->peaks().front().mass - 203.052609) < 1e-6);
 
+    // Any ion may be typed; it weighs as typed and joins no list.
+    const int listed = page->ion()->count();
+    QTest::keyClick(page->ion()->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(page->ion()->lineEdit(), QStringLiteral("[2M+Na]+"));
+    QCOMPARE(page->mass()->text(), QStringLiteral("m/z 383.115997"));
+    QTest::keyClick(page->ion()->lineEdit(), Qt::Key_Return);
+    QCOMPARE(page->ion()->count(), listed);
+    QTest::keyClick(page->ion()->lineEdit(), Qt::Key_Backspace);
+    QCOMPARE(page->mass()->text(), QStringLiteral("このイオンはできません"));
+
     // The next keystroke, with the ion kept.
+    page->ion()->setCurrentText(QStringLiteral("[M+Na]+"));
     window.Text1()->setText(QStringLiteral("C6H12O6Cl"));
     QCOMPARE(page->ion()->currentText(), QStringLiteral("[M+Na]+"));
     QVERIFY(page->plot()->peaks().size() > 4);
+
+    // A charged formula is its own ion, and takes no other.
+    window.Text1()->setText(QStringLiteral("SO4^2-"));
+    QCOMPARE(page->mass()->text(), QStringLiteral("イオンの式には付加イオンを選べません"));
+    page->ion()->setCurrentIndex(0);
+    QCOMPARE(page->mass()->text(), QStringLiteral("M 95.952827"));
+    QVERIFY(qAbs(page->plot()->peaks().front().mass - 95.952827 / 2) < 1e-6);  // m/z
 
     page->ion()->setCurrentIndex(0);
     window.Text1()->setText(QStringLiteral("CH1.5"));
@@ -331,8 +354,9 @@ class FormulaDetailsAreaTest : public QObject {
 
     window.Text1()->setText(QStringLiteral("NaCl"));
     page->ion()->setCurrentText(QStringLiteral("[M-H]-"));
-    // No ion of NaCl loses an H: no m/z for it either.
+    // No ion of NaCl loses an H: no m/z for it either, and the plot says why.
     QCOMPARE(page->mass()->text(), QStringLiteral("このイオンになる原子がありません"));
+    QCOMPARE(page->plot()->note(), QStringLiteral("このイオンになる原子がありません"));
     QVERIFY(page->plot()->peaks().empty());
 
     page->ion()->setCurrentIndex(0);

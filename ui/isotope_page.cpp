@@ -20,6 +20,7 @@ QString NoFiguresText(const FigureFault& fault) {
     case FigureFault::Kind::NoIonAtoms: return QStringLiteral("このイオンになる原子がありません");
     case FigureFault::Kind::TooBroad: return QStringLiteral("パターンが広すぎて描けません");
     case FigureFault::Kind::NoIon: return QStringLiteral("このイオンはできません");
+    case FigureFault::Kind::ChargedFormula: return QStringLiteral("イオンの式には付加イオンを選べません");
     case FigureFault::Kind::Other: break;
   }
   return QStringLiteral("計算できません");
@@ -46,10 +47,14 @@ void IsotopePage::Build() {
   ionCaption_->setBuddy(ion_);
   ion_->setObjectName(QStringLiteral("cboIon"));
   ion_->addItem(QStringLiteral("中性"));
-  for (const Adduct& adduct : KnownAdducts()) ion_->addItem(QString::fromUtf16(adduct.name));
+  for (const Adduct& adduct : KnownAdducts()) ion_->addItem(adduct.name);
+  // Any ion of the notation may be typed ([M+CH3CN+H]+); a typed one is
+  // weighed as it is typed, and is not added to the list.
+  ion_->setEditable(true);
+  ion_->setInsertPolicy(QComboBox::NoInsert);
   // Reached by Tab after the tabs, as the table on its page is.
   ion_->setFocusPolicy(Qt::StrongFocus);
-  connect(ion_, &QComboBox::currentIndexChanged, this, [this] { Update(); });
+  connect(ion_, &QComboBox::currentTextChanged, this, [this] { Update(); });
   resolvingPower_->setObjectName(QStringLiteral("cboResolvingPower"));
   resolvingPower_->setAccessibleName(QStringLiteral("分解能"));
   resolvingPower_->setToolTip(QStringLiteral("分解能 (m/Δm, 半値幅)"));
@@ -130,7 +135,8 @@ void IsotopePage::Update() {
   request.resolvingPower = resolvingPower_->currentData().toDouble();
   request.pattern = request.resolvingPower > 0 ? PatternKind::Fine : PatternKind::Unit;
   request.profile = request.resolvingPower > 0;
-  if (ion_->currentIndex() > 0) request.ion = ion_->currentText();
+  const QString ion = ion_->currentText().trimmed();
+  if (!ion.isEmpty() && ion != ion_->itemText(0)) request.ion = ion;
   // Only a formula the window weighed comes here; with none, no figures.
   std::optional<Weighing> weighing;
   if (table_) {
@@ -148,17 +154,21 @@ void IsotopePage::Update() {
     plot_->SetProfile({}, {});
     return;
   }
-  const bool ion = !request.ion.isEmpty();
+  const bool adduct = !request.ion.isEmpty();
   if (!weighing->mass) {
-    mass_->setText(NoFiguresText(weighing->mass.failure->fault));
+    const QString why = NoFiguresText(weighing->mass.failure->fault);
+    mass_->setText(why);
     mass_->setToolTip(QString());
     mass_->setAccessibleDescription(QString());
     plot_->SetMonoisotopic(std::nullopt);
-    plot_->SetProfile({}, {});
+    plot_->SetProfile({}, {}, why);
     return;
   }
-  const QString what = ion ? QStringLiteral("単同位体ピークのm/z") : QStringLiteral("単同位体質量");
-  mass_->setText((ion ? QStringLiteral("m/z ") : QStringLiteral("M ")) + MassText(*weighing->mass, 6));
+  const bool charged = weighing->chemist && weighing->chemist->charge != 0;
+  const QString what = adduct    ? QStringLiteral("単同位体ピークのm/z")
+                       : charged ? QStringLiteral("イオンの単同位体質量（電子を含む）")
+                                 : QStringLiteral("単同位体質量");
+  mass_->setText((adduct ? QStringLiteral("m/z ") : QStringLiteral("M ")) + MassText(*weighing->mass, 6));
   // A table of other weights: these figures do not follow it, which the
   // plot says and the mass's tip explains.
   QString note;

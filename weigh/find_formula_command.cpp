@@ -92,10 +92,10 @@ bool IsFindFormulaCommand(int argc, char** argv) { return argc >= 2 && std::strc
 int RunFindFormulaCommand(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   Request request;
-  request.query.adduct = &FindAdduct(u"[M+H]+");
+  request.query.adduct = ParseAdduct(u"[M+H]+");
   request.query.ranges = ParseElementRanges(DefaultElementRanges());
   const weigh::FinderOption options[] = {
-      {"--adduct", "ION", [&](const QString& v) { request.query.adduct = &FindAdduct(v); }},
+      {"--adduct", "ION", [&](const QString& v) { request.query.adduct = ParseAdduct(v); }},
       {"--ppm", "N",
        [&](const QString& v) {
          request.query.ppm = weigh::NumberOption(v, "--ppm");

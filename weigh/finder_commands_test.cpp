@@ -80,15 +80,21 @@ INSTANTIATE_TEST_SUITE_P(
                     "259.0224\t1\tC6H13O9P\t259.022443\t0.16\t1\t0.9894\tHRMS m/z: [M-H]- calcd for C6H12O9P 259.0224; "
                     "found 259.0224.\n",
                     "chemical --find-formula: line 3: The m/z -3 is no mass to search: give one above 0\n", 1},
+        // Any ion of the notation: two molecules share the sodium.
+        CommandCase{"AnIonOfTwoMolecules", {kFind, "--top", "1", "--calcd", "--adduct", "[2M+Na]+", "411.1500"}, {},
+                    "C.UTF-8",
+                    "411.1500\t1\tC8H10N4O2\t411.149972\t-0.07\t6\t0.9996\tHRMS m/z: [2M+Na]+ calcd for "
+                    "C16H20N8NaO4 411.1500; found 411.1500.\n",
+                    "", 0},
         CommandCase{"NoCandidate", {kFind, "--elements", "C0-1 H0-4", "15.5"}, {}, "C.UTF-8", "15.5\t0\t\n", "", 0},
         CommandCase{"StoppedAtItsBound", {kFind, "--no-rules", "--elements", "C0-999 H0-999 N0-99 O0-99", "--top", "1",
                                           "--ppm", "500", "9000"},
                     {}, "C.UTF-8", nullptr, nullptr, 1},
         CommandCase{"NoWindow", {kFind, "--ppm", "0", "195"}, {}, "C.UTF-8", "",
                     "chemical --find-formula: --ppm is a window above 0, not '0'\n", 2},
-        CommandCase{"UnknownIon", {kFind, "--adduct", "[M+Li]+", "195"}, {}, "C.UTF-8", "",
-                    "chemical --find-formula: Unknown adduct '[M+Li]+'; the known ones are [M]+ [M+H]+ [M+Na]+ [M+K]+ "
-                    "[M+NH4]+ [M+2H]2+ [M]- [M-H]- [M+Cl]- [M]2-\n",
+        CommandCase{"UnknownIon", {kFind, "--adduct", "[M+Li]", "195"}, {}, "C.UTF-8", "",
+                    "chemical --find-formula: The adduct '[M+Li]' has no charge: a sign follows ']', as in [M+H]+ "
+                    "or [M-2H]2-; an adduct is written [nM ± formula ± …]z±, as [M+H]+, [2M+Na]+ or [M-H2O+H]+\n",
                     2},
         CommandCase{"UnknownOption", {kFind, "--fast", "195"}, {}, "C.UTF-8", "",
                     "chemical --find-formula: unknown option '--fast'; see chemical --help\n", 2},

@@ -59,8 +59,13 @@ class Weigher {
     // and weighed as they are; a longer one is rewritten by the weighing,
     // which tells of a bracket too far on.
     try {
-      if (size <= FormulaLine::kLongest) [[likely]] {
+      if (size <= FormulaLine::kLongest && !asWritten_) [[likely]] {
         pelorin::Weigh(RewrittenFormula{line_.Rewritten(bytes, size, padded)}, table_, request_, weighing_);
+        // A line the parse did not find quiet, with square brackets that
+        // may hold a label ([13C], a group once rewritten), is weighed as
+        // written, whose labels the hints tell of.
+        if (!weighing_.quiet && std::memchr(bytes, '[', size)) [[unlikely]]
+          return WeighLong(formula, line, padded);
         // The ordinary line of a script: its weight, and no remark.
         if (weighing_.skipped.empty() && weighing_.hints.empty() && plainTsv_) [[likely]] {
           out_.Append(bytes, size);
@@ -231,6 +236,9 @@ class Weigher {
   const bool plainTsv_ = tsv_ && !options_.counted && !options_.composition && !options_.uncertainty &&
                          !options_.pattern && options_.ion.isEmpty() &&
                          options_.mass.value_or(MassKind::Average) == MassKind::Average;
+  // Whether an exact figure reads the line as written, labels ([13C]) in
+  // its square brackets, which the fast path rewrites to groups.
+  const bool asWritten_ = options_.pattern || options_.mass.value_or(MassKind::Average) != MassKind::Average;
   FormulaLine line_;
   QString text_;
   Weighing weighing_;  // kept from line to line, with its storage

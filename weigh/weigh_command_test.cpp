@@ -193,6 +193,16 @@ TEST_F(WeighCommandTest, GivesExactMassesIonsAndPatternsOnRequest) {
        {QStringLiteral("--resolution"), QStringLiteral("1000"), QStringLiteral("--cutoff"), QStringLiteral("0.02"),
         QStringLiteral("--adduct"), QStringLiteral("[M+H]+"), QStringLiteral("H2O")},
        QStringLiteral("H2O\t18.9994514200909\t19.017841:100\t20.023037:0.07\t21.022087:0.21\n")},
+      // Labels at their nuclides' masses, the rest at the table's round weights.
+      {"MolarLabelled", {QStringLiteral("--mass"), QStringLiteral("molar"), QStringLiteral("[13C]6H12O6")},
+       QStringLiteral("[13C]6H12O6\t186.02012901204\n")},
+      // The ion's mass, two electrons more than its atoms; its pattern in m/z.
+      {"ChargedFormula",
+       {QStringLiteral("--mass"), QStringLiteral("monoisotopic"), QStringLiteral("--pattern"), QStringLiteral("--cutoff"),
+        QStringLiteral("10"), QStringLiteral("SO4^2-")},
+       QStringLiteral("SO4^2-\t95.9528268103981\t47.976413:100\n")},
+      {"MostAbundant", {QStringLiteral("--mass"), QStringLiteral("most-abundant"), QStringLiteral("C100")},
+       QStringLiteral("C100\t1201.00335483534\n")},
   };
   for (const Case& c : cases) {
     const Run run = Weigh(QStringList{QStringLiteral("--table"), round_} + c.args);
@@ -225,6 +235,16 @@ TEST_F(WeighCommandTest, SaysWhyAnExactMassOrPatternIsMissing) {
   EXPECT_EQ(ion.err.toStdString(), "chemical --weigh: line 1: The element table holds no K, which [M+K]+ needs\n");
   EXPECT_EQ(ion.exitCode, 1);
 
+  // A charged formula is an ion already; a label names a nuclide of the table.
+  const Run charged = Weigh({QStringLiteral("--table"), own, QStringLiteral("--mass"), QStringLiteral("monoisotopic"),
+                             QStringLiteral("--adduct"), QStringLiteral("[M+H]+"), QStringLiteral("NH4+"),
+                             QStringLiteral("[99C]")});
+  EXPECT_EQ(charged.out.toStdString(), "NH4+\t\n[99C]\t\n");
+  EXPECT_EQ(charged.err.toStdString(),
+            "chemical --weigh: line 1: The formula is an ion already (charge ⁺): the adduct [M+H]+ makes an ion of "
+            "a neutral formula\n"
+            "chemical --weigh: line 2: The isotope table holds no C of mass number 99, which the label [99C] names\n");
+  EXPECT_EQ(charged.exitCode, 1);
   // A table of other weights: the exact figures are the isotope table's,
   // and stderr says so; the average mass follows the table, with nothing said.
   jet4::Table heavy = fixtures::OrdinaryAtoms();
@@ -320,9 +340,9 @@ TEST_F(WeighCommandTest, ADamagedTableOrAWrongOptionIsAnError) {
       {"TableWithoutFile", {QStringLiteral("--table")},
        QStringLiteral("chemical --weigh: --table needs FILE: the element table (default: the window's)\n"), 2},
       {"UnknownMass", {QStringLiteral("--mass"), QStringLiteral("exact"), QStringLiteral("H2O")},
-       QStringLiteral("--mass is average, monoisotopic or nominal, not 'exact'"), 2},
-      {"UnknownAdduct", {QStringLiteral("--adduct"), QStringLiteral("[M+Li]+"), QStringLiteral("H2O")},
-       QStringLiteral("Unknown adduct '[M+Li]+'; the known ones are [M]+ [M+H]+ [M+Na]+"), 2},
+       QStringLiteral("--mass is average, monoisotopic, nominal, most-abundant or molar, not 'exact'"), 2},
+      {"UnknownAdduct", {QStringLiteral("--adduct"), QStringLiteral("[M+Li]"), QStringLiteral("H2O")},
+       QStringLiteral("The adduct '[M+Li]' has no charge: a sign follows ']', as in [M+H]+ or [M-2H]2-"), 2},
       {"AdductWithoutIon", {QStringLiteral("--adduct")}, QStringLiteral("--adduct needs ION: "), 2},
       {"UnknownFormat", {QStringLiteral("--format=xml"), QStringLiteral("H2O")},
        QStringLiteral("--format is tsv, csv or json, not 'xml'"), 2},

@@ -66,17 +66,18 @@ const Row kOptions[] = {
      [](Options& o, const char*) { return o.composition = true; }},
     {"--strict", nullptr, "fail a line with skipped characters or a hint",
      [](Options& o, const char*) { return o.strict = true; }},
-    {"--mass", "KIND", "average (default), monoisotopic or nominal",
+    {"--mass", "KIND", "average (default), monoisotopic, nominal, most-abundant or molar",
      [](Options& o, const char* value) {
        const QString name = QString::fromLocal8Bit(value);
        o.mass = MassKindNamed(name);
-       if (!o.mass) Complain(QStringLiteral("--mass is average, monoisotopic or nominal, not '%1'").arg(name));
+       if (!o.mass) Complain(QStringLiteral("--mass is average, monoisotopic, nominal, most-abundant or molar, not '%1'")
+                             .arg(name));
        return o.mass.has_value();
      }},
     {"--adduct", "ION", "the m/z of an ion instead, such as [M+H]+",
      [](Options& o, const char* value) {
        o.ion = QString::fromLocal8Bit(value);
-       return Complaining([&] { FindAdduct(o.ion); });
+       return Complaining([&] { ParseAdduct(o.ion); });
      }},
     {"--pattern", nullptr, "add the isotope pattern, a peak per nominal mass",
      [](Options& o, const char*) { return o.pattern = true; }},
@@ -125,6 +126,8 @@ QString WeighUsage() {
              "    1\n"
              "    $ chemical --weigh C6H12O6 --format json --mass monoisotopic --adduct '[M+H]+'\n"
              "    {\"formula\":\"C6H12O6\",\"weight\":180.156,\"mz\":181.070664550325}\n"
+             "    $ chemical --weigh --mass molar '[13C]6H12O6' 2>/dev/null\n"
+             "    [13C]6H12O6\t186.11012901204\n"
              "    $ chemical --weigh --fine --cutoff 0.2 C6H12O6\n"
              "    C6H12O6\t180.156\t180.063388:100\t181.066743:6.49\t181.067605:0.23\t182.067633:1.23\n"
              "    $ chemical --weigh --resolution 10000 --cutoff 0.2 C6H12O6\n"

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# bench/compare_most_abundant.sh [BUILD_DIR] [SECONDS]
+# The mass of the most abundant isotopologue of the same formulas, in one run
+# on this machine, by ours (build/bin/pattern_bench's BM_MostAbundantMass,
+# the formula matched with the isotope table once; the value from
+# `chemical --weigh --mass most-abundant`) and by CDK's
+# MolecularFormulaManipulator (Debian's libcdk-java, through
+# bench/CompareMostAbundant.java). Prints both masses, their difference (the
+# isotope tables differ: CDK's masses are older), microseconds a mass and our
+# speed as a ratio to CDK's.
+#
+# Installs what it needs with apt-get (through sudo when not root):
+# libcdk-java and a JDK to compile the driver.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+here="$top/bench"
+build=$(cd "${1:-$top/build}" && pwd)
+seconds=${2:-2}
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+missing=()
+dpkg-query -W -f='${Status}' libcdk-java 2>/dev/null | grep -q "install ok installed" || missing+=(libcdk-java)
+command -v javac >/dev/null 2>&1 || missing+=(default-jdk-headless)
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "compare: installing ${missing[*]}" >&2
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+if [ ! -x "$build/bin/pattern_bench" ] || [ ! -x "$build/bin/chemical" ]; then
+  cmake --build "$build" --target pattern_bench chemical chemical_mdb >/dev/null
+fi
+
+formulas=(C6H12O6 C100H202 Br5Cl3 C257H383N65O77S6 C378H629N105O118S1)
+java_dir="$build/compare-most-abundant"
+mkdir -p "$java_dir"
+classpath=$(ls /usr/share/java/cdk-*-[0-9]*.jar | tr '\n' ':')/usr/share/java/vecmath.jar:/usr/share/java/guava.jar:/usr/share/java/slf4j-api.jar
+javac -nowarn -cp "$classpath" -d "$java_dir" "$here/CompareMostAbundant.java"
+
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+masses=$(HOME="$home" XDG_CONFIG_HOME="$home" "$build/bin/chemical" --weigh --table "$build/bin/chemical.mdb" \
+           --mass most-abundant "${formulas[@]}")
+ours=$("$build/bin/pattern_bench" --benchmark_filter='^BM_MostAbundantMass/' --benchmark_min_time="$seconds" \
+         --benchmark_format=json "${formulas[@]}" 2>/dev/null)
+cdk=$(java -cp "$classpath:$java_dir" CompareMostAbundant "$seconds" "${formulas[@]}" 2>/dev/null)
+
+/usr/bin/python3 - "$ours" "$cdk" "$masses" <<'PY'
+import json, sys
+ours = {b["name"].split("/", 1)[1]: b for b in json.loads(sys.argv[1])["benchmarks"]}
+cdk = [line.split("\t") for line in sys.argv[2].strip().splitlines()]
+masses = dict(line.split("\t") for line in sys.argv[3].strip().splitlines())
+print(f"{'formula':<22}{'ours':>18}{'CDK':>18}{'difference':>12}{'ours µs':>10}{'CDK µs':>10}{'ratio':>8}")
+for formula, mass, micros in cdk:
+  ours_us = ours[formula]["real_time"]
+  print(f"{formula:<22}{float(masses[formula]):>18.6f}{float(mass):>18.6f}"
+        f"{float(masses[formula]) - float(mass):>12.2e}{ours_us:>10.3f}{float(micros):>10.3f}"
+        f"{float(micros) / ours_us:>8.1f}")
+PY
