@@ -39,9 +39,9 @@ constexpr std::array<HintWording, 12> kWordings{{
      u"「{text}」の「.」は小数点と読みました（水和物の区切りは「･」か「+」）。",
      u"'.' in {text} read as a decimal point; hydrates are separated by U+FF65 or +"},
     {HintKind::IsotopeLabel,
-     u"「{text}」の{read}は係数と読みました（式量に同位体は書けません。精密な値は標識「[{text}]」を読みます）。",
+     u"「{text}」の{read}は係数と読みました（式量に同位体は書けません。精密な値は「[{text}]」と書けば標識と読みます）。",
      u"{read} in {text} read as a coefficient, not a mass number; the weight counts no isotope, and the exact "
-     u"figures read the label [{text}]",
+     u"figures read a label written [{text}]",
      {}, {}},
     {HintKind::Deuterium, u"重水素「{text}」は元素表にありません（精密な値は水素2と読みます）。",
      u"{text} (deuterium) is not in the element table; the exact figures read it as hydrogen-2", {}, {}},

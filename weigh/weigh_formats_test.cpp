@@ -111,7 +111,7 @@ TEST_F(WeighFormatsTest, JsonNamesTheExactFigures) {
             "{\"formula\":\"13CO2\",\"weight\":572.117,\"mass\":571.86778010076,\"pattern\":[[571.86778,100],"
             "[572.871192,15.05],[573.872452,6.4],[574.875576,0.85],[575.877051,0.19]],"
             "\"remarks\":[\"position 1: 13 in 13C read as a coefficient, not a mass number; the weight counts no "
-            "isotope, and the exact figures read the label [13C]\"]}\n");
+            "isotope, and the exact figures read a label written [13C]\"]}\n");
   const Run ion = Weigh({QStringLiteral("--table"), kShipped, QStringLiteral("--format=json"), QStringLiteral("--adduct"),
                          QStringLiteral("[M+H]+"), QStringLiteral("--mass=monoisotopic"), QStringLiteral("C6H12O6")});
   EXPECT_EQ(ion.out.toStdString(), "{\"formula\":\"C6H12O6\",\"weight\":180.156,\"mz\":181.070664550325}\n");
