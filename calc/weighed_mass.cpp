@@ -52,6 +52,7 @@ double WeighedMass(const FormulaDetails& details, const std::optional<ChemistFor
                    const Adduct* adduct, const ElementTable& table) {
   if (kind == MassKind::Average) {
     if (!adduct) return details.weight;
+    CheckNoAdductOnIon(chemist, adduct);
     return MassToCharge(AverageMassOfAtoms(details, details.weight, *adduct, table), *adduct);
   }
   CheckNoAdductOnIon(chemist, adduct);

@@ -55,6 +55,12 @@ inline bool AsksExactFigure(const WeighingRequest& request) {
   return request.pattern != PatternKind::None || (request.mass && *request.mass != MassKind::Average);
 }
 
+// Whether the text is read as a chemist means it: for every exact figure,
+// and for an m/z, whose ion a charged formula already is.
+inline bool ReadsAsChemist(const WeighingRequest& request) {
+  return AsksExactFigure(request) || (request.mass && !request.ion.isEmpty());
+}
+
 // Whether the request needs the elements the parse read, beyond the weight
 // and its runs: the average mass of the molecule is the weight itself.
 
@@ -188,7 +194,7 @@ void Figures(QStringView text, QStringView written, const ElementTable& table, c
   // A text the chemist reads otherwise (a label, a charge) and cannot read
   // ([99C], a charge of 0) has no exact figures, and says why in each.
   std::optional<Error> unread;
-  if (AsksExactFigure(request)) try {
+  if (ReadsAsChemist(request)) try {
       weighing.chemist = ReadAsChemist(written, table);
     } catch (const Error& error) {
       unread = error;

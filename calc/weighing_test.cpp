@@ -248,6 +248,10 @@ const FigureCase kFigureCases[] = {
     {"AdductOnAnIon", u"NH4+", MassKind::Monoisotopic, u"[M+H]+", kNoMass, ErrorCode::NoIon,
      "The formula is an ion already (charge ⁺): the adduct [M+H]+ makes an ion of a neutral formula",
      Kind::ChargedFormula, ""},
+    // An average m/z is a figure per charge too: no adduct on an ion.
+    {"AverageAdductOnAnIon", u"NH4+", MassKind::Average, u"[M+H]+", kNoMass, ErrorCode::NoIon,
+     "The formula is an ion already (charge ⁺): the adduct [M+H]+ makes an ion of a neutral formula",
+     Kind::ChargedFormula, ""},
     // A spread of sqrt(100000 x 4 x 0.7576 x 0.2424) u in the mass numbers.
     {"TooBroad", u"Cl100000", MassKind::Average, u"", 100000 * Cl, ErrorCode::NoPattern,
      "The pattern is too broad to work out (a spread of 271 u; at most 100 u)", Kind::TooBroad, ""},
