@@ -94,7 +94,9 @@ qsizetype DetailsCollector::ElementIndex(QStringView storedSymbol, double atomic
   if (elements_.empty()) elements_.reserve(8);  // once, where growing took three
   // Made in place: a temporary's text, stored in parts and read back whole,
   // stalled on its way into the vector.
-  elements_.emplace_back(InternedSymbol(storedSymbol, key), 0.0, atomicWeight);
+  ElementAmount& element = elements_.emplace_back();
+  element.symbol = InternedSymbol(storedSymbol, key);
+  element.atomicWeight = atomicWeight;
   return qsizetype(elements_.size()) - 1;
 }
 
