@@ -158,6 +158,13 @@ std::vector<int64_t> BalanceEquation(const ChemicalEquation& equation,
   }
   const int64_t sign = coefficients[0] < 0 ? -1 : 1;
   for (auto& c : coefficients) c = c / divisor * sign;
+  // Coefficients past this are no chemistry, but decimal amounts written
+  // with too many digits, and a check in doubles could no longer confirm them.
+  constexpr int64_t kLargestCoefficient = 1'000'000'000;
+  for (const int64_t c : coefficients)
+    if (c > kLargestCoefficient || c < -kLargestCoefficient)
+      Refuse(QStringLiteral("The equation balances only with coefficients past 1,000,000,000: "
+                            "its decimal amounts hold too many digits"));
   for (size_t s = 0; s < species.size(); ++s) {
     if (coefficients[s] == 0)
       Refuse(QStringLiteral("%1 takes no part: the equation balances only without it").arg(species[s]->text));

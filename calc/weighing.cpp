@@ -208,7 +208,11 @@ void Figures(QStringView text, QStringView written, const ElementTable& table, c
     });
   if (request.pattern != PatternKind::None)
     WorkOut(weighing.pattern, weighing, adduct, [&] {
-      if (unread) throw *unread;
+      if (unread) {
+        // A cut-off that is none is refused as such, whatever the text.
+        CheckCutOff(request.cutoff, u"the cut-off");
+        throw *unread;
+      }
       return PatternOf(weighing, request, adduct, weighing.profile);
     });
   if (AsksExactFigure(request)) weighing.differentWeights = DifferentWeights(weighing);

@@ -71,7 +71,8 @@ void CheckFailure(const FigureFailure& failure, const QString& formula) {
         Finding("NoPattern of another fault", formula, failure.error.message());
       return;
     case ErrorCode::NoIon:
-      if (kind != Kind::NoIon && kind != Kind::NoIonAtoms) Finding("NoIon of another fault", formula);
+      if (kind != Kind::NoIon && kind != Kind::NoIonAtoms && kind != Kind::ChargedFormula)
+        Finding("NoIon of another fault", formula, failure.error.message());
       return;
     case ErrorCode::TypeMismatch:
       if (!failure.error.message().contains(QLatin1String("is no percentage"))) Finding("a type mismatch", formula);
@@ -179,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       CheckFailure(*weighing.pattern.failure, formula);
       if (!cutOff && weighing.pattern.failure->error.code() != ErrorCode::TypeMismatch &&
           weighing.pattern.failure->error.code() != ErrorCode::NoIsotopes)
-        Finding("a cut-off outside 0-100 not refused as such", formula);
+        Finding("a cut-off outside 0-100 not refused as such", formula, weighing.pattern.failure->error.message());
     }
   }
 
