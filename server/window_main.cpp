@@ -12,9 +12,11 @@
 #include "platform/translation/toolkit_translation.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 extern "C" [[gnu::visibility("default")]] int pelorin_chemical_window_main(int argc, char* argv[]) {
   if (const std::optional<int> status = pelorin::RunRegistrationOption(argc, argv)) return *status;
@@ -33,6 +35,9 @@ extern "C" [[gnu::visibility("default")]] int pelorin_chemical_window_main(int a
   QCoreApplication::setApplicationName(QStringLiteral("chemical"));
   QGuiApplication::setDesktopFileName(QStringLiteral("org.pelorin.Chemical"));
   QApplication app(argc, argv);
+  // The toolkit's accessibility bridge, made at the window's first accessible name, waits for this
+  // connection to the session bus; made on a thread meanwhile, it is there by then.
+  const std::jthread accessibilityBus([] { QDBusConnection::sessionBus(); });
   pelorin::translation::InstallToolkitTranslation();
   // The window's close by its frame only unloads it; the host decides when
   // the process ends (no window loaded and no object alive).
