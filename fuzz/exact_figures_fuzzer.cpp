@@ -64,7 +64,10 @@ void CheckFailure(const FigureFailure& failure, const QString& formula) {
   const Kind kind = failure.fault.kind;
   switch (failure.error.code()) {
     case ErrorCode::NoIsotopes:
-      if (kind != Kind::NoIsotopes || failure.fault.symbol.isEmpty()) Finding("NoIsotopes without its symbol", formula);
+      // Other: a nuclide or symbol of the chemist's reading, which the
+      // rules' composition does not name.
+      if (kind != Kind::Other && (kind != Kind::NoIsotopes || failure.fault.symbol.isEmpty()))
+        Finding("NoIsotopes without its symbol", formula, failure.error.message());
       return;
     case ErrorCode::NoPattern:
       if (kind != Kind::DecimalAmount && kind != Kind::TooBroad && kind != Kind::Other)
@@ -172,7 +175,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       // The unit pattern: only a formula of no atoms has no peaks, and the
       // largest is 100.
-      if (kind == 0 && peaks.empty() != (count == 0))
+      // The atoms the pattern is of: the chemist's reading where there is one.
+      double atomsRead = count;
+      if (weighing.chemist) {
+        atomsRead = 0;
+        for (const auto& atom : weighing.chemist->atoms) atomsRead += std::fabs(atom.amount);
+      }
+      if (kind == 0 && peaks.empty() != (atomsRead == 0))
         Finding("a pattern of no peaks of some atoms, or of some of none", formula);
       if (kind == 0 && !peaks.empty() && largest != 100) Finding("no peak of 100", formula);
     } else {
