@@ -31,6 +31,7 @@ const ElementTable& Table() {
 
 void CheckBalanced(const BalancedEquation& balanced) {
   std::map<QString, double> atoms;
+  std::map<QString, double> size;  // the sum of each element's terms, for the rounding of doubles
   double charge = 0;
   size_t next = 0;
   for (const auto* side : {&balanced.equation.reactants, &balanced.equation.products}) {
@@ -41,11 +42,11 @@ void CheckBalanced(const BalancedEquation& balanced) {
       charge += sign * double(coefficient) * species.charge;
       if (species.electron) continue;
       for (const auto& [symbol, amount] : WeighForBench(species.formula, Table(), false).composition)
-        atoms[symbol] += sign * double(coefficient) * amount;
+        atoms[symbol] += sign * double(coefficient) * amount, size[symbol] += std::abs(double(coefficient) * amount);
     }
   }
   for (const auto& [symbol, left] : atoms)
-    if (std::abs(left) > 1e-6) Finding("atoms left over", balanced.text + u' ' + symbol);
+    if (std::abs(left) > 1e-6 * std::max(1.0, size[symbol] * 1e-6)) Finding("atoms left over", balanced.text + u' ' + symbol);
   if (std::abs(charge) > 1e-9) Finding("charge left over", balanced.text);
 }
 

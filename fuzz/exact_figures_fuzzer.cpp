@@ -150,6 +150,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Weighing weighing = Weigh(text, Table(), request);
   if (std::memcmp(&weighing.weight, &*weight, sizeof(double)) != 0) Finding("another weight with figures", formula);
 
+  // Whole amounts, in the chemist's reading where there is one.
+  if (weighing.chemist)
+    for (const auto& atom : weighing.chemist->atoms) whole = whole && atom.amount == std::floor(atom.amount);
+
   if (weighing.mass) {
     const double mass = *weighing.mass;
     if (!std::isfinite(mass)) Finding("a mass not finite", formula);
