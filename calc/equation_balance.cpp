@@ -47,7 +47,9 @@ Fraction AmountFraction(double amount, const QString& symbol, const QString& spe
   double scale = 1;
   for (int digits = 0; digits <= 9; ++digits, scale *= 10) {
     const double scaled = amount * scale;
-    if (std::abs(scaled) < 9e15 && std::abs(scaled - std::round(scaled)) <= 1e-6)
+    // Whole within the rounding of the text's double, never within a
+    // digit the text has: 47.340000004 is not 47.34.
+    if (std::abs(scaled) < 9e15 && std::abs(scaled - std::round(scaled)) <= 1e-12 * std::max(1.0, std::abs(scaled)))
       return Fraction::Of(__int128(std::llround(scaled)), __int128(std::llround(scale)));
   }
   Refuse(QStringLiteral("%1 has %2 of %3, which is no decimal of up to nine places")

@@ -93,6 +93,8 @@ INSTANTIATE_TEST_SUITE_P(Refusals, UnbalanceableTest, testing::Values(
     Case{"TwoReactions", "H2 + O2 = H2O + H2O2", "The equation balances in 2 independent ways; it holds more than one reaction"},
     Case{"WrongSide", "H2O2 = H2O + H2", "H2 would have to be on the other side"},
     Case{"TakesNoPart", "Na + Cl2 + e^- = NaCl", "e^- takes no part: the equation balances only without it"},
+    Case{"NinthDecimalCounts", "C47.340000004 = C",
+         "The equation balances only with coefficients past 1,000,000,000: its decimal amounts hold too many digits"},
     Case{"CoefficientsPastAnyReaction", "C9.44444444 + O244.44444444 = CO",
          "The equation balances only with coefficients past 1,000,000,000: its decimal amounts hold too many digits"},
     Case{"NoArrow", "H2 + O2", "The equation has no \"=\" or \"→\" between its sides"},
