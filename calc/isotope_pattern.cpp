@@ -26,6 +26,9 @@ constexpr double kPrunedBelow = 1e-12;
 // that spread takes about 0.1 s, and the proteins of a mass spectrometer
 // stay far below it (insulin 1.6 u, a 1 MDa complex about 25 u).
 constexpr double kBroadest = 100;
+// The heaviest pattern worked out (u): past about 10^15 u a double no
+// longer tells masses 1 u apart, and the peaks would run together.
+constexpr double kHeaviest = 1e12;
 
 // The isotopologues binned by nominal mass: the share of each bin, and the
 // sum of share × mass, from which the bin's mean mass follows. No bins at
@@ -162,11 +165,16 @@ double MassNumberVariance(const ElementIsotopes& element) {
 std::vector<IsotopePeak> IsotopePattern(const IsotopeFormula& formula, double minimumRelativeIntensity,
                                         const Adduct* adduct) {
   const IsotopeFormula atoms = adduct ? WithAdduct(formula, *adduct) : formula;
-  double variance = 0;
+  double variance = 0, nominal = 0;
   for (const IsotopeAmount& part : atoms) {
     CheckWholeAtoms(part);
     variance += part.amount * MassNumberVariance(*part.element);
+    nominal += part.amount * part.element->principal->massNumber;
   }
+  if (!(std::abs(nominal) <= kHeaviest))
+    throw Error(ErrorCode::NoPattern, QStringLiteral("The formula is too heavy for a pattern (about %1 u; at most %2 u)")
+                                          .arg(nominal, 0, 'g', 3)
+                                          .arg(kHeaviest, 0, 'g', 3));
   if (const double spread = std::sqrt(variance); !(spread <= kBroadest)) {
     // With as many digits as tell the spread from the limit it passed.
     QString spreadText;

@@ -253,6 +253,9 @@ const FigureCase kFigureCases[] = {
      "The formula is an ion already (charge ⁺): the adduct [M+H]+ makes an ion of a neutral formula",
      Kind::ChargedFormula, ""},
     // A spread of sqrt(100000 x 4 x 0.7576 x 0.2424) u in the mass numbers.
+    // Sodium has one isotope: no spread, but masses past telling apart.
+    {"TooHeavy", u"Na100000000000000", MassKind::Average, u"", 1e14 * Na, ErrorCode::NoPattern,
+     "The formula is too heavy for a pattern (about 2.3e+15 u; at most 1e+12 u)", Kind::TooBroad, ""},
     {"TooBroad", u"Cl100000", MassKind::Average, u"", 100000 * Cl, ErrorCode::NoPattern,
      "The pattern is too broad to work out (a spread of 271 u; at most 100 u)", Kind::TooBroad, ""},
 };
