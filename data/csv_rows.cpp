@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -84,6 +85,26 @@ std::string ParseSymbol(const std::string& s, std::size_t maxLength) {
     if (c <= ' ' || c == '"' || c >= 0x7F) throw BadLine("SYMBOL \"" + s + "\" holds a character other than a letter");
   if (s.size() > maxLength) throw BadLine("SYMBOL \"" + s + "\" is too long");
   return s;
+}
+
+int RunTool(int argc, char** argv, const char* name, const char* arguments,
+            const std::function<std::string(const std::map<int32_t, ElementRow>& elements, const std::string& csv)>& make) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s %s\n", name, arguments);
+    return 2;
+  }
+  try {
+    const std::string text = make(ReadElements(argv[1]), argv[2]);
+    std::ofstream out(argv[3], std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) throw std::runtime_error(std::string(argv[3]) + ": could not be written");
+  } catch (const std::exception& e) {
+    std::remove(argv[3]);
+    std::fprintf(stderr, "%s: %s\n", name, e.what());
+    return 1;
+  }
+  return 0;
 }
 
 std::map<int32_t, ElementRow> ReadElements(const std::string& path) {

@@ -49,4 +49,12 @@ struct ElementRow {
 // an ID only once.
 std::map<int32_t, ElementRow> ReadElements(const std::string& path);
 
+// The whole of a build tool that turns elements.csv and one more file into
+// a source: `name <elements.csv> <file.csv> <out>` writes what `make` gives
+// for the elements and the second file's path. A fault says why on stderr
+// after the tool's name, leaves no output behind and answers 1; a wrong
+// command line answers 2.
+int RunTool(int argc, char** argv, const char* name, const char* arguments,
+            const std::function<std::string(const std::map<int32_t, ElementRow>& elements, const std::string& csv)>& make);
+
 }  // namespace pelorin::csv

@@ -17,7 +17,6 @@
 #include "data/csv_rows.h"
 
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -81,20 +80,9 @@ std::string ReadIsotopes(const std::string& path, const std::map<int32_t, pelori
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: make_isotope_rows <elements.csv> <isotopes.csv> <out.inc>\n");
-    return 2;
-  }
-  try {
-    const std::string rows = ReadIsotopes(argv[2], pelorin::csv::ReadElements(argv[1]));
-    std::ofstream out(argv[3], std::ios::binary | std::ios::trunc);
-    out << "// Made by make_isotope_rows from data/isotopes.csv at build time.\n" << rows;
-    out.close();
-    if (!out) throw std::runtime_error(std::string(argv[3]) + ": could not be written");
-  } catch (const std::exception& e) {
-    std::remove(argv[3]);
-    std::fprintf(stderr, "make_isotope_rows: %s\n", e.what());
-    return 1;
-  }
-  return 0;
+  return pelorin::csv::RunTool(argc, argv, "make_isotope_rows", "<elements.csv> <isotopes.csv> <out.inc>",
+                               [](const auto& elements, const std::string& csv) {
+                                 return "// Made by make_isotope_rows from data/isotopes.csv at build time.\n" +
+                                        ReadIsotopes(csv, elements);
+                               });
 }

@@ -17,7 +17,6 @@
 #include "data/csv_rows.h"
 
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -71,31 +70,20 @@ std::string ReadStandardWeights(const std::string& path, const std::map<int32_t,
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: make_standard_weights <elements.csv> <standard_atomic_weights.csv> <out.cpp>\n");
-    return 2;
-  }
-  try {
-    const std::string rows = ReadStandardWeights(argv[2], pelorin::csv::ReadElements(argv[1]));
-    std::ofstream out(argv[3], std::ios::binary | std::ios::trunc);
-    out << "// Made by make_standard_weights from data/standard_atomic_weights.csv and\n"
-           "// data/elements.csv at build time.\n"
-           "#include \"calc/standard_atomic_weights.h\"\n\n"
-           "namespace pelorin {\n\n"
-           "namespace {\n"
-           "using Form = StandardAtomicWeight::Form;\n"
-           "constexpr StandardAtomicWeight kRows[] = {\n"
-        << rows
-        << "};\n"
-           "}  // namespace\n\n"
-           "std::span<const StandardAtomicWeight> StandardAtomicWeights() { return kRows; }\n\n"
-           "}  // namespace pelorin\n";
-    out.close();
-    if (!out) throw std::runtime_error(std::string(argv[3]) + ": could not be written");
-  } catch (const std::exception& e) {
-    std::remove(argv[3]);
-    std::fprintf(stderr, "make_standard_weights: %s\n", e.what());
-    return 1;
-  }
-  return 0;
+  return pelorin::csv::RunTool(
+      argc, argv, "make_standard_weights", "<elements.csv> <standard_atomic_weights.csv> <out.cpp>",
+      [](const auto& elements, const std::string& csv) {
+        return "// Made by make_standard_weights from data/standard_atomic_weights.csv and\n"
+               "// data/elements.csv at build time.\n"
+               "#include \"calc/standard_atomic_weights.h\"\n\n"
+               "namespace pelorin {\n\n"
+               "namespace {\n"
+               "using Form = StandardAtomicWeight::Form;\n"
+               "constexpr StandardAtomicWeight kRows[] = {\n" +
+               ReadStandardWeights(csv, elements) +
+               "};\n"
+               "}  // namespace\n\n"
+               "std::span<const StandardAtomicWeight> StandardAtomicWeights() { return kRows; }\n\n"
+               "}  // namespace pelorin\n";
+      });
 }
