@@ -36,6 +36,10 @@ double AverageMassOfAtoms(const FormulaDetails& details, double mass, const Addu
                                         .arg(part.symbol, adduct.name));
     mass += part.count * atomicWeight;
   }
+  // The chemist's reading may hold fewer atoms than the rules' (a label
+  // read as a count of none): nothing may be left to carry the charge.
+  if (!(mass > 0))
+    throw Error(ErrorCode::NoIon, QStringLiteral("%1 leaves no atoms of the formula to carry the charge").arg(adduct.name));
   return mass;
 }
 

@@ -157,7 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (weighing.mass) {
     const double mass = *weighing.mass;
     if (!std::isfinite(mass)) Finding("a mass not finite", formula);
-    if (!request.ion.isEmpty() && !(mass > 0)) Finding("an m/z not above 0", formula);
+    if (!request.ion.isEmpty() && !(mass > 0))
+      Finding("an m/z not above 0", formula, request.ion + u' ' + QString::number(int(*request.mass)) + u' ' + QString::number(mass));
     if (*request.mass == MassKind::Nominal && request.ion.isEmpty() && whole && mass != std::floor(mass))
       Finding("a nominal mass not whole", formula);
   } else {
