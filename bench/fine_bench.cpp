@@ -9,7 +9,7 @@
 #include "calc/fine_pattern.h"
 #include "calc/profile.h"
 #include "calc/mass_order.h"
-#include "calc/testing/isospec_peer.h"
+#include "calc/testing/fine_pattern_peer.h"
 
 #include <algorithm>
 #include <charconv>

@@ -3,7 +3,7 @@
 // on both sides, within 1e-9 of its mass and 0.01 points of intensity.
 #include "calc/fine_pattern.h"
 
-#include "calc/testing/isospec_peer.h"
+#include "calc/testing/fine_pattern_peer.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "calc/fine_pattern.h"
 
 #include "calc/testing/isotope_count.h"
-#include "calc/testing/isospec_peer.h"
+#include "calc/testing/fine_pattern_peer.h"
 #include "platform/core/error.h"
 
 #include <gtest/gtest.h>

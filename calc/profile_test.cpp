@@ -4,7 +4,7 @@
 #include "calc/profile.h"
 
 #include "calc/fine_pattern.h"
-#include "calc/testing/isospec_peer.h"
+#include "calc/testing/fine_pattern_peer.h"
 #include "platform/core/error.h"
 
 #include <gtest/gtest.h>
