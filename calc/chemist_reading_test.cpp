@@ -4,35 +4,17 @@
 #include "calc/chemist_reading.h"
 
 #include "platform/core/error.h"
-#include "platform/data/data_control.h"
+#include "elements/testing/shipped_table_test.h"
 
-#include <QFile>
 #include <QLocale>
 
 #include <gtest/gtest.h>
 
-#include <memory>
 
 namespace pelorin {
 namespace {
 
-class ShippedTable : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    view_ = std::make_unique<DataControl>();
-    view_->DatabaseName = QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical.mdb");
-    view_->RecordSource = QStringLiteral("ATOMS");
-    ASSERT_TRUE(QFile::exists(view_->DatabaseName)) << "chemical.mdb was not built";
-    view_->Refresh();
-  }
-  static void TearDownTestSuite() { view_.reset(); }
-  static const ElementTable& Table() {
-    static const ElementTable table([]() -> DataControl& { return *view_; });
-    return table;
-  }
-  static std::unique_ptr<DataControl> view_;
-};
-std::unique_ptr<DataControl> ShippedTable::view_;
+using ShippedTable = fixtures::ShippedTableTest<>;
 
 struct ReadingCase {
   const char* name;

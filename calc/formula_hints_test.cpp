@@ -6,14 +6,12 @@
 #include "calc/formula_details.h"
 #include "elements/element_table.h"
 #include "platform/core/xorshift.h"
-#include "platform/data/data_control.h"
+#include "elements/testing/shipped_table_test.h"
 
-#include <QFile>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
-#include <memory>
 
 namespace pelorin {
 namespace {
@@ -25,22 +23,10 @@ struct HintCase {
   const char* english;       // every hint's reason, "; " between them
 };
 
-class FormulaHintCases : public ::testing::TestWithParam<HintCase> {
- protected:
-  static void SetUpTestSuite() {
-    view_ = std::make_unique<DataControl>();
-    view_->DatabaseName = QStringLiteral(PELORIN_BINARY_DIR "/bin/chemical.mdb");
-    view_->RecordSource = QStringLiteral("ATOMS");
-    ASSERT_TRUE(QFile::exists(view_->DatabaseName)) << "chemical.mdb was not built";
-    view_->Refresh();
-  }
-  static void TearDownTestSuite() { view_.reset(); }
-  static std::unique_ptr<DataControl> view_;
-};
-std::unique_ptr<DataControl> FormulaHintCases::view_;
+class FormulaHintCases : public fixtures::ShippedTableTest<::testing::TestWithParam<HintCase>> {};
 
 TEST_P(FormulaHintCases, SayWhatWasReadAndWhatToType) {
-  const ElementTable table([]() -> DataControl& { return *view_; });
+  const ElementTable& table = Table();
   QString text = QString::fromUtf16(GetParam().typed);
   const QString typed = text;
   const FormulaDetails details = FormulaWeightDetails(text, table);
@@ -77,7 +63,7 @@ TEST_P(FormulaHintCases, SayWhatWasReadAndWhatToType) {
 // not ask the hints; and what it finds quiet, the hints find nothing in,
 // over generated texts of the characters and runs they look for.
 TEST_F(FormulaHintCases, AQuietParseHasNoHints) {
-  const ElementTable table([]() -> DataControl& { return *view_; });
+  const ElementTable& table = Table();
   for (const char16_t* quiet : {u"H2O", u"2H2O", u"CuSO4\uFF655H2O", u"(Co(NH3)6)Cl3", u"CH3COOH", u"Ca3(PO4)2",
                                 u"C6H12O6+3O2", u"Na", u"K3[Fe(CN)6]", u"NaCl", u"Co(NH3)6Cl3", u"3H2O", u""}) {
     QString text = QString::fromUtf16(quiet);
@@ -117,7 +103,7 @@ TEST_F(FormulaHintCases, AQuietParseHasNoHints) {
 // on it end after a few, and a letter run longer than any symbol raises
 // nothing.
 TEST_F(FormulaHintCases, ALongTailBehindASurplusCloserIsNoError) {
-  const ElementTable table([]() -> DataControl& { return *view_; });
+  const ElementTable& table = Table();
   for (const QString& tail : {QString(32000, u'X'), u'Q' + QString(32000, u'q'), QStringLiteral("Me").repeated(16000)}) {
     QString text = QStringLiteral("H2O)") + tail;
     const FormulaDetails details = FormulaWeightDetails(text, table);
