@@ -16,18 +16,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
 ranges="C0-80 H0-160 N0-15 O0-25 P0-4 S0-4"
 
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-missing=()
-for package in libcdk-java openms-common; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done
-command -v javac >/dev/null 2>&1 || missing+=(default-jdk-headless)
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "compare: installing ${missing[*]}" >&2
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+. "$(dirname "$0")/need_packages.sh"
+need_packages libcdk-java openms-common javac
 hmdb=$(dpkg -L openms-common | grep '/HMDBMappingFile.tsv$')
 [ -x "$build/bin/finder_bench" ] || cmake --build "$build" --target finder_bench >/dev/null
 

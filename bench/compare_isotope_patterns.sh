@@ -19,16 +19,8 @@ here="$top/bench"
 build=$(cd "${1:-$top/build}" && pwd)
 seconds=${2:-2}
 
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-missing=()
-dpkg-query -W -f='${Status}' libcdk-java 2>/dev/null | grep -q "install ok installed" || missing+=(libcdk-java)
-command -v javac >/dev/null 2>&1 || missing+=(default-jdk-headless)
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "compare: installing ${missing[*]}" >&2
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+. "$(dirname "$0")/need_packages.sh"
+need_packages libcdk-java javac
 
 if [ ! -x "$build/bin/pattern_bench" ]; then
   cmake --build "$build" --target pattern_bench chemical_mdb >/dev/null
