@@ -191,8 +191,10 @@ bool MayHoldLabelOrCharge(QStringView text) {
   for (qsizetype at = 0; at < text.size(); ++at) {
     const char16_t c = text[at].unicode();
     if (c < u'A') continue;
-    if ((c == u'[' && at + 1 < text.size() && IsDigit(text[at + 1].unicode())) || SuperscriptDigit(c) ||
-        ((c == u'D' || c == u'T') && (at + 1 == text.size() || !IsLower(text[at + 1].unicode()))))
+    // Every superscript lies beyond ASCII, most letters of a formula within.
+    if (c >= 0x80 ? SuperscriptDigit(c).has_value()
+                  : (c == u'[' && at + 1 < text.size() && IsDigit(text[at + 1].unicode())) ||
+                        ((c == u'D' || c == u'T') && (at + 1 == text.size() || !IsLower(text[at + 1].unicode()))))
       return true;
   }
   return false;

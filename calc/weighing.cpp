@@ -220,13 +220,6 @@ void Figures(QStringView text, QStringView written, const ElementTable& table, c
   if (!request.skipped && !request.hints) weighing.skipped.clear();
 }
 
-void Finish(FormulaDetails&& details, QStringView text, QStringView written, const ElementTable& table,
-            const WeighingRequest& request, Weighing& weighing) {
-  Clear(weighing);
-  static_cast<FormulaDetails&>(weighing) = std::move(details);
-  Figures(text, written, table, request, false, weighing);
-}
-
 // The weight and its runs alone: a formula the parse finds quiet has no
 // hints to look for.
 [[gnu::always_inline]] inline void Noted(NotedWeight&& noted, QStringView text, QStringView written,
@@ -259,8 +252,8 @@ Weighing Weigh(QString& text, QStringView written, const ElementTable& table, co
     Noted(std::move(noted), text, written, table, request, weighing);
     return weighing;
   }
-  FormulaDetails details = FormulaWeightDetails(text, table);
-  Finish(std::move(details), text, written, table, request, weighing);
+  const bool quiet = FormulaWeightDetails(text, table, weighing);
+  Figures(text, written, table, request, quiet, weighing);
   return weighing;
 }
 

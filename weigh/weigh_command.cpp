@@ -59,7 +59,7 @@ class Weigher {
     // and weighed as they are; a longer one is rewritten by the weighing,
     // which tells of a bracket too far on.
     try {
-      if (size <= FormulaLine::kLongest && !asWritten_) [[likely]] {
+      if (size <= FormulaLine::kLongest && (!asWritten_ || !HoldsBracket(formula))) [[likely]] {
         pelorin::Weigh(RewrittenFormula{line_.Rewritten(bytes, size, padded)}, table_, request_, weighing_);
         // A line the parse did not find quiet, with square brackets that
         // may hold a label ([13C], a group once rewritten), is weighed as
@@ -89,6 +89,14 @@ class Weigher {
  private:
   static constexpr std::string_view kTooLong =
       "the line is longer than 32,767 characters, the most a formula may hold; it was not weighed";
+
+  // Whether the line holds "[", "{", "]" or "}", which the fast path
+  // rewrites: with the bit 0x20 set, "[" is "{" and "]" is "}".
+  static bool HoldsBracket(std::string_view formula) {
+    for (const char c : formula)
+      if ((c | 0x20) == '{' || (c | 0x20) == '}') return true;
+    return false;
+  }
 
   [[gnu::noinline]] bool WeighLong(std::string_view formula, long long line, bool padded) {
     if (formula.size() > 3 * kLongestFormula + 1) return TooLong(line);
@@ -237,7 +245,8 @@ class Weigher {
                          !options_.pattern && options_.ion.isEmpty() &&
                          options_.mass.value_or(MassKind::Average) == MassKind::Average;
   // Whether an exact figure reads the line as written, labels ([13C]) in
-  // its square brackets, which the fast path rewrites to groups.
+  // its square brackets, which the fast path rewrites to groups: a line
+  // with brackets is then weighed as written.
   const bool asWritten_ = options_.pattern || options_.mass.value_or(MassKind::Average) != MassKind::Average;
   FormulaLine line_;
   QString text_;
