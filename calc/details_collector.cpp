@@ -104,13 +104,6 @@ qsizetype DetailsCollector::ElementIndex(QStringView storedSymbol, double atomic
   return qsizetype(elements_.size()) - 1;
 }
 
-void DetailsCollector::Element(QStringView storedSymbol, double atomicWeight) {
-  itemStart_ = parts_.size();
-  parts_.push_back({ElementIndex(storedSymbol, atomicWeight), 1});
-}
-
-void DetailsCollector::GroupOpened() { frames_.push_back({parts_.size(), parts_.size()}); }
-
 void DetailsCollector::GroupClosed() {
   // The inner group's parts become one per element, so that every enclosing
   // subscript and coefficient multiplies as few parts as there are elements,
@@ -133,26 +126,6 @@ void DetailsCollector::GroupClosed() {
   parts_.resize(end);
   itemStart_ = start;
 }
-
-void DetailsCollector::Multiply(qsizetype from, double factor) {
-  if (factor == 1) return;
-  for (qsizetype i = from; i < parts_.size(); ++i) parts_[i].amount *= factor;
-}
-
-void DetailsCollector::Subscript(double subscript) { Multiply(itemStart_, subscript); }
-
-void DetailsCollector::TermEnded(double coefficient) {
-  Frame& frame = frames_.back();
-  Multiply(frame.termStart, coefficient);
-  frame.termStart = parts_.size();
-}
-
-void DetailsCollector::Skipped(qsizetype pos, qsizetype length) {
-  anySkipped_ = anySkipped_ || length > 0;
-  skipped_.Add(pos, length);
-}
-
-void DetailsCollector::Ended(qsizetype pos) { Skipped(pos, text_.size() - pos); }
 
 void DetailsCollector::Finish(double weight, FormulaDetails& into) {
   into.weight = weight;
