@@ -200,6 +200,14 @@ bool MayHoldLabelOrCharge(QStringView text) {
   return false;
 }
 
+// `text` without white space at either end; most texts begin and end with
+// a printable ASCII character, and need no call to look further.
+QStringView Trimmed(QStringView text) {
+  const auto printable = [](QChar c) { return c.unicode() > u' ' && c.unicode() < 0x7F; };
+  if (!text.isEmpty() && printable(text.front()) && printable(text.back())) return text;
+  return text.trimmed();
+}
+
 }  // namespace
 
 bool ChemistFormula::Labelled() const {
@@ -227,7 +235,7 @@ double ChemistFormula::MolarMass() const {
 
 std::optional<ChemistFormula> ReadAsChemist(QStringView text, const ElementTable& table) {
   // Subscript digits are digits: SO₄²⁻.
-  if (!MayHoldLabelOrCharge(text.trimmed())) return std::nullopt;
+  if (!MayHoldLabelOrCharge(Trimmed(text))) return std::nullopt;
   QString plain = text.trimmed().toString();
   for (QChar& c : plain)
     if (c.unicode() >= u'₀' && c.unicode() <= u'₉') c = QChar(u'0' + (c.unicode() - u'₀'));
