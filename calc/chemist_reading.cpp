@@ -188,16 +188,19 @@ QString AmountText(double amount) { return QString::number(amount, 'g', 15); }
 // none, and are not read twice.
 bool MayHoldLabelOrCharge(QStringView text) {
   if (!text.isEmpty() && SignOf(text.back().unicode()) != 0) return true;
+  // Each ASCII character's answer joined in without a branch, as the
+  // branches on letters mispredicted; every superscript lies beyond ASCII.
+  bool may = false;
   for (qsizetype at = 0; at < text.size(); ++at) {
     const char16_t c = text[at].unicode();
-    if (c < u'A') continue;
-    // Every superscript lies beyond ASCII, most letters of a formula within.
-    if (c >= 0x80 ? SuperscriptDigit(c).has_value()
-                  : (c == u'[' && at + 1 < text.size() && IsDigit(text[at + 1].unicode())) ||
-                        ((c == u'D' || c == u'T') && (at + 1 == text.size() || !IsLower(text[at + 1].unicode()))))
-      return true;
+    const char16_t next = at + 1 < text.size() ? text[at + 1].unicode() : u'\0';
+    if (c >= 0x80) [[unlikely]] {
+      if (SuperscriptDigit(c)) return true;
+      continue;
+    }
+    may |= ((c == u'[') & IsDigit(next)) | (((c == u'D') | (c == u'T')) & !IsLower(next));
   }
-  return false;
+  return may;
 }
 
 // `text` without white space at either end; most texts begin and end with
