@@ -107,10 +107,17 @@ class Weigher {
 
   // The line's figures, and its remarks on stderr.
   [[gnu::noinline]] bool Present(std::string_view formula, const Weighing& weighing, long long line) {
-    const Remarks remarks(weighing, remarkNumbers_);
     weigh::Record record;
     record.formula = formula;
     record.weighing = &weighing;
+    // Most lines: no remark, and every figure asked for worked out.
+    if (weighing.skipped.empty() && weighing.hints.empty() && weighing.mass && weighing.differentWeights.empty() &&
+        (!options_.pattern || weighing.pattern) && (!options_.uncertainty || weighing.uncertainty->standard))
+        [[likely]] {
+      writer_->Write(record);
+      return true;
+    }
+    const Remarks remarks(weighing, remarkNumbers_);
     record.remarks = remarks.each();
     if (!remarks.empty() && options_.strict) {
       record.weighing = nullptr;
