@@ -29,17 +29,32 @@ bool FitsTsv(std::string_view formula) {
 namespace {
 
 // A symbol of up to eight ASCII characters, as most are, at `at`; false for any other.
+// Copied as it is looked at, in one pass: what lies behind `at` is kept
+// only where it is ASCII.
 bool PutAsciiSymbol(const QString& symbol, char*& at) {
-  if (symbol.size() > 8) return false;
-  for (const QChar c : symbol)
-    if (c.unicode() >= 0x80) return false;
-  for (const QChar c : symbol) *at++ = char(c.unicode());
+  const qsizetype size = symbol.size();
+  if (size > 8) return false;
+  const QChar* const units = symbol.constData();
+  char16_t all = 0;
+  for (qsizetype i = 0; i < size; ++i) {
+    all |= units[i].unicode();
+    at[i] = char(units[i].unicode());
+  }
+  if (all >= 0x80) return false;
+  at += size;
   return true;
 }
 
 // An element's amount as the number form writes it, at `at`: a whole one
-// below 10^15, as most are, digit by digit.
+// below 10^15, as most are, digit by digit; one below 100 with no branch
+// on its digits, as random counts mispredicted.
 char* PutCount(const DecimalNumberForm& form, double amount, char* at) {
+  if (amount >= 0 && amount < 100 && amount == static_cast<double>(static_cast<int>(amount))) [[likely]] {
+    const int whole = static_cast<int>(amount), tens = whole / 10, ones = whole % 10;
+    at[0] = char('0' + (tens != 0 ? tens : ones));
+    at[1] = char('0' + ones);
+    return at + 1 + (tens != 0);
+  }
   if (!(amount >= 0 && amount < 1e15 && amount == static_cast<double>(static_cast<long long>(amount))))
     return form.Write(amount, 15, at);
   char digits[16];
