@@ -200,7 +200,10 @@ void Figures(QStringView text, QStringView written, const ElementTable& table, c
       unread = error;
     }
   std::optional<Adduct> adduct;
-  if (request.mass)
+  // The average mass of the molecule is its weight, which nothing can fail.
+  if (request.mass == MassKind::Average && request.ion.isEmpty())
+    weighing.mass.value = weighing.weight;
+  else if (request.mass)
     WorkOut(weighing.mass, weighing, adduct, [&] {
       if (unread && *request.mass != MassKind::Average) throw *unread;
       if (!request.ion.isEmpty()) IonOf(request, weighing, *request.mass != MassKind::Average, adduct);
