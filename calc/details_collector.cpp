@@ -61,9 +61,10 @@ uint64_t ExactKey(QStringView symbol) {
   const qsizetype n = symbol.size();
   if (n == 0 || n > 3) return 0;
   // Written out, with no branch on the length: a loop over the characters
-  // mispredicted its end for symbols of one and two letters.
+  // mispredicted its end for symbols of one and two letters. The places
+  // read are within the symbol, those past its end masked to 0.
   const char16_t* const units = symbol.utf16();
-  const uint64_t second = n > 1 ? units[1] : 0, third = n > 2 ? units[2] : 0;
+  const uint64_t second = units[n >> 1] & -uint64_t(n > 1), third = units[n - 1] & -uint64_t(n > 2);
   return uint64_t(n) | uint64_t(units[0]) << 16 | second << 32 | third << 48;
 }
 
