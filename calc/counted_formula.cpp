@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <vector>
 
 namespace pelorin {
@@ -107,6 +108,22 @@ void SortedInHillOrder(QVarLengthArray<Sorted, 16>& order) {
   }
 }
 
+// Each element of `order` at its rank in `inOrder`: the count of `keys`
+// below its own, over the first kWidth of them; false where two are equal.
+template <qsizetype kWidth>
+bool Ranked(const QVarLengthArray<Sorted, 16>& order, const uint32_t* keys, const ElementAmount** inOrder) {
+  for (qsizetype i = 0; i < order.size(); ++i) {
+    int ahead = 0, same = 0;
+    for (qsizetype j = 0; j < kWidth; ++j) {
+      ahead += keys[j] < keys[i];
+      same += keys[j] == keys[i];
+    }
+    if (same != 1) return false;
+    inOrder[ahead] = order[i].element;
+  }
+  return true;
+}
+
 // Hill order by ranks, where every symbol is of ASCII letters with a
 // folded number of its own: each element's place is the count of those
 // ahead of it, C and H first where there is carbon, and the element is
@@ -123,19 +140,13 @@ bool RankedInHillOrder(const QVarLengthArray<Sorted, 16>& order, const ElementAm
     if (e.folded == 0) return false;
     carbon = carbon || e.first == 'c';
   }
+  // Those past n after every key and equal to none, so that each rank is
+  // counted over a fixed width: a loop to n mispredicted its end.
   uint32_t keys[kMost];
+  std::fill(std::begin(keys), std::end(keys), UINT32_MAX);
   for (qsizetype i = 0; i < n; ++i)  // below any folded number, which is at least 'a' << 16
     keys[i] = carbon && order[i].first == 'c' ? 1 : carbon && order[i].first == 'h' ? 2 : order[i].folded;
-  for (qsizetype i = 0; i < n; ++i) {
-    int ahead = 0, same = 0;
-    for (qsizetype j = 0; j < n; ++j) {
-      ahead += keys[j] < keys[i];
-      same += keys[j] == keys[i];
-    }
-    if (same != 1) return false;
-    inOrder[ahead] = order[i].element;
-  }
-  return true;
+  return n <= kMost / 2 ? Ranked<kMost / 2>(order, keys, inOrder) : Ranked<kMost>(order, keys, inOrder);
 }
 
 }  // namespace
