@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVarLengthArray>
 
 #include <cmath>
 #include <cstring>
@@ -74,6 +75,11 @@ void RecordWriter::AppendComposition(const Weighing& weighing, char separator) {
   // and two numbers at once: a piece at a time took 3 % more.
   constexpr std::size_t kRoom = 3 + 8 + 2 * DecimalNumberForm::kMostBytes;
   const char inner = separator == '\t' ? '\t' : ':';
+  // The percentages first, their divisions one behind the other, where each
+  // division held up the digits of its own number.
+  QVarLengthArray<double, 16> percents;
+  for (const ElementAmount& element : weighing.composition) percents.push_back(100 * weighing.MassFraction(element));
+  const double* percent = percents.constData();
   bool first = true;
   for (const ElementAmount& element : weighing.composition) {
     char* at = out_.Room(kRoom);
@@ -87,7 +93,7 @@ void RecordWriter::AppendComposition(const Weighing& weighing, char separator) {
     *at++ = inner;
     at = PutCount(numbers_, element.amount, at);
     *at++ = inner;
-    at = numbers_.Write(100 * weighing.MassFraction(element), 15, at);
+    at = numbers_.Write(*percent++, 15, at);
     out_.Took(at);
   }
 }
