@@ -2,11 +2,13 @@
 // module that chemical loads when it is to show a window or serve clients.
 // A user's start shows the window; a start by the session bus for a client
 // (with the host's embedding marker) keeps it hidden.
+#include "server/chemical_substance.h"
 #include "server/registration_option.h"
 #include "server/server_main.h"
 #include "server/window_module.h"
 
 #include "platform/automation/host/registration.h"
+#include "platform/automation/host/server_host.h"
 #include "platform/forms/display.h"
 #include "platform/forms/font_warm_up.h"
 #include "platform/translation/toolkit_translation.h"
@@ -24,6 +26,8 @@ extern "C" [[gnu::visibility("default")]] int pelorin_chemical_window_main(int a
     pelorin::forms::ReportNoDisplay(argv[0]);
     return 1;
   }
+  // The bus's answers come while the toolkit starts.
+  pelorin::automation::ServerHost::ConnectEarly(pelorin::ChemicalSubstanceClass().programmaticIdentifier);
   // A user's start shows the window; one for a client, with the host's
   // marker, measures no text until a user comes.
   if (std::none_of(argv + 1, argv + argc,
