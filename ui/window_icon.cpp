@@ -1,0 +1,76 @@
+#include "ui/window_icon.h"
+
+#include <QDirIterator>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
+
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace pelorin {
+
+namespace {
+
+// Every size the build put in the resources, so that the desktop picks the
+// one it draws at rather than scaling a single picture. Read as PNG
+// outright: a reader left to find the format first asks every image
+// plug-in, and so loads the gif, ico and jpeg ones and libjpeg before the
+// window is mapped (callgrind over a start: 2.3 million instructions).
+std::vector<QImage> DecodePictures() {
+  std::vector<QImage> pictures;
+  QDirIterator sizes(QStringLiteral(":/pelorin/icons"), {QStringLiteral("*.png")}, QDir::Files);
+  while (sizes.hasNext()) {
+    QImageReader reader(sizes.next(), "png");
+    reader.setAutoDetectImageFormat(false);
+    QImage picture = reader.read();
+    if (!picture.isNull()) pictures.push_back(std::move(picture));
+  }
+  return pictures;
+}
+
+// Joined at the latest when the process ends, so that no thread outlives
+// the statics it may still be running among.
+struct Decoding {
+  std::thread thread;
+  std::optional<std::vector<QImage>> pictures;
+  ~Decoding() {
+    if (thread.joinable()) thread.join();
+  }
+};
+
+Decoding& TheDecoding() {
+  static Decoding decoding;
+  return decoding;
+}
+
+std::optional<QIcon>& TheIcon() {
+  static std::optional<QIcon> icon;
+  return icon;
+}
+
+}  // namespace
+
+void DecodeWindowIconAhead() {
+  Decoding& decoding = TheDecoding();
+  if (TheIcon() || decoding.thread.joinable()) return;
+  decoding.thread = std::thread([&decoding] { decoding.pictures = DecodePictures(); });
+}
+
+const QIcon& WindowIcon() {
+  std::optional<QIcon>& icon = TheIcon();
+  if (!icon) {
+    Decoding& decoding = TheDecoding();
+    if (decoding.thread.joinable()) decoding.thread.join();
+    const std::vector<QImage> pictures = decoding.pictures ? *std::exchange(decoding.pictures, std::nullopt)
+                                                           : DecodePictures();
+    QIcon decoded;
+    for (const QImage& picture : pictures) decoded.addPixmap(QPixmap::fromImage(picture));
+    icon = std::move(decoded);
+    qAddPostRoutine([] { TheIcon().reset(); });
+  }
+  return *icon;
+}
+
+}  // namespace pelorin
