@@ -1,12 +1,14 @@
 #include "ui/window_icon.h"
 
+#include "platform/core/work_ahead.h"
+
 #include <QDirIterator>
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
 
 #include <optional>
-#include <thread>
+#include <utility>
 #include <vector>
 
 namespace pelorin {
@@ -30,14 +32,10 @@ std::vector<QImage> DecodePictures() {
   return pictures;
 }
 
-// Joined at the latest when the process ends, so that no thread outlives
-// the statics it may still be running among.
+// The pictures decoded ahead, until WindowIcon takes them.
 struct Decoding {
-  std::thread thread;
   std::optional<std::vector<QImage>> pictures;
-  ~Decoding() {
-    if (thread.joinable()) thread.join();
-  }
+  WorkAhead work;  // last: joined before the pictures go
 };
 
 Decoding& TheDecoding() {
@@ -54,15 +52,15 @@ std::optional<QIcon>& TheIcon() {
 
 void DecodeWindowIconAhead() {
   Decoding& decoding = TheDecoding();
-  if (TheIcon() || decoding.thread.joinable()) return;
-  decoding.thread = std::thread([&decoding] { decoding.pictures = DecodePictures(); });
+  if (TheIcon() || decoding.work.Begun()) return;
+  decoding.work = WorkAhead([&decoding] { decoding.pictures = DecodePictures(); });
 }
 
 const QIcon& WindowIcon() {
   std::optional<QIcon>& icon = TheIcon();
   if (!icon) {
     Decoding& decoding = TheDecoding();
-    if (decoding.thread.joinable()) decoding.thread.join();
+    decoding.work.Wait();
     const std::vector<QImage> pictures = decoding.pictures ? *std::exchange(decoding.pictures, std::nullopt)
                                                            : DecodePictures();
     QIcon decoded;

@@ -144,7 +144,7 @@ struct BusConnection::Loop {
 BusConnection::Early::Early(const QString& name) : name_(name.toUtf8()) {
   const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
   if (address.isEmpty()) return;
-  thread_ = std::thread([this, address] {
+  work_ = WorkAhead([this, address] {
     BusError error;
     DBusConnection* connection = dbus_connection_open_private(address.constData(), &error.error);
     if (!connection) return;
@@ -163,14 +163,14 @@ BusConnection::Early::Early(const QString& name) : name_(name.toUtf8()) {
 }
 
 BusConnection::Early::~Early() {
-  if (thread_.joinable()) thread_.join();
+  work_.Wait();
   if (!connection_) return;
   dbus_connection_close(connection_);
   dbus_connection_unref(connection_);
 }
 
 std::unique_ptr<BusConnection> BusConnection::ConnectToSession(Handlers handlers, Early* early) {
-  if (early && early->thread_.joinable()) early->thread_.join();
+  if (early) early->work_.Wait();
   if (early && early->connection_) {
     std::unique_ptr<BusConnection> bus(new BusConnection(std::exchange(early->connection_, nullptr), std::move(handlers)));
     if (early->nameReply_ != -1) bus->earlyNameReply_.emplace(early->name_, early->nameReply_);

@@ -9,6 +9,7 @@
 // types.
 
 #include "platform/automation/wire/bus_message.h"
+#include "platform/core/work_ahead.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -18,7 +19,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 
 struct DBusConnection;
 struct DBusPendingCall;
@@ -56,7 +56,7 @@ class BusConnection {
     const QByteArray name_;
     DBusConnection* connection_ = nullptr;
     int nameReply_ = -1;  // dbus_bus_request_name's, -1 when it failed
-    std::thread thread_;
+    WorkAhead work_;
   };
 
   // Throws Automation with libdbus's reason when there is no session bus.
