@@ -2,6 +2,7 @@
 
 #include "platform/core/work_ahead.h"
 
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QImage>
 #include <QImageReader>
@@ -54,6 +55,9 @@ void DecodeWindowIconAhead() {
   Decoding& decoding = TheDecoding();
   if (TheIcon() || decoding.work.Begun()) return;
   decoding.work = WorkAhead([&decoding] { decoding.pictures = DecodePictures(); });
+  // Done before the toolkit goes, even where no window takes the pictures (a
+  // second start hands over to the first and ends at once).
+  qAddPostRoutine([] { TheDecoding().work.Wait(); });
 }
 
 const QIcon& WindowIcon() {
