@@ -10,7 +10,6 @@
 
 #include "platform/automation/host/registration.h"
 #include "platform/automation/host/server_host.h"
-#include "platform/core/work_ahead.h"
 #include "platform/forms/display.h"
 #include "platform/forms/font_warm_up.h"
 #include "platform/translation/toolkit_translation.h"
@@ -20,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 extern "C" [[gnu::visibility("default")]] int pelorin_chemical_window_main(int argc, char* argv[]) {
   if (const std::optional<int> status = pelorin::RunRegistrationOption(argc, argv)) return *status;
@@ -44,7 +44,7 @@ extern "C" [[gnu::visibility("default")]] int pelorin_chemical_window_main(int a
   if (userStart) pelorin::DecodeWindowIconAhead();
   // The toolkit's accessibility bridge, made at the window's first accessible name, waits for this
   // connection to the session bus; made on a thread meanwhile, it is there by then.
-  const pelorin::WorkAhead accessibilityBus([] { QDBusConnection::sessionBus(); });
+  const std::jthread accessibilityBus([] { QDBusConnection::sessionBus(); });
   pelorin::translation::InstallToolkitTranslation();
   // The window's close by its frame only unloads it; the host decides when
   // the process ends (no window loaded and no object alive).
