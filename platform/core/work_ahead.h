@@ -11,6 +11,8 @@ namespace pelorin {
 // outlives the statics it may still be running among. The work runs below
 // the priority of the thread that began it: where two cores serve the
 // program, the helpers share the second and never take the first from it.
+// A thread the work starts keeps that priority, so the work must start none
+// that serves on (QtDBus's, for one).
 class WorkAhead {
  public:
   WorkAhead() = default;
