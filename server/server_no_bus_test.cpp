@@ -3,6 +3,9 @@
 // says why it cannot serve and ends.
 #include "server/server_main.h"
 
+#include "platform/automation/host/server_host.h"
+#include "server/chemical_substance.h"
+
 #include "elements/database_location.h"
 #include "platform/automation/testing/test_runner.h"
 #include "platform/settings/settings.h"
@@ -55,7 +58,10 @@ TEST_F(ServerNoBusTest, AUsersStartIsTheWholeCalculatorAndSaysOnceItServesNoClie
   EXPECT_TRUE(err.contains(QStringLiteral("Cannot connect to the session bus"))) << err.toStdString();
 }
 
+// Through the connection begun early, as the program begins it: where it
+// reaches no bus, the start says the same as one that connects only now.
 TEST_F(ServerNoBusTest, AStartForAClientSaysWhyOnStderrAndFails) {
+  automation::ServerHost::ConnectEarly(ChemicalSubstanceClass().programmaticIdentifier);
   testing::internal::CaptureStderr();
   ChemicalServer server({QStringLiteral("chemical"), QStringLiteral("--embedding")});
   const int status = server.Exec();

@@ -11,27 +11,22 @@
 #include "ui/formula_details_area.h"
 #include "ui/menu_separator.h"
 #include "ui/window_fonts.h"
+#include "ui/window_icon.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDirIterator>
 #include <QEvent>
 #include <QHash>
-#include <QImage>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPixmap>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <optional>
-#include <utility>
 
 namespace pelorin {
 
@@ -81,31 +76,6 @@ QFont ApplyWindowFonts(QWidget* window) {
   }
   window->setFont(found->boxes);
   return found->captions;
-}
-
-// The window's icon, decoded once for the process: every creation of an
-// object loads the window afresh, and the picture never changes. Dropped
-// with the application object, since no pixmap may outlive it.
-const QIcon& WindowIcon() {
-  static std::optional<QIcon> icon;
-  if (!icon) {
-    // Every size the build put in the resources, so that the desktop picks
-    // the one it draws at rather than scaling a single picture. Read as PNG
-    // outright: a reader left to find the format first asks every image
-    // plug-in, and so loads the gif, ico and jpeg ones and libjpeg before the
-    // window is mapped (callgrind over a start: 2.3 million instructions).
-    QIcon decoded;
-    QDirIterator sizes(QStringLiteral(":/pelorin/icons"), {QStringLiteral("*.png")}, QDir::Files);
-    while (sizes.hasNext()) {
-      QImageReader reader(sizes.next(), "png");
-      reader.setAutoDetectImageFormat(false);
-      const QImage picture = reader.read();
-      if (!picture.isNull()) decoded.addPixmap(QPixmap::fromImage(picture));
-    }
-    icon = std::move(decoded);
-    qAddPostRoutine([] { icon.reset(); });
-  }
-  return *icon;
 }
 
 QLabel* MakeLabel(QWidget* client, const char* name, const QString& text, const QRect& twips) {

@@ -21,6 +21,12 @@ namespace {
 
 ServerHost* g_current = nullptr;
 
+// ConnectEarly's, until Exec takes it over.
+std::unique_ptr<wire::BusConnection::Early>& EarlyBus() {
+  static std::unique_ptr<wire::BusConnection::Early> early;
+  return early;
+}
+
 // A user's second start waits this long for the running server to show its
 // window; that server may first finish a call that waits for its user.
 constexpr int kActivateTimeoutMs = 60000;
@@ -112,7 +118,8 @@ int ServerHost::Impl::Exec() {
     ArmIdle();
   };
   try {
-    bus_ = wire::BusConnection::ConnectToSession(std::move(handlers));
+    const std::unique_ptr<wire::BusConnection::Early> early = std::move(EarlyBus());
+    bus_ = wire::BusConnection::ConnectToSession(std::move(handlers), early.get());
   } catch (const Error& noBus) {
     if (startMode_ == 1) return Fail(noBus);
     // A calculator needs no bus; it only serves no clients.
@@ -335,6 +342,10 @@ ServerHost::~ServerHost() {
 }
 
 ServerHost* ServerHost::Current() { return g_current; }
+
+void ServerHost::ConnectEarly(const QString& programmaticIdentifier) {
+  if (!EarlyBus()) EarlyBus() = std::make_unique<wire::BusConnection::Early>(programmaticIdentifier);
+}
 int ServerHost::StartMode() const { return impl_->StartMode(); }
 std::shared_ptr<Dispatch> ServerHost::CreateObject() { return impl_->CreateObject(); }
 void ServerHost::SetWindowLoaded(bool loaded) { impl_->SetWindowLoaded(loaded); }

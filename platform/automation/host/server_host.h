@@ -67,6 +67,12 @@ class ServerHost {
   // The running host, or nullptr.
   static ServerHost* Current();
 
+  // Begins the connection to the session bus and the request of the class's
+  // bus name on a thread of its own, before the QApplication is made, so that
+  // the bus's answers come while the toolkit starts; Exec takes them over.
+  // Once a process.
+  static void ConnectEarly(const QString& programmaticIdentifier);
+
   // One line on stderr, the form of every failure the host tells there: the
   // program, the error's bus name and its message. For what a server started
   // for a client has to say and nobody to show it to.

@@ -8,6 +8,8 @@
 #include <dbus/dbus.h>
 #include <poll.h>
 
+#include <utility>
+
 namespace pelorin::automation::wire {
 
 namespace {
@@ -139,7 +141,41 @@ struct BusConnection::Loop {
   }
 };
 
-std::unique_ptr<BusConnection> BusConnection::ConnectToSession(Handlers handlers) {
+BusConnection::Early::Early(const QString& name) : name_(name.toUtf8()) {
+  const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address.isEmpty()) return;
+  work_ = WorkAhead([this, address] {
+    BusError error;
+    DBusConnection* connection = dbus_connection_open_private(address.constData(), &error.error);
+    if (!connection) return;
+    dbus_connection_set_exit_on_disconnect(connection, FALSE);
+    if (!dbus_bus_register(connection, &error.error)) {
+      dbus_connection_close(connection);
+      dbus_connection_unref(connection);
+      return;
+    }
+    // Calls that come once the name is ours wait in the connection's queue
+    // until the serving thread takes it over and dispatches.
+    BusError nameError;
+    nameReply_ = dbus_bus_request_name(connection, name_.constData(), DBUS_NAME_FLAG_DO_NOT_QUEUE, &nameError.error);
+    connection_ = connection;
+  });
+}
+
+BusConnection::Early::~Early() {
+  work_.Wait();
+  if (!connection_) return;
+  dbus_connection_close(connection_);
+  dbus_connection_unref(connection_);
+}
+
+std::unique_ptr<BusConnection> BusConnection::ConnectToSession(Handlers handlers, Early* early) {
+  if (early) early->work_.Wait();
+  if (early && early->connection_) {
+    std::unique_ptr<BusConnection> bus(new BusConnection(std::exchange(early->connection_, nullptr), std::move(handlers)));
+    if (early->nameReply_ != -1) bus->earlyNameReply_.emplace(early->name_, early->nameReply_);
+    return bus;
+  }
   BusError error;
   DBusConnection* connection = dbus_bus_get_private(DBUS_BUS_SESSION, &error.error);
   if (!connection)
@@ -285,8 +321,11 @@ Message BusConnection::CallServing(const Message& call) {
 
 BusConnection::NameRequest BusConnection::RequestName(const QString& name) {
   BusError error;
-  const int result = dbus_bus_request_name(connection_, name.toUtf8().constData(), DBUS_NAME_FLAG_DO_NOT_QUEUE,
-                                           &error.error);
+  const QByteArray asked = name.toUtf8();
+  const std::optional<std::pair<QByteArray, int>> early = std::exchange(earlyNameReply_, std::nullopt);
+  const int result = early && early->first == asked
+                         ? early->second
+                         : dbus_bus_request_name(connection_, asked.constData(), DBUS_NAME_FLAG_DO_NOT_QUEUE, &error.error);
   if (result == -1)
     throw Error(ErrorCode::Automation, QStringLiteral("Cannot take the bus name %1: %2").arg(name, error.Text()));
   return result == DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER || result == DBUS_REQUEST_NAME_REPLY_ALREADY_OWNER

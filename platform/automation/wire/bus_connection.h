@@ -1,15 +1,17 @@
 #pragma once
 
 // A connection to the session bus over libdbus, read, dispatched and written
-// on the thread that opens it: the UI thread, which serves every call and
-// waits for every answer. QtDBus reads in a thread of its own and hands each
+// on the thread that makes the BusConnection: the UI thread, which serves
+// every call and waits for every answer. QtDBus reads in a thread of its own and hands each
 // call over to the UI thread and its reply back, two thread wake-ups per
 // call that cost as much as the round trip through the bus itself; here a
 // call is read, served and answered in one go. Internal: it carries libdbus
 // types.
 
 #include "platform/automation/wire/bus_message.h"
+#include "platform/core/work_ahead.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -36,8 +38,31 @@ class BusConnection {
     std::function<void()> disconnected;
   };
 
+  // The connection to the session bus and the request of one bus name,
+  // begun on a thread of its own while the program has other work: each
+  // waits for the bus's answer. Begun only when the environment names the
+  // session bus's address, read on the caller's thread; ConnectToSession
+  // connects as ever when it made no connection.
+  class Early {
+   public:
+    explicit Early(const QString& name);
+    // Waits for the thread; a connection nobody took is closed.
+    ~Early();
+    Early(const Early&) = delete;
+    Early& operator=(const Early&) = delete;
+
+   private:
+    friend class BusConnection;
+    const QByteArray name_;
+    DBusConnection* connection_ = nullptr;
+    int nameReply_ = -1;  // dbus_bus_request_name's, -1 when it failed
+    WorkAhead work_;
+  };
+
   // Throws Automation with libdbus's reason when there is no session bus.
-  static std::unique_ptr<BusConnection> ConnectToSession(Handlers handlers);
+  // Takes over `early`'s connection when it made one, and RequestName of
+  // its name then answers what the bus told it.
+  static std::unique_ptr<BusConnection> ConnectToSession(Handlers handlers, Early* early = nullptr);
   ~BusConnection();
   BusConnection(const BusConnection&) = delete;
   BusConnection& operator=(const BusConnection&) = delete;
@@ -94,6 +119,7 @@ class BusConnection {
 
   DBusConnection* connection_;
   Handlers handlers_;
+  std::optional<std::pair<QByteArray, int>> earlyNameReply_;
   std::deque<Message> inbox_;
   QObject context_;
   bool pumpQueued_ = false;
