@@ -188,14 +188,27 @@ QString AmountText(double amount) { return QString::number(amount, 'g', 15); }
 // none, and are not read twice.
 bool MayHoldLabelOrCharge(QStringView text) {
   if (!text.isEmpty() && SignOf(text.back().unicode()) != 0) return true;
+  // Each ASCII character's answer joined in without a branch, as the
+  // branches on letters mispredicted; every superscript lies beyond ASCII.
+  bool may = false;
   for (qsizetype at = 0; at < text.size(); ++at) {
     const char16_t c = text[at].unicode();
-    if (c < u'A') continue;
-    if ((c == u'[' && at + 1 < text.size() && IsDigit(text[at + 1].unicode())) || SuperscriptDigit(c) ||
-        ((c == u'D' || c == u'T') && (at + 1 == text.size() || !IsLower(text[at + 1].unicode()))))
-      return true;
+    const char16_t next = at + 1 < text.size() ? text[at + 1].unicode() : u'\0';
+    if (c >= 0x80) [[unlikely]] {
+      if (SuperscriptDigit(c)) return true;
+      continue;
+    }
+    may |= ((c == u'[') & IsDigit(next)) | (((c == u'D') | (c == u'T')) & !IsLower(next));
   }
-  return false;
+  return may;
+}
+
+// `text` without white space at either end; most texts begin and end with
+// a printable ASCII character, and need no call to look further.
+QStringView Trimmed(QStringView text) {
+  const auto printable = [](QChar c) { return c.unicode() > u' ' && c.unicode() < 0x7F; };
+  if (!text.isEmpty() && printable(text.front()) && printable(text.back())) return text;
+  return text.trimmed();
 }
 
 }  // namespace
@@ -225,7 +238,7 @@ double ChemistFormula::MolarMass() const {
 
 std::optional<ChemistFormula> ReadAsChemist(QStringView text, const ElementTable& table) {
   // Subscript digits are digits: SO₄²⁻.
-  if (!MayHoldLabelOrCharge(text.trimmed())) return std::nullopt;
+  if (!MayHoldLabelOrCharge(Trimmed(text))) return std::nullopt;
   QString plain = text.trimmed().toString();
   for (QChar& c : plain)
     if (c.unicode() >= u'₀' && c.unicode() <= u'₉') c = QChar(u'0' + (c.unicode() - u'₀'));

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <vector>
 
 namespace pelorin {
@@ -107,12 +108,30 @@ void SortedInHillOrder(QVarLengthArray<Sorted, 16>& order) {
   }
 }
 
+// Each element of `order` at its rank in `inOrder`: the count of `keys`
+// below its own, over the first kWidth of them; false where two are equal.
+template <qsizetype kWidth>
+bool Ranked(const QVarLengthArray<Sorted, 16>& order, const uint32_t* keys, const ElementAmount** inOrder) {
+  for (qsizetype i = 0; i < order.size(); ++i) {
+    int ahead = 0, same = 0;
+    for (qsizetype j = 0; j < kWidth; ++j) {
+      ahead += keys[j] < keys[i];
+      same += keys[j] == keys[i];
+    }
+    if (same != 1) return false;
+    inOrder[ahead] = order[i].element;
+  }
+  return true;
+}
+
 // Hill order by ranks, where every symbol is of ASCII letters with a
 // folded number of its own: each element's place is the count of those
-// ahead of it, C and H first where there is carbon. False, leaving `order`
-// as it was, for any other formula. Why: a sort's branches on random
-// symbols mispredicted, a fifth of a counted formula's time.
-bool RankedInHillOrder(QVarLengthArray<Sorted, 16>& order) {
+// ahead of it, C and H first where there is carbon, and the element is
+// set at that place of `inOrder`. False for any other formula. Why: a
+// sort's branches on random symbols mispredicted, a fifth of a counted
+// formula's time; and only the elements are set, where whole entries
+// moved waited on the stores of their parts.
+bool RankedInHillOrder(const QVarLengthArray<Sorted, 16>& order, const ElementAmount** inOrder) {
   constexpr qsizetype kMost = 16;
   const qsizetype n = order.size();
   if (n > kMost) return false;
@@ -121,21 +140,13 @@ bool RankedInHillOrder(QVarLengthArray<Sorted, 16>& order) {
     if (e.folded == 0) return false;
     carbon = carbon || e.first == 'c';
   }
+  // Those past n after every key and equal to none, so that each rank is
+  // counted over a fixed width: a loop to n mispredicted its end.
   uint32_t keys[kMost];
+  std::fill(std::begin(keys), std::end(keys), UINT32_MAX);
   for (qsizetype i = 0; i < n; ++i)  // below any folded number, which is at least 'a' << 16
     keys[i] = carbon && order[i].first == 'c' ? 1 : carbon && order[i].first == 'h' ? 2 : order[i].folded;
-  Sorted ranked[kMost];
-  for (qsizetype i = 0; i < n; ++i) {
-    int ahead = 0, same = 0;
-    for (qsizetype j = 0; j < n; ++j) {
-      ahead += keys[j] < keys[i];
-      same += keys[j] == keys[i];
-    }
-    if (same != 1) return false;
-    ranked[ahead] = order[i];
-  }
-  std::copy(ranked, ranked + n, order.begin());
-  return true;
+  return n <= kMost / 2 ? Ranked<kMost / 2>(order, keys, inOrder) : Ranked<kMost>(order, keys, inOrder);
 }
 
 }  // namespace
@@ -149,19 +160,22 @@ QString CountedFormula(const FormulaDetails& details) {
 void CountedFormula(const FormulaDetails& details, QString& into) {
   QVarLengthArray<Sorted, 16> order;
   for (const ElementAmount& element : details.composition) order.push_back(SortedOf(element));
-  if (!RankedInHillOrder(order)) SortedInHillOrder(order);
+  QVarLengthArray<const ElementAmount*, 16> inOrder(order.size());
+  if (!RankedInHillOrder(order, inOrder.data())) {
+    SortedInHillOrder(order);
+    for (qsizetype i = 0; i < order.size(); ++i) inOrder[i] = order[i].element;
+  }
   // Written straight into the text, at most the symbols and a number's most
   // for each. An element counted 0 times (C0H4, 0H2O) is in no molecule of it.
   qsizetype most = 0;
-  for (const Sorted& sorted : order) most += sorted.element->symbol.size() + MostUnits(sorted.element->amount);
+  for (const ElementAmount* element : inOrder) most += element->symbol.size() + MostUnits(element->amount);
   into.resize(most);
   char16_t* const start = reinterpret_cast<char16_t*>(into.data());
   char16_t* at = start;
-  for (const Sorted& sorted : order) {
-    if (sorted.element->amount == 0) continue;
-    const QString& symbol = sorted.element->symbol;
-    for (const QChar c : symbol) *at++ = c.unicode();  // a letter or two: no call to memmove
-    at = PutCount(at, sorted.element->amount);
+  for (const ElementAmount* element : inOrder) {
+    if (element->amount == 0) continue;
+    for (const QChar c : element->symbol) *at++ = c.unicode();  // a letter or two: no call to memmove
+    at = PutCount(at, element->amount);
   }
   into.truncate(at - start);
 }

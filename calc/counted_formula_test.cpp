@@ -37,6 +37,8 @@ const CountedCase kCountedCases[] = {
     {"ALongCountInPlainDigits", u"H1234567890123456", "H1234567890123456"},
     {"ASmallFractionWithoutExponent", u"H0.0000001", "H0.0000001"},
     {"TheShortestDigitsOfTheSum", u"H0.1H0.2", "H0.30000000000000004"},
+    {"ElevenElementsCarbonFirst", u"HCNONaPSClCaCoCu", "CHCaClCoCuNNaOPS"},
+    {"TenElementsAllAlphabetical", u"HNONaPSClCaCoCu", "CaClCoCuHNNaOPS"},
     {"NothingRead", u"\u30FB", ""},
     {"Empty", u"", ""},
 };

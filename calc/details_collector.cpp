@@ -58,10 +58,14 @@ QString InternedSymbol(QStringView symbol) {
 // A symbol of up to three characters as one number, exactly: its size
 // and its characters. 0 for a longer one, compared as a text.
 uint64_t ExactKey(QStringView symbol) {
-  if (symbol.size() > 3) return 0;
-  uint64_t key = uint64_t(symbol.size());
-  for (qsizetype i = 0; i < symbol.size(); ++i) key |= uint64_t(symbol[i].unicode()) << (16 * (i + 1));
-  return key;
+  const qsizetype n = symbol.size();
+  if (n == 0 || n > 3) return 0;
+  // Written out, with no branch on the length: a loop over the characters
+  // mispredicted its end for symbols of one and two letters. The places
+  // read are within the symbol, those past its end masked to 0.
+  const char16_t* const units = symbol.utf16();
+  const uint64_t second = units[n >> 1] & -uint64_t(n > 1), third = units[n - 1] & -uint64_t(n > 2);
+  return uint64_t(n) | uint64_t(units[0]) << 16 | second << 32 | third << 48;
 }
 
 // InternedSymbol of a symbol whose ExactKey is `key`, found again by that
@@ -95,17 +99,11 @@ qsizetype DetailsCollector::ElementIndex(QStringView storedSymbol, double atomic
   // Made in place: a temporary's text, stored in parts and read back whole,
   // stalled on its way into the vector.
   ElementAmount& element = elements_.emplace_back();
-  element.symbol = InternedSymbol(storedSymbol, key);
+  // A copy moved in: both inline, where a copy's assignment is a call.
+  element.symbol = QString(InternedSymbol(storedSymbol, key));
   element.atomicWeight = atomicWeight;
   return qsizetype(elements_.size()) - 1;
 }
-
-void DetailsCollector::Element(QStringView storedSymbol, double atomicWeight) {
-  itemStart_ = parts_.size();
-  parts_.push_back({ElementIndex(storedSymbol, atomicWeight), 1});
-}
-
-void DetailsCollector::GroupOpened() { frames_.push_back({parts_.size(), parts_.size()}); }
 
 void DetailsCollector::GroupClosed() {
   // The inner group's parts become one per element, so that every enclosing
@@ -130,30 +128,14 @@ void DetailsCollector::GroupClosed() {
   itemStart_ = start;
 }
 
-void DetailsCollector::Multiply(qsizetype from, double factor) {
-  if (factor == 1) return;
-  for (qsizetype i = from; i < parts_.size(); ++i) parts_[i].amount *= factor;
-}
-
-void DetailsCollector::Subscript(double subscript) { Multiply(itemStart_, subscript); }
-
-void DetailsCollector::TermEnded(double coefficient) {
-  Frame& frame = frames_.back();
-  Multiply(frame.termStart, coefficient);
-  frame.termStart = parts_.size();
-}
-
-void DetailsCollector::Skipped(qsizetype pos, qsizetype length) {
-  anySkipped_ = anySkipped_ || length > 0;
-  skipped_.Add(pos, length);
-}
-
-void DetailsCollector::Ended(qsizetype pos) { Skipped(pos, text_.size() - pos); }
-
 void DetailsCollector::Finish(double weight, FormulaDetails& into) {
   into.weight = weight;
   for (const Part& part : parts_) elements_[std::size_t(part.element)].amount += part.amount;
-  into.skipped = skipped_.Take();
+  // Most formulas skip nothing: no list to make and hand over.
+  if (anySkipped_) [[unlikely]]
+    into.skipped = skipped_.Take();
+  else
+    into.skipped.clear();
 }
 
 }  // namespace calc_internal

@@ -93,25 +93,37 @@ class DetailsCollector {
   DetailsCollector(QStringView text, std::vector<ElementAmount>& elements);
 
   // An element just read: Cu in CuSO4. Its count so far is 1.
-  void Element(QStringView storedSymbol, double atomicWeight);
+  // This and the other calls for each item are inline in the parse: as
+  // calls, their entries and exits were a tenth of the details' cost.
+  void Element(QStringView storedSymbol, double atomicWeight) {
+    itemStart_ = parts_.size();
+    parts_.push_back({ElementIndex(storedSymbol, atomicWeight), 1});
+  }
   // Where an element's letters and a number run lay, for the watch.
   void ElementRead(qsizetype at, qsizetype size) { watch_.Element(at, size); }
   void NumberRead(qsizetype begin, qsizetype end, bool point, bool coefficient) {
     watch_.Number(begin, end, point, coefficient);
   }
   // "(" opened an inner group.
-  void GroupOpened();
+  void GroupOpened() { frames_.push_back({parts_.size(), parts_.size()}); }
   // The inner group ended (after its last TermEnded); it is the item just read.
   void GroupClosed();
   // The item just read gets its subscript and joins its term.
-  void Subscript(double subscript);
+  void Subscript(double subscript) { Multiply(itemStart_, subscript); }
   // The current term ends and is multiplied by its coefficient.
-  void TermEnded(double coefficient);
+  void TermEnded(double coefficient) {
+    Frame& frame = frames_.back();
+    Multiply(frame.termStart, coefficient);
+    frame.termStart = parts_.size();
+  }
   // `length` characters at `pos` (from 0) were passed over.
-  void Skipped(qsizetype pos, qsizetype length);
+  void Skipped(qsizetype pos, qsizetype length) {
+    anySkipped_ = anySkipped_ || length > 0;
+    skipped_.Add(pos, length);
+  }
   // The formula ended at `pos`; what lies behind (a surplus ")" and the rest)
   // is passed over too.
-  void Ended(qsizetype pos);
+  void Ended(qsizetype pos) { Skipped(pos, text_.size() - pos); }
 
   // The details into `into`, whose composition is the collector's `elements`.
   void Finish(double weight, FormulaDetails& into);
@@ -129,7 +141,10 @@ class DetailsCollector {
     qsizetype groupStart;
     qsizetype termStart;
   };
-  void Multiply(qsizetype from, double factor);
+  void Multiply(qsizetype from, double factor) {
+    if (factor == 1) return;
+    for (qsizetype i = from; i < parts_.size(); ++i) parts_[i].amount *= factor;
+  }
   qsizetype ElementIndex(QStringView storedSymbol, double atomicWeight);
 
   QStringView text_;

@@ -9,24 +9,35 @@
 
 namespace pelorin {
 
+namespace {
+
+const ElementIsotopes& IsotopesFor(const ElementAmount& element) {
+  const ElementIsotopes* isotopes = IsotopesOf(element.symbol);
+  if (!isotopes)
+    throw Error(ErrorCode::NoIsotopes, QStringLiteral("The isotope table holds no %1, which the element table does: "
+                                                      "the exact masses and the pattern are unknown")
+                                           .arg(element.symbol));
+  return *isotopes;
+}
+
+}  // namespace
+
 IsotopeFormula MatchIsotopes(const std::vector<ElementAmount>& composition) {
   IsotopeFormula formula;
   formula.reserve(composition.size());
-  for (const ElementAmount& element : composition) {
-    const ElementIsotopes* isotopes = IsotopesOf(element.symbol);
-    if (!isotopes)
-      throw Error(ErrorCode::NoIsotopes,
-                  QStringLiteral("The isotope table holds no %1, which the element table does: "
-                                 "the exact masses and the pattern are unknown")
-                      .arg(element.symbol));
-    formula.push_back({isotopes, element.amount});
-  }
+  for (const ElementAmount& element : composition) formula.push_back({&IsotopesFor(element), element.amount});
   return formula;
 }
 
 double MonoisotopicMass(const IsotopeFormula& formula) {
   double mass = 0;
   for (const IsotopeAmount& part : formula) mass += part.amount * part.element->principal->mass;
+  return mass;
+}
+
+double MonoisotopicMass(const std::vector<ElementAmount>& composition) {
+  double mass = 0;
+  for (const ElementAmount& element : composition) mass += element.amount * IsotopesFor(element).principal->mass;
   return mass;
 }
 

@@ -26,6 +26,8 @@ IsotopeFormula MatchIsotopes(const std::vector<ElementAmount>& composition);
 // Σ amount × the mass of each element's most abundant isotope (of its one
 // isotope, where it has no natural composition).
 double MonoisotopicMass(const IsotopeFormula& formula);
+// The same of MatchIsotopes(composition), with its errors, and no list made.
+double MonoisotopicMass(const std::vector<ElementAmount>& composition);
 // Σ amount × that isotope's mass number.
 double NominalMass(const IsotopeFormula& formula);
 

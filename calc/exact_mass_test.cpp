@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <span>
 
@@ -37,6 +38,10 @@ TEST_P(ExactMasses, SumTheMostAbundantIsotopes) {
   const IsotopeFormula formula = Isotopes(c.formula);
   EXPECT_NEAR(MonoisotopicMass(formula), c.monoisotopic, 5e-7);
   EXPECT_DOUBLE_EQ(NominalMass(formula), c.nominal);
+  // Summed straight from the composition, the same to the bit.
+  QString text = QString::fromUtf16(c.formula);
+  const double straight = MonoisotopicMass(FormulaWeightDetails(text, fixtures::OrdinaryTable()).composition);
+  EXPECT_EQ(std::bit_cast<uint64_t>(straight), std::bit_cast<uint64_t>(MonoisotopicMass(formula)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -56,14 +61,11 @@ TEST(ExactMass, HeavyWaterWeighsItsDeuterium) {
 }
 
 TEST(ExactMass, ASymbolTheIsotopeTableLacksMakesTheFiguresUnknown) {
-  try {
-    MatchIsotopes({{QStringLiteral("C"), 1, 12.011}, {QStringLiteral("Xx"), 2, 100}});
-    FAIL() << "no error";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.code(), ErrorCode::NoIsotopes);
-    EXPECT_EQ(e.message().toStdString(), "The isotope table holds no Xx, which the element table does: "
-                                         "the exact masses and the pattern are unknown");
-  }
+  const std::vector<ElementAmount> composition{{QStringLiteral("C"), 1, 12.011}, {QStringLiteral("Xx"), 2, 100}};
+  const char* const why =
+      "The isotope table holds no Xx, which the element table does: the exact masses and the pattern are unknown";
+  EXPECT_ERROR(MatchIsotopes(composition), ErrorCode::NoIsotopes, why);
+  EXPECT_ERROR(MonoisotopicMass(composition), ErrorCode::NoIsotopes, why);
 }
 
 // The likeliest isotopologue by a second method: every way of sharing n

@@ -40,6 +40,9 @@ struct FormulaDetails {
 // and the same errors, and what that one parse read. Positions count in the
 // text after the rewrite, which keeps every position.
 FormulaDetails FormulaWeightDetails(QString& text, const ElementTable& table);
+// The same into `into`, returning whether the formula is quiet, as
+// RewrittenWeightDetails below does.
+bool FormulaWeightDetails(QString& text, const ElementTable& table, FormulaDetails& into);
 // The same for a text whose brackets its caller rewrote, as
 // RewrittenWeightNotingSkips takes it.
 FormulaDetails RewrittenWeightDetails(QStringView text, const ElementTable& table);

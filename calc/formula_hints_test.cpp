@@ -3,6 +3,7 @@
 // formulas.
 #include "calc/formula_hints.h"
 
+#include "calc/chemist_reading.h"
 #include "calc/formula_details.h"
 #include "elements/element_table.h"
 #include "platform/core/xorshift.h"
@@ -61,7 +62,8 @@ TEST_P(FormulaHintCases, SayWhatWasReadAndWhatToType) {
 
 // The parse finds ordinary formulas quiet, so that the batch weigher need
 // not ask the hints; and what it finds quiet, the hints find nothing in,
-// over generated texts of the characters and runs they look for.
+// nor the chemist's reading in the text as written, over generated texts
+// of the characters and runs they look for.
 TEST_F(FormulaHintCases, AQuietParseHasNoHints) {
   const ElementTable& table = Table();
   for (const char16_t* quiet : {u"H2O", u"2H2O", u"CuSO4\uFF655H2O", u"(Co(NH3)6)Cl3", u"CH3COOH", u"Ca3(PO4)2",
@@ -78,7 +80,7 @@ TEST_F(FormulaHintCases, AQuietParseHasNoHints) {
   static const char16_t* const kPieces[] = {
       u"H", u"C", u"O", u"N", u"Cl", u"Co", u"Pr", u"Ac", u"Ts", u"Me", u"Boc", u"Bo", u"Piv", u"Pi", u"Ph",
       u"D", u"Xx", u"co", u"2", u"13", u"127", u"1234", u"0.5", u".", u"(", u")", u"[", u"}", u"+",
-      u"\uFF65", u"\u30FB", u"\uFF28", u"\u00B2", u" ", u"OH", u"5H2O"};
+      u"\uFF65", u"\u30FB", u"\uFF28", u"\u00B2", u" ", u"OH", u"5H2O", u"]", u"-", u"^", u"T", u"\u207A"};
   pelorin::Xorshift64 next(7);
   int quiet = 0;
   for (int n = 0; n < 20000; ++n) {
@@ -93,6 +95,7 @@ TEST_F(FormulaHintCases, AQuietParseHasNoHints) {
       const FormulaDetails details = FormulaWeightDetails(again, table);
       EXPECT_TRUE(details.skipped.empty()) << typed.toStdString();
       EXPECT_TRUE(FormulaHints(again, details.skipped, table).empty()) << typed.toStdString();
+      EXPECT_FALSE(ChemistReadingHint(typed, table)) << typed.toStdString();
     } catch (const std::exception&) {
     }
   }

@@ -340,6 +340,11 @@ FormulaDetails FormulaWeightDetails(QString& text, const ElementTable& table) {
   return RewrittenWeightDetails(text, table);
 }
 
+bool FormulaWeightDetails(QString& text, const ElementTable& table, FormulaDetails& into) {
+  RewriteBrackets(text);
+  return RewrittenWeightDetails(text, table, into);
+}
+
 FormulaDetails RewrittenWeightDetails(QStringView text, const ElementTable& table) {
   FormulaDetails details;
   RewrittenWeightDetails(text, table, details);

@@ -83,9 +83,16 @@ struct Table {
   }
 };
 
-const Table& TheTable() {
+// Built apart from the lookups, which saved registers for the building at
+// every call where it was inline in them.
+[[gnu::noinline, gnu::cold]] const Table* BuiltTable() {
   static const Table table;
-  return table;
+  return &table;
+}
+
+inline const Table& TheTable() {
+  static const Table* const table = BuiltTable();
+  return *table;
 }
 
 }  // namespace

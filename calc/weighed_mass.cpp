@@ -65,6 +65,8 @@ double WeighedMass(const FormulaDetails& details, const std::optional<ChemistFor
     if (!adduct) return molar;
     return MassToCharge(AverageMassOfAtoms(details, molar, *adduct, table), *adduct);
   }
+  // The batch weigher's most usual exact figure, with no list of isotopes made.
+  if (kind == MassKind::Monoisotopic && !adduct && !chemist) return IonMass(MonoisotopicMass(details.composition), 0);
   const IsotopeFormula formula = chemist ? chemist->Isotopes() : MatchIsotopes(details.composition);
   const int charge = chemist ? chemist->charge : 0;
   switch (kind) {

@@ -200,7 +200,10 @@ void Figures(QStringView text, QStringView written, const ElementTable& table, c
       unread = error;
     }
   std::optional<Adduct> adduct;
-  if (request.mass)
+  // The average mass of the molecule is its weight, which nothing can fail.
+  if (request.mass == MassKind::Average && request.ion.isEmpty())
+    weighing.mass.value = weighing.weight;
+  else if (request.mass)
     WorkOut(weighing.mass, weighing, adduct, [&] {
       if (unread && *request.mass != MassKind::Average) throw *unread;
       if (!request.ion.isEmpty()) IonOf(request, weighing, *request.mass != MassKind::Average, adduct);
@@ -218,13 +221,6 @@ void Figures(QStringView text, QStringView written, const ElementTable& table, c
   if (AsksExactFigure(request)) weighing.differentWeights = DifferentWeights(weighing);
   if (!request.composition) weighing.composition.clear();
   if (!request.skipped && !request.hints) weighing.skipped.clear();
-}
-
-void Finish(FormulaDetails&& details, QStringView text, QStringView written, const ElementTable& table,
-            const WeighingRequest& request, Weighing& weighing) {
-  Clear(weighing);
-  static_cast<FormulaDetails&>(weighing) = std::move(details);
-  Figures(text, written, table, request, false, weighing);
 }
 
 // The weight and its runs alone: a formula the parse finds quiet has no
@@ -259,8 +255,8 @@ Weighing Weigh(QString& text, QStringView written, const ElementTable& table, co
     Noted(std::move(noted), text, written, table, request, weighing);
     return weighing;
   }
-  FormulaDetails details = FormulaWeightDetails(text, table);
-  Finish(std::move(details), text, written, table, request, weighing);
+  const bool quiet = FormulaWeightDetails(text, table, weighing);
+  Figures(text, written, table, request, quiet, weighing);
   return weighing;
 }
 

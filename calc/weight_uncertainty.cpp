@@ -21,20 +21,25 @@ QString WeightUncertainty::Reason() const {
 
 namespace {
 
-// Each entry's StandardUncertainty, worked out once: its division and the
-// branch on its form took 4 % of a line asking the uncertainty.
-double StandardUncertaintyOf(const StandardAtomicWeight& entry) {
+// Each entry's StandardUncertainty and Value, worked out once: its
+// division and the branches on its form took 4 % of a line asking the
+// uncertainty, and the value was a call for each element.
+struct EntryFigures {
+  double uncertainty;
+  double value;
+};
+const EntryFigures& FiguresOf(const StandardAtomicWeight& entry) {
   struct Kept {
     const StandardAtomicWeight* first = StandardAtomicWeights().data();
-    std::vector<double> uncertainties;
+    std::vector<EntryFigures> figures;
   };
   static const Kept kept = [] {
     Kept built;
     for (const StandardAtomicWeight& each : StandardAtomicWeights())
-      built.uncertainties.push_back(each.StandardUncertainty());
+      built.figures.push_back({each.StandardUncertainty(), each.Value()});
     return built;
   }();
-  return kept.uncertainties[std::size_t(&entry - kept.first)];
+  return kept.figures[std::size_t(&entry - kept.first)];
 }
 
 }  // namespace
@@ -54,9 +59,10 @@ WeightUncertainty FormulaWeightUncertainty(const FormulaDetails& details) {
     // hypot, not a sum of squares: an amount that the weight still holds
     // can square beyond a double. hypot(0, u) is |u| exactly, and the
     // first element's needs no call.
-    const double part = element.amount * StandardUncertaintyOf(*entry);
+    const EntryFigures& figures = FiguresOf(*entry);
+    const double part = element.amount * figures.uncertainty;
     sum = sum == 0 ? std::fabs(part) : std::hypot(sum, part);
-    result.standardWeight += element.amount * entry->Value();
+    result.standardWeight += element.amount * figures.value;
   }
   result.standard = sum;
   return result;

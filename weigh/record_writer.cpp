@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVarLengthArray>
 
 #include <cmath>
 #include <cstring>
@@ -29,17 +30,32 @@ bool FitsTsv(std::string_view formula) {
 namespace {
 
 // A symbol of up to eight ASCII characters, as most are, at `at`; false for any other.
+// Copied as it is looked at, in one pass: what lies behind `at` is kept
+// only where it is ASCII.
 bool PutAsciiSymbol(const QString& symbol, char*& at) {
-  if (symbol.size() > 8) return false;
-  for (const QChar c : symbol)
-    if (c.unicode() >= 0x80) return false;
-  for (const QChar c : symbol) *at++ = char(c.unicode());
+  const qsizetype size = symbol.size();
+  if (size > 8) return false;
+  const QChar* const units = symbol.constData();
+  char16_t all = 0;
+  for (qsizetype i = 0; i < size; ++i) {
+    all |= units[i].unicode();
+    at[i] = char(units[i].unicode());
+  }
+  if (all >= 0x80) return false;
+  at += size;
   return true;
 }
 
 // An element's amount as the number form writes it, at `at`: a whole one
-// below 10^15, as most are, digit by digit.
+// below 10^15, as most are, digit by digit; one below 100 with no branch
+// on its digits, as random counts mispredicted.
 char* PutCount(const DecimalNumberForm& form, double amount, char* at) {
+  if (amount >= 0 && amount < 100 && amount == static_cast<double>(static_cast<int>(amount))) [[likely]] {
+    const int whole = static_cast<int>(amount), tens = whole / 10, ones = whole % 10;
+    at[0] = char('0' + (tens != 0 ? tens : ones));
+    at[1] = char('0' + ones);
+    return at + 1 + (tens != 0);
+  }
   if (!(amount >= 0 && amount < 1e15 && amount == static_cast<double>(static_cast<long long>(amount))))
     return form.Write(amount, 15, at);
   char digits[16];
@@ -59,6 +75,11 @@ void RecordWriter::AppendComposition(const Weighing& weighing, char separator) {
   // and two numbers at once: a piece at a time took 3 % more.
   constexpr std::size_t kRoom = 3 + 8 + 2 * DecimalNumberForm::kMostBytes;
   const char inner = separator == '\t' ? '\t' : ':';
+  // The percentages first, their divisions one behind the other, where each
+  // division held up the digits of its own number.
+  QVarLengthArray<double, 16> percents;
+  for (const ElementAmount& element : weighing.composition) percents.push_back(100 * weighing.MassFraction(element));
+  const double* percent = percents.constData();
   bool first = true;
   for (const ElementAmount& element : weighing.composition) {
     char* at = out_.Room(kRoom);
@@ -72,7 +93,7 @@ void RecordWriter::AppendComposition(const Weighing& weighing, char separator) {
     *at++ = inner;
     at = PutCount(numbers_, element.amount, at);
     *at++ = inner;
-    at = numbers_.Write(100 * weighing.MassFraction(element), 15, at);
+    at = numbers_.Write(*percent++, 15, at);
     out_.Took(at);
   }
 }

@@ -59,7 +59,7 @@ class Weigher {
     // and weighed as they are; a longer one is rewritten by the weighing,
     // which tells of a bracket too far on.
     try {
-      if (size <= FormulaLine::kLongest && !asWritten_) [[likely]] {
+      if (size <= FormulaLine::kLongest && (!asWritten_ || !HoldsBracket(formula))) [[likely]] {
         pelorin::Weigh(RewrittenFormula{line_.Rewritten(bytes, size, padded)}, table_, request_, weighing_);
         // A line the parse did not find quiet, with square brackets that
         // may hold a label ([13C], a group once rewritten), is weighed as
@@ -90,6 +90,14 @@ class Weigher {
   static constexpr std::string_view kTooLong =
       "the line is longer than 32,767 characters, the most a formula may hold; it was not weighed";
 
+  // Whether the line holds "[", "{", "]" or "}", which the fast path
+  // rewrites: with the bit 0x20 set, "[" is "{" and "]" is "}".
+  static bool HoldsBracket(std::string_view formula) {
+    for (const char c : formula)
+      if ((c | 0x20) == '{' || (c | 0x20) == '}') return true;
+    return false;
+  }
+
   [[gnu::noinline]] bool WeighLong(std::string_view formula, long long line, bool padded) {
     if (formula.size() > 3 * kLongestFormula + 1) return TooLong(line);
     QString& text = Decoded(formula.data(), formula.size(), padded);
@@ -99,10 +107,17 @@ class Weigher {
 
   // The line's figures, and its remarks on stderr.
   [[gnu::noinline]] bool Present(std::string_view formula, const Weighing& weighing, long long line) {
-    const Remarks remarks(weighing, remarkNumbers_);
     weigh::Record record;
     record.formula = formula;
     record.weighing = &weighing;
+    // Most lines: no remark, and every figure asked for worked out.
+    if (weighing.skipped.empty() && weighing.hints.empty() && weighing.mass && weighing.differentWeights.empty() &&
+        (!options_.pattern || weighing.pattern) && (!options_.uncertainty || weighing.uncertainty->standard))
+        [[likely]] {
+      writer_->Write(record);
+      return true;
+    }
+    const Remarks remarks(weighing, remarkNumbers_);
     record.remarks = remarks.each();
     if (!remarks.empty() && options_.strict) {
       record.weighing = nullptr;
@@ -237,7 +252,8 @@ class Weigher {
                          !options_.pattern && options_.ion.isEmpty() &&
                          options_.mass.value_or(MassKind::Average) == MassKind::Average;
   // Whether an exact figure reads the line as written, labels ([13C]) in
-  // its square brackets, which the fast path rewrites to groups.
+  // its square brackets, which the fast path rewrites to groups: a line
+  // with brackets is then weighed as written.
   const bool asWritten_ = options_.pattern || options_.mass.value_or(MassKind::Average) != MassKind::Average;
   FormulaLine line_;
   QString text_;

@@ -201,6 +201,11 @@ TEST_F(WeighCommandTest, GivesExactMassesIonsAndPatternsOnRequest) {
        {QStringLiteral("--mass"), QStringLiteral("monoisotopic"), QStringLiteral("--pattern"), QStringLiteral("--cutoff"),
         QStringLiteral("10"), QStringLiteral("SO4^2-")},
        QStringLiteral("SO4^2-\t95.9528268103981\t47.976413:100\n")},
+      // A label in square brackets, read as written, and a raised one on a
+      // line with none: 13.00335483534 + 2 x 15.99491461926 of isotopes.csv.
+      {"Labels", {QStringLiteral("--mass"), QStringLiteral("monoisotopic"), QStringLiteral("[13C]O2"),
+                  QStringLiteral("\u00B9\u00B3CO2")},
+       QStringLiteral("[13C]O2\t44.99318407386\n\u00B9\u00B3CO2\t44.99318407386\n")},
       {"MostAbundant", {QStringLiteral("--mass"), QStringLiteral("most-abundant"), QStringLiteral("C100")},
        QStringLiteral("C100\t1201.00335483534\n")},
   };
