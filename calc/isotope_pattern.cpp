@@ -68,15 +68,13 @@ struct Distribution {
   }
 };
 
-// The largest of `size` shares, in four maxima that do not wait on each
-// other.
+// The largest share, held in a register: std::max's reference kept it in
+// memory through the loop.
 double LargestShare(const double* shares, std::size_t size) {
-  double largest[4] = {0, 0, 0, 0};
-  std::size_t i = 0;
-  for (; i + 4 <= size; i += 4)
-    for (std::size_t lane = 0; lane < 4; ++lane) largest[lane] = std::max(largest[lane], shares[i + lane]);
-  for (; i < size; ++i) largest[0] = std::max(largest[0], shares[i]);
-  return std::max(std::max(largest[0], largest[1]), std::max(largest[2], largest[3]));
+  double largest = 0;
+  for (std::size_t i = 0; i < size; ++i)
+    if (largest < shares[i]) largest = shares[i];
+  return largest;
 }
 
 // Four bins side by side, as one AVX register holds them: without AVX, in
@@ -88,6 +86,13 @@ struct TwoPairs {
 inline TwoPairs operator*(TwoPairs x, double y) { return {x.low * y, x.high * y}; }
 inline TwoPairs operator+(TwoPairs x, TwoPairs y) { return {x.low + y.low, x.high + y.high}; }
 inline TwoPairs& operator+=(TwoPairs& x, TwoPairs y) { return x = x + y; }
+// Each lane the larger: exact in any order.
+inline void KeepLarger(Pair& x, Pair y) { x = x < y ? y : x; }
+inline void KeepLarger(TwoPairs& x, TwoPairs y) {
+  KeepLarger(x.low, y.low);
+  KeepLarger(x.high, y.high);
+}
+inline void KeepLarger(Quad& x, const Quad& y) { x = x < y ? y : x; }
 
 Pair LoadPair(const double* at) {
   Pair pair;
@@ -108,14 +113,17 @@ inline void Load(Quad& four, const double* at) { std::memcpy(&four, at, sizeof f
 inline void Store(double* at, const Quad& four) { std::memcpy(at, &four, sizeof four); }
 
 // The bins of a and b together into cs and cm, which hold `total` bins
-// rounded up to whole Fours. Each bin is summed in a register over the bins
-// of `a` in their order, as a product added bin by bin into memory sums
-// them, with the same roundings, kLanes bins side by side.
+// rounded up to whole Fours, and the largest share. Each bin is summed in a
+// register over the bins of `a` in their order, as a product added bin by
+// bin into memory sums them, with the same roundings, kLanes bins side by
+// side.
 template <typename Four>
-[[gnu::always_inline]] inline void CombineBins(const Distribution& a, const Distribution& b, double* cs, double* cm) {
+[[gnu::always_inline]] inline double CombineBins(const Distribution& a, const Distribution& b, double* cs,
+                                                 double* cm) {
   static_assert(sizeof(Four) == kLanes * sizeof(double));
   const std::size_t n = a.size, m = b.size, total = n + m - 1;
   const double *as = a.Shares(), *am = a.MassSums(), *bs = b.Shares(), *bm = b.MassSums();
+  Four largest{};  // the bins past total are 0
   for (std::size_t k = 0; k < total; k += kLanes) {
     // Bins k to k + kPad take b's bins low to high, a's from k - high on;
     // those of a beyond its ends are its zeros, and add nothing.
@@ -131,17 +139,21 @@ template <typename Four>
     }
     Store(cs + k, share);
     Store(cm + k, massSum);
+    KeepLarger(largest, share);
   }
+  double lanes[kLanes];
+  Store(lanes, largest);
+  return LargestShare(lanes, kLanes);
 }
 
-void CombineBinsTwoPairs(const Distribution& a, const Distribution& b, double* cs, double* cm) {
-  CombineBins<TwoPairs>(a, b, cs, cm);
+double CombineBinsTwoPairs(const Distribution& a, const Distribution& b, double* cs, double* cm) {
+  return CombineBins<TwoPairs>(a, b, cs, cm);
 }
 
 #if defined(__x86_64__)
 // A pattern takes four fifths of the time with AVX, where the processor has it.
-[[gnu::target("avx2")]] void CombineBinsAvx(const Distribution& a, const Distribution& b, double* cs, double* cm) {
-  CombineBins<Quad>(a, b, cs, cm);
+[[gnu::target("avx2")]] double CombineBinsAvx(const Distribution& a, const Distribution& b, double* cs, double* cm) {
+  return CombineBins<Quad>(a, b, cs, cm);
 }
 #endif
 
@@ -153,13 +165,11 @@ void CombineInto(const Distribution& a, const Distribution& b, Distribution& c) 
   double *cs = c.share.data() + kPad, *cm = c.massSum.data() + kPad;
 #if defined(__x86_64__)
   static const bool avx = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-  if (avx) CombineBinsAvx(a, b, cs, cm);
-  else CombineBinsTwoPairs(a, b, cs, cm);
+  c.largest = avx ? CombineBinsAvx(a, b, cs, cm) : CombineBinsTwoPairs(a, b, cs, cm);
 #else
-  CombineBinsTwoPairs(a, b, cs, cm);
+  c.largest = CombineBinsTwoPairs(a, b, cs, cm);
 #endif
   // Peaks further below the largest than kPrunedBelow dropped at either end.
-  c.largest = LargestShare(cs, total);
   const double floor = c.largest * kPrunedBelow;
   std::size_t from = 0, to = total;
   while (from + 1 < to && cs[from] < floor) ++from;
@@ -205,40 +215,6 @@ Distribution SquaredAtoms(const ElementIsotopes& element, long long count) {
   }
 }
 
-// SquaredAtoms, kept for the counts most formulas hold, a table of them
-// for each element met on this thread: distinct formulas share their
-// elements' counts (O4, H2, C6), and the squarings were most of a pattern's
-// cost. At most kKeptCounts distributions of each element are kept.
-constexpr long long kKeptCounts = 64;
-
-using KeptCounts = std::vector<std::optional<Distribution>>;
-
-// The distributions kept of `element`, found first among a few recent by
-// its address: the map's lookup divides, and most patterns look up a few
-// elements again and again.
-KeptCounts& KeptOf(const ElementIsotopes& element) {
-  struct Slot {
-    const ElementIsotopes* element = nullptr;
-    KeptCounts* counts = nullptr;
-  };
-  thread_local std::array<Slot, 64> recent;
-  thread_local std::unordered_map<const ElementIsotopes*, KeptCounts> kept;
-  Slot& slot = recent[(reinterpret_cast<std::uintptr_t>(&element) * 0x9E3779B97F4A7C15u) >> 58];
-  if (slot.element != &element) {
-    KeptCounts& counts = kept[&element];
-    if (counts.empty()) counts.resize(std::size_t(kKeptCounts));
-    slot = {&element, &counts};
-  }
-  return *slot.counts;
-}
-
-const Distribution& Atoms(const ElementIsotopes& element, long long count, Distribution& scratch) {
-  if (count >= kKeptCounts) return scratch = SquaredAtoms(element, count);
-  std::optional<Distribution>& slot = KeptOf(element)[std::size_t(count)];
-  if (!slot) slot = SquaredAtoms(element, count);
-  return *slot;
-}
-
 double MassNumberVariance(const ElementIsotopes& element) {
   double mean = 0, square = 0;
   for (std::size_t i = 0; i < element.isotopes.size(); ++i) {
@@ -247,6 +223,45 @@ double MassNumberVariance(const ElementIsotopes& element) {
     square += element.abundances[i] * a * a;
   }
   return std::max(square - mean * mean, 0.0);
+}
+
+// SquaredAtoms, kept for the counts most formulas hold, a table of them
+// for each element met on this thread: distinct formulas share their
+// elements' counts (O4, H2, C6), and the squarings were most of a pattern's
+// cost. At most kKeptCounts distributions of each element are kept.
+constexpr std::size_t kKeptCounts = 64;
+
+// What is kept of an element: the variance of its mass numbers, and its
+// distributions for counts below kKeptCounts, each once asked for.
+struct Kept {
+  double massNumberVariance = 0;
+  std::vector<std::optional<Distribution>> counts;
+};
+
+// What is kept of `element`, found first among a few recent by its
+// address: the map's lookup divides, and most patterns look up a few
+// elements again and again.
+Kept& KeptOf(const ElementIsotopes& element) {
+  struct Slot {
+    const ElementIsotopes* element = nullptr;
+    Kept* kept = nullptr;
+  };
+  thread_local std::array<Slot, 64> recent;
+  thread_local std::unordered_map<const ElementIsotopes*, Kept> kept;
+  Slot& slot = recent[(reinterpret_cast<std::uintptr_t>(&element) * 0x9E3779B97F4A7C15u) >> 58];
+  if (slot.element != &element) {
+    Kept& of = kept[&element];
+    if (of.counts.empty()) of = {MassNumberVariance(element), std::vector<std::optional<Distribution>>(kKeptCounts)};
+    slot = {&element, &of};
+  }
+  return *slot.kept;
+}
+
+const Distribution& Atoms(const ElementIsotopes& element, long long count, Distribution& scratch) {
+  if (count >= static_cast<long long>(kKeptCounts)) return scratch = SquaredAtoms(element, count);
+  std::optional<Distribution>& slot = KeptOf(element).counts[std::size_t(count)];
+  if (!slot) slot = SquaredAtoms(element, count);
+  return *slot;
 }
 
 }  // namespace
@@ -260,7 +275,7 @@ std::vector<IsotopePeak> IsotopePattern(const IsotopeFormula& formula, double mi
   double variance = 0, nominal = 0;
   for (const IsotopeAmount& part : atoms) {
     CheckWholeAtoms(part);
-    variance += part.amount * MassNumberVariance(*part.element);
+    variance += part.amount * KeptOf(*part.element).massNumberVariance;
     nominal += part.amount * part.element->principal->massNumber;
   }
   if (!(std::abs(nominal) <= kHeaviest))
