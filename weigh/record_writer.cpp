@@ -102,24 +102,9 @@ int DigitCount(unsigned long long digits) {
   return estimate + (digits >= kPowersOfTen[std::size_t(estimate)]);
 }
 
-// `digits` at `at`, two at a time; below 10^4, as most numbers' whole
-// parts are, as four digits in a register whose leading zeros are shifted
-// out: the bytes of two pairs stored apart and read back as one stalled.
-char* PutDigits(unsigned long long digits, char* at) {
-  const int length = DigitCount(digits);
-  if (digits < 10000) {
-    std::uint16_t high, low;
-    std::memcpy(&high, kDigitPairs + 2 * (digits / 100), 2);
-    std::memcpy(&low, kDigitPairs + 2 * (digits % 100), 2);
-    std::uint32_t four;
-    if constexpr (std::endian::native == std::endian::little)
-      four = (high | std::uint32_t(low) << 16) >> (8 * (4 - length));
-    else
-      four = (std::uint32_t(high) << 16 | low) << (8 * (4 - length));
-    std::memcpy(at, &four, 4);
-    return at + length;
-  }
-  char* const end = at + length;
+// `digits` at `at`, two at a time.
+char* PutManyDigits(unsigned long long digits, char* at) {
+  char* const end = at + DigitCount(digits);
   char* pair = end;
   for (; digits >= 10; digits /= 100) {
     pair -= 2;
@@ -127,6 +112,26 @@ char* PutDigits(unsigned long long digits, char* at) {
   }
   if (pair > at) *at = char('0' + digits);
   return end;
+}
+
+// `digits` at `at`; below 10^4, as most numbers' whole parts are, as four
+// digits in a register whose leading zeros are shifted out: the bytes of
+// two pairs stored apart and read back as one stalled.
+inline char* PutDigits(unsigned long long digits, char* at) {
+  if (digits >= 10000) [[unlikely]]
+    return PutManyDigits(digits, at);
+  const int length = 1 + (digits >= 10) + (digits >= 100) + (digits >= 1000);
+  const auto hundreds = unsigned(digits) / 100, rest = unsigned(digits) - 100 * hundreds;
+  std::uint16_t high, low;
+  std::memcpy(&high, kDigitPairs + 2 * hundreds, 2);
+  std::memcpy(&low, kDigitPairs + 2 * rest, 2);
+  std::uint32_t four;
+  if constexpr (std::endian::native == std::endian::little)
+    four = (high | std::uint32_t(low) << 16) >> (8 * (4 - length));
+  else
+    four = (std::uint32_t(high) << 16 | low) << (8 * (4 - length));
+  std::memcpy(at, &four, 4);
+  return at + length;
 }
 
 // `value` rounded to kPlaces decimals at `at`, which has the form's room,
@@ -149,15 +154,17 @@ char* PutRounded(const DecimalNumberForm& form, double value, char* at) {
   if (whole <= -kMost || whole >= kMost) return form.Write(double(whole) / double(kScale), 15, at);
   if (whole < 0) *at++ = '-';
   const auto digits = static_cast<unsigned long long>(whole < 0 ? -whole : whole);
-  at = PutDigits(digits / kScale, at);
-  const auto fraction = unsigned(digits % kScale);
+  const unsigned long long wholePart = digits / kScale;
+  at = PutDigits(wholePart, at);
+  const auto fraction = unsigned(digits - wholePart * kScale);
   if (fraction == 0) return at;
   // The decimals in pairs, the last pair not 00 cutting off those behind
   // it, and its own zero.
   *at++ = '.';
-  unsigned last = fraction % 100;
+  const unsigned hundreds = fraction / 100;
+  unsigned last = fraction - 100 * hundreds;
   if constexpr (kPlaces == 6) {
-    const unsigned first = fraction / 10000, middle = fraction / 100 % 100;
+    const unsigned first = hundreds / 100, middle = hundreds - 100 * first;
     std::memcpy(at, kDigitPairs + 2 * first, 2);
     std::memcpy(at + 2, kDigitPairs + 2 * middle, 2);
     std::memcpy(at + 4, kDigitPairs + 2 * last, 2);
@@ -174,7 +181,7 @@ char* PutRounded(const DecimalNumberForm& form, double value, char* at) {
     std::memcpy(at, kDigitPairs + 2 * last, 2);
     at += 2;
   }
-  return at - (last % 10 == 0);
+  return at - (kDigitPairs[2 * last + 1] == '0');
 }
 
 }  // namespace
