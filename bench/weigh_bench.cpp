@@ -9,7 +9,9 @@
 // over LINES distinct formulas (a million unless given), the runs by turns:
 // lines a second of each, the ratio to the plain run of the same round,
 // and whether every weight the figure's run wrote is the plain run's.
-//   build/bin/weigh_bench --figures [--rounds N] [LINES]
+// With --only FIGURE (again for more), those figures alone beside the
+// plain command: --only --pattern.
+//   build/bin/weigh_bench --figures [--only FIGURE]... [--rounds N] [LINES]
 #include "calc/formula_details.h"
 #include "calc/formula_weight.h"
 #include "elements/element_table.h"
@@ -183,7 +185,7 @@ std::string Spread(const std::vector<double>& v) {
 }
 
 // Each figure's command against the plain one over distinct formulas.
-int CompareFigures(long long lines, int rounds) {
+int CompareFigures(long long lines, int rounds, const QStringList& only) {
   QTemporaryDir dir;
   const QString input = dir.filePath(QStringLiteral("distinct.txt"));
   WriteFormulas(input, lines, true);
@@ -201,6 +203,8 @@ int CompareFigures(long long lines, int rounds) {
       {"--composition", {QStringLiteral("--composition")}, true, {}, {}},
       {"--pattern", {QStringLiteral("--pattern")}, true, {}, {}},
   };
+  if (!only.isEmpty())
+    std::erase_if(figures, [&](const Figure& figure) { return !only.contains(QString::fromLatin1(figure.name)); });
   std::vector<double> plainRates;
   const QString plainOutput = dir.filePath(QStringLiteral("plain.txt"));
   const QString output = dir.filePath(QStringLiteral("figure.txt"));
@@ -230,7 +234,7 @@ int CompareFigures(long long lines, int rounds) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  QStringList extra;
+  QStringList extra, only;
   QList<long long> counts;
   int rounds = 3;
   bool figures = false;
@@ -240,9 +244,10 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
     else if (std::strcmp(argv[i], "--peak-rss") == 0) ++i;
     else if (std::strcmp(argv[i], "--figures") == 0) figures = true;
+    else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only << QString::fromLatin1(argv[++i]);
     else counts << std::atoll(argv[i]);
   }
-  if (figures) return CompareFigures(counts.isEmpty() ? 1000000 : counts.first(), rounds);
+  if (figures) return CompareFigures(counts.isEmpty() ? 1000000 : counts.first(), rounds, only);
   if (counts.isEmpty()) counts = {100000, 1000000};
   // In process the weight alone, or with --composition its details: what
   // the command adds for --uncertainty is its own cost.

@@ -6,7 +6,10 @@
 #include <QString>
 #include <QVarLengthArray>
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace pelorin::weigh {
@@ -98,49 +101,125 @@ void RecordWriter::AppendComposition(const Weighing& weighing, char separator) {
   }
 }
 
-// `value` rounded to `places` decimals (10^places is `scale`), as the
-// number form writes the double nearest that rounding. Where the rounding
-// has at most 15 digits, those digits are what the form gives, with the
-// point set in and the zeros behind it dropped: written so, a pattern's
-// numbers cost a sixth.
-void RecordWriter::AppendRounded(double value, int places, double scale) {
-  const double whole = std::round(value * scale);
-  if (!(std::fabs(whole) < 1e15)) return AppendNumber(whole / scale);
-  auto digits = static_cast<long long>(std::fabs(whole));
-  char text[24];
-  char* const end = text + sizeof text;
-  char* at = end;
-  bool kept = false;  // a digit behind the point, once one is not a zero at its end
-  for (int place = 0; place < places; ++place, digits /= 10) {
-    if (!kept && digits % 10 == 0) continue;
-    kept = true;
-    *--at = char('0' + digits % 10);
-  }
-  if (kept) *--at = '.';
-  // The whole part two digits at a time.
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  while (digits >= 10) {
-    at -= 2;
-    std::memcpy(at, kPairs + 2 * (digits % 100), 2);
-    digits /= 100;
-  }
-  if (digits != 0 || at == end || *at == '.') *--at = char('0' + digits);
-  if (whole < 0) *--at = '-';
-  out_.Append(at, std::size_t(end - at));
+namespace {
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// 10^0 to 10^19.
+constexpr auto kPowersOfTen = [] {
+  std::array<unsigned long long, 20> powers{};
+  powers[0] = 1;
+  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
+  return powers;
+}();
+
+// How many decimal digits `digits` has (1 for 0), from its bits.
+int DigitCount(unsigned long long digits) {
+  digits |= 1;
+  const int estimate = std::bit_width(digits) * 1233 >> 12;  // 1233 / 4096 just above log10(2)
+  return estimate + (digits >= kPowersOfTen[std::size_t(estimate)]);
 }
 
-// The mass to 6 places and the intensity to 2, as far as a pattern tells.
+// `digits` at `at`, two at a time.
+char* PutManyDigits(unsigned long long digits, char* at) {
+  char* const end = at + DigitCount(digits);
+  char* pair = end;
+  for (; digits >= 10; digits /= 100) {
+    pair -= 2;
+    std::memcpy(pair, kDigitPairs + 2 * (digits % 100), 2);
+  }
+  if (pair > at) *at = char('0' + digits);
+  return end;
+}
+
+// `digits` at `at`; below 10^4, as most numbers' whole parts are, as four
+// digits in a register whose leading zeros are shifted out: the bytes of
+// two pairs stored apart and read back as one stalled.
+inline char* PutDigits(unsigned long long digits, char* at) {
+  if (digits >= 10000) [[unlikely]]
+    return PutManyDigits(digits, at);
+  const int length = 1 + (digits >= 10) + (digits >= 100) + (digits >= 1000);
+  const auto hundreds = unsigned(digits) / 100, rest = unsigned(digits) - 100 * hundreds;
+  std::uint16_t high, low;
+  std::memcpy(&high, kDigitPairs + 2 * hundreds, 2);
+  std::memcpy(&low, kDigitPairs + 2 * rest, 2);
+  std::uint32_t four;
+  if constexpr (std::endian::native == std::endian::little)
+    four = (high | std::uint32_t(low) << 16) >> (8 * (4 - length));
+  else
+    four = (std::uint32_t(high) << 16 | low) << (8 * (4 - length));
+  std::memcpy(at, &four, 4);
+  return at + length;
+}
+
+// `value` rounded to kPlaces decimals at `at`, which has the form's room,
+// as `form` writes the double nearest that rounding. Where the
+// rounding has at most 15 digits, those digits are what the form gives,
+// with the point set in and the zeros behind it dropped: written so, a
+// pattern's numbers cost a sixth.
+template <int kPlaces>
+char* PutRounded(const DecimalNumberForm& form, double value, char* at) {
+  static_assert(kPlaces == 2 || kPlaces == 6, "the decimals are written in pairs");
+  constexpr auto kScale = static_cast<long long>(kPowersOfTen[kPlaces]);
+  constexpr auto kMost = static_cast<long long>(kPowersOfTen[15]);
+  const double scaled = value * double(kScale);
+  if (!(std::fabs(scaled) < double(kMost))) return form.Write(std::round(scaled) / double(kScale), 15, at);
+  // Half away from zero, as std::round, without its call: the part cut off
+  // is exact below 2^52.
+  long long whole = static_cast<long long>(scaled);
+  const double cut = scaled - static_cast<double>(whole);
+  whole += (cut >= 0.5) - (cut <= -0.5);
+  if (whole <= -kMost || whole >= kMost) return form.Write(double(whole) / double(kScale), 15, at);
+  if (whole < 0) *at++ = '-';
+  const auto digits = static_cast<unsigned long long>(whole < 0 ? -whole : whole);
+  const unsigned long long wholePart = digits / kScale;
+  at = PutDigits(wholePart, at);
+  const auto fraction = unsigned(digits - wholePart * kScale);
+  if (fraction == 0) return at;
+  // The decimals in pairs, the last pair not 00 cutting off those behind
+  // it, and its own zero.
+  *at++ = '.';
+  const unsigned hundreds = fraction / 100;
+  unsigned last = fraction - 100 * hundreds;
+  if constexpr (kPlaces == 6) {
+    const unsigned first = hundreds / 100, middle = hundreds - 100 * first;
+    std::memcpy(at, kDigitPairs + 2 * first, 2);
+    std::memcpy(at + 2, kDigitPairs + 2 * middle, 2);
+    std::memcpy(at + 4, kDigitPairs + 2 * last, 2);
+    at += 6;
+    if (last == 0) {
+      at -= 2;
+      last = middle;
+      if (middle == 0) {
+        at -= 2;
+        last = first;
+      }
+    }
+  } else {
+    std::memcpy(at, kDigitPairs + 2 * last, 2);
+    at += 2;
+  }
+  return at - (kDigitPairs[2 * last + 1] == '0');
+}
+
+}  // namespace
+
+void RecordWriter::AppendPeak(const IsotopePeak& peak, char inner) {
+  char* at = out_.Room(2 * DecimalNumberForm::kMostBytes + 1);
+  at = PutRounded<6>(numbers_, peak.mass, at);
+  *at++ = inner;
+  out_.Took(PutRounded<2>(numbers_, peak.intensity, at));
+}
+
 void RecordWriter::AppendPattern(const std::vector<IsotopePeak>& peaks, char separator) {
   bool first = true;
   for (const IsotopePeak& peak : peaks) {
     if (!first || separator == '\t') out_.Append(separator);
     first = false;
-    AppendRounded(peak.mass, 6, 1e6);
-    out_.Append(':');
-    AppendRounded(peak.intensity, 2, 100);
+    AppendPeak(peak, ':');
   }
 }
 
@@ -255,9 +334,7 @@ class JsonWriter final : public RecordWriter {
       if (!w || !w->pattern) Key("null");
       else List(*w->pattern, [&](const IsotopePeak& peak) {
           out_.Append('[');
-          AppendRounded(peak.mass, 6, 1e6);
-          out_.Append(',');
-          AppendRounded(peak.intensity, 2, 100);
+          AppendPeak(peak, ',');
           out_.Append(']');
         });
     }

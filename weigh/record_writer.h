@@ -60,8 +60,9 @@ class RecordWriter {
   // `separator` between them: "H:2:11.19 O:1:88.81", "180.063388:100".
   void AppendComposition(const Weighing& weighing, char separator);
   void AppendPattern(const std::vector<IsotopePeak>& peaks, char separator);
-  // `value` rounded to `places` decimals, `scale` being 10^places.
-  void AppendRounded(double value, int places, double scale);
+  // A peak's mass to 6 places and its intensity to 2, as far as a pattern
+  // tells, `inner` between them.
+  void AppendPeak(const IsotopePeak& peak, char inner);
 
   Output& out_;
   const Fields fields_;
