@@ -155,6 +155,41 @@ inline char* PutDigits(unsigned long long digits, char* at) {
   return at + length;
 }
 
+// The text of each hundredth from 0 to 100, as PutRounded<2> writes it,
+// in the low bytes of its word, and its length in the top byte: a
+// pattern's intensities are looked up in one load, where their digits were
+// a fifth of a peak's cost.
+constexpr std::size_t kHundredths = 10001;
+constexpr auto kHundredthTexts = [] {
+  std::array<std::uint64_t, kHundredths> texts{};
+  for (unsigned n = 0; n < kHundredths; ++n) {
+    char text[8] = {};
+    unsigned length = 0;
+    const unsigned whole = n / 100, fraction = n % 100;
+    if (whole >= 100) text[length++] = char('0' + whole / 100);
+    if (whole >= 10) text[length++] = char('0' + whole / 10 % 10);
+    text[length++] = char('0' + whole % 10);
+    if (fraction != 0) {
+      text[length++] = '.';
+      text[length++] = char('0' + fraction / 10);
+      if (fraction % 10 != 0) text[length++] = char('0' + fraction % 10);
+    }
+    std::uint64_t word = std::uint64_t(length) << 56;
+    for (unsigned i = 0; i < length; ++i) word |= std::uint64_t(std::uint8_t(text[i])) << 8 * i;
+    texts[n] = word;
+  }
+  return texts;
+}();
+
+// The hundredths `n` (at most 10000) at `at`, in one store of eight bytes.
+inline char* PutHundredths(unsigned long long n, char* at) {
+  std::uint64_t word = kHundredthTexts[n];
+  const auto length = std::size_t(word >> 56);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  std::memcpy(at, &word, sizeof word);
+  return at + length;
+}
+
 // `value` rounded to kPlaces decimals at `at`, which has the form's room,
 // as `form` writes the double nearest that rounding. Where the
 // rounding has at most 15 digits, those digits are what the form gives,
@@ -175,6 +210,9 @@ char* PutRounded(const DecimalNumberForm& form, double value, char* at) {
   if (whole <= -kMost || whole >= kMost) return form.Write(double(whole) / double(kScale), 15, at);
   if (whole < 0) *at++ = '-';
   const auto digits = static_cast<unsigned long long>(whole < 0 ? -whole : whole);
+  if constexpr (kPlaces == 2)
+    if (digits < kHundredths) [[likely]]
+      return PutHundredths(digits, at);
   const unsigned long long wholePart = digits / kScale;
   at = PutDigits(wholePart, at);
   const auto fraction = unsigned(digits - wholePart * kScale);
