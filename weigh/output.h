@@ -24,10 +24,7 @@ class Output {
   explicit Output(int fd) : fd_(fd) {}
   ~Output() { Flush(); }
   // Copied in place: a std::string for each piece was a tenth of a line's cost.
-  // An empty piece may come with no storage at all, which memcpy must not see.
   void Append(const char* bytes, std::size_t size) {
-    if (size == 0) [[unlikely]]
-      return;
     if (size > kBlock - used_) [[unlikely]] {
       Flush();
       if (size > kBlock) return WriteAll(bytes, size);
