@@ -84,7 +84,9 @@ class Weigher {
 
   // A line too long to be any formula, read and dropped: an empty formula
   // and weight, and why.
-  bool TooLong(long long line) { return Failed({}, line, kTooLong); }
+  // Its place kept with an empty formula: an empty view of a real string, as
+  // the writers copy it and memcpy takes no null.
+  bool TooLong(long long line) { return Failed(std::string_view("", 0), line, kTooLong); }
 
  private:
   static constexpr std::string_view kTooLong =
