@@ -135,39 +135,21 @@ char* PutManyDigits(unsigned long long digits, char* at) {
   return end;
 }
 
-// `digits` at `at`; below 10^4, as most numbers' whole parts are, as four
-// digits in a register whose leading zeros are shifted out: the bytes of
-// two pairs stored apart and read back as one stalled.
-inline char* PutDigits(unsigned long long digits, char* at) {
-  if (digits >= 10000) [[unlikely]]
-    return PutManyDigits(digits, at);
-  const int length = 1 + (digits >= 10) + (digits >= 100) + (digits >= 1000);
-  const auto hundreds = unsigned(digits) / 100, rest = unsigned(digits) - 100 * hundreds;
-  std::uint16_t high, low;
-  std::memcpy(&high, kDigitPairs + 2 * hundreds, 2);
-  std::memcpy(&low, kDigitPairs + 2 * rest, 2);
-  std::uint32_t four;
-  if constexpr (std::endian::native == std::endian::little)
-    four = (high | std::uint32_t(low) << 16) >> (8 * (4 - length));
-  else
-    four = (std::uint32_t(high) << 16 | low) << (8 * (4 - length));
-  std::memcpy(at, &four, 4);
-  return at + length;
-}
-
-// The text of each hundredth from 0 to 100, as PutRounded<2> writes it,
-// in the low bytes of its word, and its length in the top byte: a
-// pattern's intensities are looked up in one load, where their digits were
-// a fifth of a peak's cost.
-constexpr std::size_t kHundredths = 10001;
-constexpr auto kHundredthTexts = [] {
-  std::array<std::uint64_t, kHundredths> texts{};
-  for (unsigned n = 0; n < kHundredths; ++n) {
+// Each number n below kSize as text, n / kScale and its decimals (for a
+// kScale of 100) as PutRounded writes them, in the low bytes of its word,
+// its length in the top byte: a pattern's numbers below 10^4 and their
+// hundredths are looked up in one load, where their digits were a fifth of
+// a peak's cost.
+template <std::size_t kSize, unsigned kScale>
+constexpr std::array<std::uint64_t, kSize> TextTable() {
+  static_assert(kSize / kScale <= 10000 && (kScale == 1 || kScale == 100));
+  std::array<std::uint64_t, kSize> texts{};
+  for (unsigned n = 0; n < kSize; ++n) {
     char text[8] = {};
     unsigned length = 0;
-    const unsigned whole = n / 100, fraction = n % 100;
-    if (whole >= 100) text[length++] = char('0' + whole / 100);
-    if (whole >= 10) text[length++] = char('0' + whole / 10 % 10);
+    const unsigned whole = n / kScale, fraction = n % kScale;
+    for (unsigned power = 1000; power > 1; power /= 10)
+      if (whole >= power) text[length++] = char('0' + whole / power % 10);
     text[length++] = char('0' + whole % 10);
     if (fraction != 0) {
       text[length++] = '.';
@@ -179,15 +161,23 @@ constexpr auto kHundredthTexts = [] {
     texts[n] = word;
   }
   return texts;
-}();
+}
+constexpr auto kWholeTexts = TextTable<10000, 1>();
+constexpr auto kHundredthTexts = TextTable<10001, 100>();
 
-// The hundredths `n` (at most 10000) at `at`, in one store of eight bytes.
-inline char* PutHundredths(unsigned long long n, char* at) {
-  std::uint64_t word = kHundredthTexts[n];
+// A word of those tables at `at`, in one store of eight bytes.
+inline char* PutText(std::uint64_t word, char* at) {
   const auto length = std::size_t(word >> 56);
   if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
   std::memcpy(at, &word, sizeof word);
   return at + length;
+}
+
+// `digits` at `at`: below 10^4, as most whole parts are, from the table.
+inline char* PutDigits(unsigned long long digits, char* at) {
+  if (digits < kWholeTexts.size()) [[likely]]
+    return PutText(kWholeTexts[digits], at);
+  return PutManyDigits(digits, at);
 }
 
 // `value` rounded to kPlaces decimals at `at`, which has the form's room,
@@ -211,8 +201,8 @@ char* PutRounded(const DecimalNumberForm& form, double value, char* at) {
   if (whole < 0) *at++ = '-';
   const auto digits = static_cast<unsigned long long>(whole < 0 ? -whole : whole);
   if constexpr (kPlaces == 2)
-    if (digits < kHundredths) [[likely]]
-      return PutHundredths(digits, at);
+    if (digits < kHundredthTexts.size()) [[likely]]
+      return PutText(kHundredthTexts[digits], at);
   const unsigned long long wholePart = digits / kScale;
   at = PutDigits(wholePart, at);
   const auto fraction = unsigned(digits - wholePart * kScale);
