@@ -165,6 +165,22 @@ constexpr std::array<std::uint64_t, kSize> TextTable() {
 constexpr auto kWholeTexts = TextTable<10000, 1>();
 constexpr auto kHundredthTexts = TextTable<10001, 100>();
 
+// Each three decimals from 000 to 999 as text, and in the top byte how
+// many are left when the zeros behind the last other digit are cut off.
+constexpr auto kThreeDecimals = [] {
+  std::array<std::uint64_t, 1000> texts{};
+  for (unsigned n = 0; n < texts.size(); ++n) {
+    std::uint64_t word = 0, kept = 0;
+    for (unsigned i = 0, power = 100; i < 3; ++i, power /= 10) {
+      const unsigned digit = n / power % 10;
+      word |= std::uint64_t('0' + digit) << 8 * i;
+      if (digit != 0) kept = i + 1;
+    }
+    texts[n] = word | kept << 56;
+  }
+  return texts;
+}();
+
 // A word of those tables at `at`, in one store of eight bytes.
 inline char* PutText(std::uint64_t word, char* at) {
   const auto length = std::size_t(word >> 56);
@@ -187,7 +203,7 @@ inline char* PutDigits(unsigned long long digits, char* at) {
 // pattern's numbers cost a sixth.
 template <int kPlaces>
 char* PutRounded(const DecimalNumberForm& form, double value, char* at) {
-  static_assert(kPlaces == 2 || kPlaces == 6, "the decimals are written in pairs");
+  static_assert(kPlaces == 2 || kPlaces == 6, "the decimals are written as a pair or two threes");
   constexpr auto kScale = static_cast<long long>(kPowersOfTen[kPlaces]);
   constexpr auto kMost = static_cast<long long>(kPowersOfTen[15]);
   const double scaled = value * double(kScale);
@@ -207,30 +223,18 @@ char* PutRounded(const DecimalNumberForm& form, double value, char* at) {
   at = PutDigits(wholePart, at);
   const auto fraction = unsigned(digits - wholePart * kScale);
   if (fraction == 0) return at;
-  // The decimals in pairs, the last pair not 00 cutting off those behind
-  // it, and its own zero.
   *at++ = '.';
-  const unsigned hundreds = fraction / 100;
-  unsigned last = fraction - 100 * hundreds;
   if constexpr (kPlaces == 6) {
-    const unsigned first = hundreds / 100, middle = hundreds - 100 * first;
-    std::memcpy(at, kDigitPairs + 2 * first, 2);
-    std::memcpy(at + 2, kDigitPairs + 2 * middle, 2);
-    std::memcpy(at + 4, kDigitPairs + 2 * last, 2);
-    at += 6;
-    if (last == 0) {
-      at -= 2;
-      last = middle;
-      if (middle == 0) {
-        at -= 2;
-        last = first;
-      }
-    }
+    // Two threes of decimals, the zeros behind the last other digit cut off.
+    const unsigned high = fraction / 1000, low = fraction - 1000 * high;
+    const std::uint64_t first = kThreeDecimals[high], second = kThreeDecimals[low];
+    PutText(first, at);
+    PutText(second, at + 3);
+    return at + (low != 0 ? 3 + (second >> 56) : first >> 56);
   } else {
-    std::memcpy(at, kDigitPairs + 2 * last, 2);
-    at += 2;
+    std::memcpy(at, kDigitPairs + 2 * fraction, 2);
+    return at + 2 - (kDigitPairs[2 * fraction + 1] == '0');
   }
-  return at - (kDigitPairs[2 * last + 1] == '0');
 }
 
 }  // namespace
