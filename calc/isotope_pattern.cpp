@@ -33,11 +33,11 @@ constexpr double kHeaviest = 1e12;
 // The isotopologues binned by nominal mass: the share of each bin, and the
 // sum of share × mass, from which the bin's mean mass follows, each in an
 // array of its own with kPad zeros either side of the bins, so that a step
-// works out kLanes bins at once in whole vectors, up to either end. No bins
+// works out two vectors of kLanes bins at once, up to either end. No bins
 // at all stand for no atoms, the distribution that combines to the other
 // one: most steps of a small molecule start from it, and skipping them
 // halves its time (pattern_bench).
-constexpr std::size_t kLanes = 4, kPad = kLanes - 1;
+constexpr std::size_t kLanes = 4, kPad = 2 * kLanes - 1;
 // Two bins side by side, as one SSE2 register holds them.
 using Pair = double __attribute__((vector_size(2 * sizeof(double))));
 
@@ -124,22 +124,46 @@ template <typename Four>
   const std::size_t n = a.size, m = b.size, total = n + m - 1;
   const double *as = a.Shares(), *am = a.MassSums(), *bs = b.Shares(), *bm = b.MassSums();
   Four largest{};  // the bins past total are 0
-  for (std::size_t k = 0; k < total; k += kLanes) {
-    // Bins k to k + kPad take b's bins low to high, a's from k - high on;
-    // those of a beyond its ends are its zeros, and add nothing.
-    const std::size_t low = k + 1 > n ? k + 1 - n : 0, high = std::min(m - 1, k + kPad);
-    Four share{}, massSum{};
-    for (std::size_t j = high + 1; j-- > low;) {
-      const std::ptrdiff_t i = std::ptrdiff_t(k) - std::ptrdiff_t(j);
-      Four x, y;
-      Load(x, as + i);
-      Load(y, am + i);
-      share += x * bs[j];
-      massSum += y * bs[j] + x * bm[j];
-    }
+  // Bins k to k + `last` take b's bins low to high, a's from k - high on;
+  // those of a beyond its ends are its zeros, which add +0 and leave each
+  // sum as it was. Two vectors are summed side by side where two are left:
+  // each sum waited on its last addition.
+  for (std::size_t k = 0; k < total;) {
+    const bool two = k + kLanes < total;
+    const std::size_t last = two ? kPad : kLanes - 1;
+    const std::size_t low = k + 1 > n ? k + 1 - n : 0, high = std::min(m - 1, k + last);
+    Four share{}, massSum{}, share2{}, massSum2{};
+    if (two)
+      for (std::size_t j = high + 1; j-- > low;) {
+        const std::ptrdiff_t i = std::ptrdiff_t(k) - std::ptrdiff_t(j);
+        Four x, y, x2, y2;
+        Load(x, as + i);
+        Load(y, am + i);
+        Load(x2, as + i + kLanes);
+        Load(y2, am + i + kLanes);
+        share += x * bs[j];
+        massSum += y * bs[j] + x * bm[j];
+        share2 += x2 * bs[j];
+        massSum2 += y2 * bs[j] + x2 * bm[j];
+      }
+    else
+      for (std::size_t j = high + 1; j-- > low;) {
+        const std::ptrdiff_t i = std::ptrdiff_t(k) - std::ptrdiff_t(j);
+        Four x, y;
+        Load(x, as + i);
+        Load(y, am + i);
+        share += x * bs[j];
+        massSum += y * bs[j] + x * bm[j];
+      }
     Store(cs + k, share);
     Store(cm + k, massSum);
     KeepLarger(largest, share);
+    if (two) {
+      Store(cs + k + kLanes, share2);
+      Store(cm + k + kLanes, massSum2);
+      KeepLarger(largest, share2);
+    }
+    k += two ? 2 * kLanes : kLanes;
   }
   double lanes[kLanes];
   Store(lanes, largest);
@@ -161,7 +185,7 @@ double CombineBinsTwoPairs(const Distribution& a, const Distribution& b, double*
 // into `c`, whose storage is kept.
 void CombineInto(const Distribution& a, const Distribution& b, Distribution& c) {
   const std::size_t total = a.size + b.size - 1;
-  c.Reserve((total + kPad) / kLanes * kLanes);
+  c.Reserve((total + kLanes - 1) / kLanes * kLanes);
   double *cs = c.share.data() + kPad, *cm = c.massSum.data() + kPad;
 #if defined(__x86_64__)
   static const bool avx = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));

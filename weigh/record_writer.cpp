@@ -135,24 +135,65 @@ char* PutManyDigits(unsigned long long digits, char* at) {
   return end;
 }
 
-// `digits` at `at`; below 10^4, as most numbers' whole parts are, as four
-// digits in a register whose leading zeros are shifted out: the bytes of
-// two pairs stored apart and read back as one stalled.
-inline char* PutDigits(unsigned long long digits, char* at) {
-  if (digits >= 10000) [[unlikely]]
-    return PutManyDigits(digits, at);
-  const int length = 1 + (digits >= 10) + (digits >= 100) + (digits >= 1000);
-  const auto hundreds = unsigned(digits) / 100, rest = unsigned(digits) - 100 * hundreds;
-  std::uint16_t high, low;
-  std::memcpy(&high, kDigitPairs + 2 * hundreds, 2);
-  std::memcpy(&low, kDigitPairs + 2 * rest, 2);
-  std::uint32_t four;
-  if constexpr (std::endian::native == std::endian::little)
-    four = (high | std::uint32_t(low) << 16) >> (8 * (4 - length));
-  else
-    four = (std::uint32_t(high) << 16 | low) << (8 * (4 - length));
-  std::memcpy(at, &four, 4);
+// Each number n below kSize as text, n / kScale and its decimals (for a
+// kScale of 100) as PutRounded writes them, in the low bytes of its word,
+// its length in the top byte: a pattern's numbers below 10^4 and their
+// hundredths are looked up in one load, where their digits were a fifth of
+// a peak's cost.
+template <std::size_t kSize, unsigned kScale>
+constexpr std::array<std::uint64_t, kSize> TextTable() {
+  static_assert(kSize / kScale <= 10000 && (kScale == 1 || kScale == 100));
+  std::array<std::uint64_t, kSize> texts{};
+  for (unsigned n = 0; n < kSize; ++n) {
+    char text[8] = {};
+    unsigned length = 0;
+    const unsigned whole = n / kScale, fraction = n % kScale;
+    for (unsigned power = 1000; power > 1; power /= 10)
+      if (whole >= power) text[length++] = char('0' + whole / power % 10);
+    text[length++] = char('0' + whole % 10);
+    if (fraction != 0) {
+      text[length++] = '.';
+      text[length++] = char('0' + fraction / 10);
+      if (fraction % 10 != 0) text[length++] = char('0' + fraction % 10);
+    }
+    std::uint64_t word = std::uint64_t(length) << 56;
+    for (unsigned i = 0; i < length; ++i) word |= std::uint64_t(std::uint8_t(text[i])) << 8 * i;
+    texts[n] = word;
+  }
+  return texts;
+}
+constexpr auto kWholeTexts = TextTable<10000, 1>();
+constexpr auto kHundredthTexts = TextTable<10001, 100>();
+
+// Each three decimals from 000 to 999 as text, and in the top byte how
+// many are left when the zeros behind the last other digit are cut off.
+constexpr auto kThreeDecimals = [] {
+  std::array<std::uint64_t, 1000> texts{};
+  for (unsigned n = 0; n < texts.size(); ++n) {
+    std::uint64_t word = 0, kept = 0;
+    for (unsigned i = 0, power = 100; i < 3; ++i, power /= 10) {
+      const unsigned digit = n / power % 10;
+      word |= std::uint64_t('0' + digit) << 8 * i;
+      if (digit != 0) kept = i + 1;
+    }
+    texts[n] = word | kept << 56;
+  }
+  return texts;
+}();
+
+// A word of those tables at `at`, in one store of eight bytes.
+inline char* PutText(std::uint64_t word, char* at) {
+  const auto length = std::size_t(word >> 56);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  std::memcpy(at, &word, sizeof word);
   return at + length;
+}
+
+// `digits` at `at`: below 10^4, as most whole parts are, from the table.
+inline char* PutDigits(unsigned long long digits, char* at) {
+  if (digits < kWholeTexts.size()) [[likely]]
+    return PutText(kWholeTexts[digits], at);
+  return PutManyDigits(digits, at);
 }
 
 // `value` rounded to kPlaces decimals at `at`, which has the form's room,
@@ -162,7 +203,7 @@ inline char* PutDigits(unsigned long long digits, char* at) {
 // pattern's numbers cost a sixth.
 template <int kPlaces>
 char* PutRounded(const DecimalNumberForm& form, double value, char* at) {
-  static_assert(kPlaces == 2 || kPlaces == 6, "the decimals are written in pairs");
+  static_assert(kPlaces == 2 || kPlaces == 6, "the decimals are written as a pair or two threes");
   constexpr auto kScale = static_cast<long long>(kPowersOfTen[kPlaces]);
   constexpr auto kMost = static_cast<long long>(kPowersOfTen[15]);
   const double scaled = value * double(kScale);
@@ -175,34 +216,25 @@ char* PutRounded(const DecimalNumberForm& form, double value, char* at) {
   if (whole <= -kMost || whole >= kMost) return form.Write(double(whole) / double(kScale), 15, at);
   if (whole < 0) *at++ = '-';
   const auto digits = static_cast<unsigned long long>(whole < 0 ? -whole : whole);
+  if constexpr (kPlaces == 2)
+    if (digits < kHundredthTexts.size()) [[likely]]
+      return PutText(kHundredthTexts[digits], at);
   const unsigned long long wholePart = digits / kScale;
   at = PutDigits(wholePart, at);
   const auto fraction = unsigned(digits - wholePart * kScale);
   if (fraction == 0) return at;
-  // The decimals in pairs, the last pair not 00 cutting off those behind
-  // it, and its own zero.
   *at++ = '.';
-  const unsigned hundreds = fraction / 100;
-  unsigned last = fraction - 100 * hundreds;
   if constexpr (kPlaces == 6) {
-    const unsigned first = hundreds / 100, middle = hundreds - 100 * first;
-    std::memcpy(at, kDigitPairs + 2 * first, 2);
-    std::memcpy(at + 2, kDigitPairs + 2 * middle, 2);
-    std::memcpy(at + 4, kDigitPairs + 2 * last, 2);
-    at += 6;
-    if (last == 0) {
-      at -= 2;
-      last = middle;
-      if (middle == 0) {
-        at -= 2;
-        last = first;
-      }
-    }
+    // Two threes of decimals, the zeros behind the last other digit cut off.
+    const unsigned high = fraction / 1000, low = fraction - 1000 * high;
+    const std::uint64_t first = kThreeDecimals[high], second = kThreeDecimals[low];
+    PutText(first, at);
+    PutText(second, at + 3);
+    return at + (low != 0 ? 3 + (second >> 56) : first >> 56);
   } else {
-    std::memcpy(at, kDigitPairs + 2 * last, 2);
-    at += 2;
+    std::memcpy(at, kDigitPairs + 2 * fraction, 2);
+    return at + 2 - (kDigitPairs[2 * fraction + 1] == '0');
   }
-  return at - (kDigitPairs[2 * last + 1] == '0');
 }
 
 }  // namespace
