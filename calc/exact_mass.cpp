@@ -53,8 +53,7 @@ QString AmountText(double amount) { return QString::number(amount, 'g', 15); }
 
 }  // namespace
 
-void CheckWholeAtoms(const IsotopeAmount& part) {
-  constexpr double kMostAtoms = 9007199254740992.0;
+void ThrowNotWholeAtoms(const IsotopeAmount& part) {
   if (part.amount < 0)
     throw Error(ErrorCode::NoPattern, QStringLiteral("A negative amount (%1 %2) has no isotope pattern")
                                           .arg(AmountText(part.amount), part.element->symbol.toString()));
@@ -62,9 +61,9 @@ void CheckWholeAtoms(const IsotopeAmount& part) {
     throw Error(ErrorCode::NoPattern,
                 QStringLiteral("A decimal amount (%1 %2) has no isotope pattern: isotopologues come in whole atoms")
                     .arg(AmountText(part.amount), part.element->symbol.toString()));
-  if (part.amount > kMostAtoms)
-    throw Error(ErrorCode::NoPattern, QStringLiteral("%1 %2 are too many atoms for a pattern")
-                                          .arg(AmountText(part.amount), part.element->symbol.toString()));
+  // What the inline check refuses besides: a count beyond 2^53.
+  throw Error(ErrorCode::NoPattern, QStringLiteral("%1 %2 are too many atoms for a pattern")
+                                        .arg(AmountText(part.amount), part.element->symbol.toString()));
 }
 
 namespace {

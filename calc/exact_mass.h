@@ -6,6 +6,7 @@
 
 #include <QStringView>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -33,7 +34,16 @@ double NominalMass(const IsotopeFormula& formula);
 
 // NoPattern unless `part` counts whole atoms, at most 2^53 of them (a
 // double holds such counts exactly): isotopologues come in whole atoms.
-void CheckWholeAtoms(const IsotopeAmount& part);
+// Inline, as nearly every part passes: a call for each part of each
+// pattern showed in its profile; ThrowNotWholeAtoms says why one fails.
+[[noreturn, gnu::cold]] void ThrowNotWholeAtoms(const IsotopeAmount& part);
+inline void CheckWholeAtoms(const IsotopeAmount& part) {
+  constexpr double kMostAtoms = 9007199254740992.0;
+  // Within 0 and 2^53 the count converts to an integer and back exactly
+  // when it is whole; NaN fails the first test.
+  if (!(part.amount >= 0 && part.amount <= kMostAtoms && double(int64_t(part.amount)) == part.amount)) [[unlikely]]
+    ThrowNotWholeAtoms(part);
+}
 
 // The mass of the most abundant isotopologue: for each element the
 // likeliest counts of its isotopes (the mode of their multinomial
