@@ -29,9 +29,8 @@ awk -F'\t' -v re="$chnops" '$1 >= 100 && $1 <= 1000 && $2 ~ re {print $2}' "$hmd
 awk -F'\t' -v re="$chnops" '$1 >= 100 && $1 <= 1000 && $2 ~ re {printf "%.5f\n", $1 + 1.007276467}' "$hmdb" |
   awk 'NR % 46 == 0' > "$work/mz"
 
-classpath=$(ls /usr/share/java/cdk-*-[0-9]*.jar | tr '\n' ':')/usr/share/java/vecmath.jar:/usr/share/java/guava.jar:/usr/share/java/slf4j-api.jar
-javac -nowarn -cp "$classpath" -d "$work" "$top/bench/CompareFormulaGenerator.java"
-java -cp "$classpath:$work" CompareFormulaGenerator "$work/mz" "$ranges" 5 2>/dev/null > "$work/cdk"
+cdk_driver "$work" "$top/bench/CompareFormulaGenerator.java"
+java -cp "$cdk_classpath" CompareFormulaGenerator "$work/mz" "$ranges" 5 2>/dev/null > "$work/cdk"
 "$build/bin/finder_bench" speed "$work/mz" "$ranges" 5 0 > "$work/mass"
 "$build/bin/finder_bench" speed "$work/mz" "$ranges" 5 1 > "$work/rules"
 

@@ -37,12 +37,11 @@ done
 
 java_dir="$build/compare-isotope-patterns"
 mkdir -p "$java_dir"
-classpath=$(ls /usr/share/java/cdk-*-[0-9]*.jar | tr '\n' ':')/usr/share/java/vecmath.jar:/usr/share/java/guava.jar:/usr/share/java/slf4j-api.jar
-javac -nowarn -cp "$classpath" -d "$java_dir" "$here/CompareIsotopePatterns.java"
+cdk_driver "$java_dir" "$here/CompareIsotopePatterns.java"
 
 ours=$("$build/bin/pattern_bench" --benchmark_filter='^BM_IsotopePattern/' --benchmark_min_time="$seconds" \
          --benchmark_format=json "${ours_formulas[@]}" 2>/dev/null)
-cdk=$(java -cp "$classpath:$java_dir" CompareIsotopePatterns "$seconds" "${cdk_formulas[@]}" 2>/dev/null)
+cdk=$(java -cp "$cdk_classpath" CompareIsotopePatterns "$seconds" "${cdk_formulas[@]}" 2>/dev/null)
 
 /usr/bin/python3 - "$ours" "$cdk" "${ours_formulas[@]}" <<'PY'
 import json, sys

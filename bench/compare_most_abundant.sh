@@ -26,8 +26,7 @@ fi
 formulas=(C6H12O6 C100H202 Br5Cl3 C257H383N65O77S6 C378H629N105O118S1)
 java_dir="$build/compare-most-abundant"
 mkdir -p "$java_dir"
-classpath=$(ls /usr/share/java/cdk-*-[0-9]*.jar | tr '\n' ':')/usr/share/java/vecmath.jar:/usr/share/java/guava.jar:/usr/share/java/slf4j-api.jar
-javac -nowarn -cp "$classpath" -d "$java_dir" "$here/CompareMostAbundant.java"
+cdk_driver "$java_dir" "$here/CompareMostAbundant.java"
 
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
@@ -35,7 +34,7 @@ masses=$(HOME="$home" XDG_CONFIG_HOME="$home" "$build/bin/chemical" --weigh --ta
            --mass most-abundant "${formulas[@]}")
 ours=$("$build/bin/pattern_bench" --benchmark_filter='^BM_MostAbundantMass/' --benchmark_min_time="$seconds" \
          --benchmark_format=json "${formulas[@]}" 2>/dev/null)
-cdk=$(java -cp "$classpath:$java_dir" CompareMostAbundant "$seconds" "${formulas[@]}" 2>/dev/null)
+cdk=$(java -cp "$cdk_classpath" CompareMostAbundant "$seconds" "${formulas[@]}" 2>/dev/null)
 
 /usr/bin/python3 - "$ours" "$cdk" "$masses" <<'PY'
 import json, sys

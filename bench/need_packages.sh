@@ -18,3 +18,12 @@ need_packages() {
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
+
+# cdk_driver DIR SOURCE compiles a CDK driver into DIR and sets
+# cdk_classpath to what runs it: Debian's CDK jars, their dependencies and DIR.
+cdk_driver() {
+  local jars
+  jars=$(ls /usr/share/java/cdk-*-[0-9]*.jar | tr '\n' ':')/usr/share/java/vecmath.jar:/usr/share/java/guava.jar:/usr/share/java/slf4j-api.jar
+  javac -nowarn -cp "$jars" -d "$1" "$2"
+  cdk_classpath="$jars:$1"
+}
