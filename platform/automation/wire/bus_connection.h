@@ -2,11 +2,11 @@
 
 // A connection to the session bus over libdbus, read, dispatched and written
 // on the thread that makes the BusConnection: the UI thread, which serves
-// every call and waits for every answer. QtDBus reads in a thread of its own and hands each
-// call over to the UI thread and its reply back, two thread wake-ups per
-// call that cost as much as the round trip through the bus itself; here a
-// call is read, served and answered in one go. Internal: it carries libdbus
-// types.
+// every call and waits for every answer. QtDBus reads in a thread of its own
+// and hands each call over to the UI thread and its reply back, two thread
+// wake-ups per call that cost as much as the round trip through the bus
+// itself; here a call is read, served and answered in one go. Internal: it
+// carries libdbus types.
 
 #include "platform/automation/wire/bus_message.h"
 #include "platform/core/work_ahead.h"
